@@ -43,29 +43,6 @@ D3DPRESENT_PARAMETERS DeviceFixture::presentParameters(UINT width, UINT height)
     return parameters;
 }
 
-template <class Vertex>
-void DeviceFixture::draw(const std::vector<Vertex>& vertices, DWORD fvf, D3DPRIMITIVETYPE type)
-{
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    const UINT bytes = UINT(vertices.size() * sizeof(Vertex));
-    ASSERT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, fvf, D3DPOOL_MANAGED, &buffer,
-                                         nullptr),
-              D3D_OK);
-    buffers.push_back(buffer);
-    void* data = nullptr;
-    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, vertices.data(), bytes);
-    buffer->Unlock();
-    device->SetFVF(fvf);
-    device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
-    const UINT count =
-        type == D3DPT_TRIANGLESTRIP ? UINT(vertices.size()) - 2 : UINT(vertices.size()) / 3;
-    ASSERT_EQ(device->DrawPrimitive(type, 0, count), D3D_OK);
-}
-
-template void DeviceFixture::draw(const std::vector<ScreenVertex>&, DWORD, D3DPRIMITIVETYPE);
-template void DeviceFixture::draw(const std::vector<WorldVertex>&, DWORD, D3DPRIMITIVETYPE);
-
 void DeviceFixture::drawScreenQuad(float x1, float y1, float x2, float y2, D3DCOLOR colour, float z)
 {
     draw(std::vector<ScreenVertex>{{x1, y1, z, 1, colour, 0, 0},

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <cstring>
 #include <vector>
 
 inline constexpr UINT testSize = 64;
@@ -54,6 +55,26 @@ protected:
     IDirect3DDevice9* device = nullptr;
     std::vector<IDirect3DVertexBuffer9*> buffers;
 };
+
+template <class Vertex>
+void DeviceFixture::draw(const std::vector<Vertex>& vertices, DWORD fvf, D3DPRIMITIVETYPE type)
+{
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    const UINT bytes = UINT(vertices.size() * sizeof(Vertex));
+    ASSERT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, fvf, D3DPOOL_MANAGED, &buffer,
+                                         nullptr),
+              D3D_OK);
+    buffers.push_back(buffer);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, vertices.data(), bytes);
+    buffer->Unlock();
+    device->SetFVF(fvf);
+    device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+    const UINT count =
+        type == D3DPT_TRIANGLESTRIP ? UINT(vertices.size()) - 2 : UINT(vertices.size()) / 3;
+    ASSERT_EQ(device->DrawPrimitive(type, 0, count), D3D_OK);
+}
 
 // Colour comparison with a tolerance for rounding in 8-bit channels.
 ::testing::AssertionResult coloursNear(QRgb actual, QRgb expected, int tolerance = 2);
