@@ -1,0 +1,195 @@
+// The Direct3D 9 device on its own headless OpenGL context: state, resources, fixed-function
+// drawing into framebuffer objects, presentation through a Presenter, Reset and simulated loss.
+// Created by Direct3D::CreateDevice; lives until the application's last reference and every
+// resource are gone. Used only from its creating thread.
+#pragma once
+
+#include "comobject.h"
+#include "d3d9.h"
+#include "devicestate.h"
+#include "eglcontext.h"
+#include "fixedfunctionkey.h"
+#include "fixedfunctionuniforms.h"
+#include "programcache.h"
+#include "vertexlayout.h"
+
+#include <QImage>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class Direct3D;
+class Presenter;
+class StateBlock;
+class Surface;
+class TrackedResource;
+
+// The test interface's device-loss script (see d3d9test.h).
+struct LossScript
+{
+    UINT presentsBeforeLoss = 0;
+    UINT lostAnswers = 0;
+    UINT failingResets = 0;
+};
+
+class Device final : public ComObject<IDirect3DDevice9>
+{
+public:
+    Device(Direct3D& direct3D, const D3DDEVICE_CREATION_PARAMETERS& creation);
+
+    // Builds the back buffer and state for the parameters; false when they cannot be served.
+    HRESULT initialize(D3DPRESENT_PARAMETERS& parameters);
+
+    HRESULT TestCooperativeLevel() override;
+    HRESULT GetDirect3D(IDirect3D9** direct3D) override;
+    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+    HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* presentationParameters) override;
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                    const void* dirtyRegion) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
+                          IDirect3DSurface9** backBufferSurface) override;
+    HRESULT GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destSurface) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                  DWORD stencil) override;
+
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                          D3DPOOL pool, IDirect3DTexture9** texture, void* sharedHandle) override;
+    HRESULT CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format,
+                              D3DPOOL pool, IDirect3DCubeTexture9** cubeTexture,
+                              void* sharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer9** vertexBuffer, void* sharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** indexBuffer, void* sharedHandle) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                      D3DMULTISAMPLE_TYPE multiSample, DWORD multisampleQuality,
+                                      BOOL discard, IDirect3DSurface9** surface,
+                                      void* sharedHandle) override;
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DSurface9** surface, void* sharedHandle) override;
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexElements,
+                                    IDirect3DVertexDeclaration9** declaration) override;
+
+    HRESULT SetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9* renderTarget) override;
+    HRESULT GetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9** renderTarget) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* newZStencil) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** zStencilSurface) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget,
+                                IDirect3DSurface9* destSurface) override;
+
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+    HRESULT GetMaterial(D3DMATERIAL9* material) override;
+    HRESULT SetClipPlane(DWORD index, const float* plane) override;
+    HRESULT GetClipPlane(DWORD index, float* plane) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+
+    HRESULT BeginStateBlock() override;
+    HRESULT EndStateBlock(IDirect3DStateBlock9** stateBlock) override;
+
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* streamData,
+                            UINT offsetInBytes, UINT stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* indexData) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex,
+                          UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex,
+                                 UINT minVertexIndex, UINT numVertices, UINT startIndex,
+                                 UINT primitiveCount) override;
+
+    // Layer internals used by resources, state blocks and the test interface.
+    bool makeCurrent();
+    void track(TrackedResource* resource) { tracked.insert(resource); }
+    void untrack(TrackedResource* resource) { tracked.erase(resource); }
+    // Sets every part of the state the mask names, as the Set calls would.
+    void applyState(const DeviceState& values, const StateMask& mask);
+    const DeviceState& currentState() const { return state; }
+    UINT liveDefaultPoolResources() const;
+    void scriptLoss(const LossScript& script);
+    std::optional<QImage> readSurface(Surface& surface);
+    const QImage& lastPresentedFrame() const { return presentedFrame; }
+    Surface* backBuffer() const { return backBufferSurface.get(); }
+
+private:
+    enum class Cooperation
+    {
+        Operational,
+        Lost,
+        NotReset,
+    };
+
+    ~Device() override;
+    void lastApplicationRelease() override;
+
+    HRESULT buildSwapChain(const D3DPRESENT_PARAMETERS& parameters);
+    void dropBindings();
+    bool recording() const { return recordingBlock != nullptr; }
+    DeviceState& target() const;
+    StateMask* recordingMask() const;
+    bool lost() const { return cooperation != Cooperation::Operational; }
+
+    HRESULT prepareDraw();
+    void applyGlState();
+    void applyUniforms();
+    bool applyProgram();
+    bool applyVertexInput(const VertexLayout& layout);
+    void applyTextures();
+    void applyFramebuffer();
+    const VertexLayout* currentLayout() const;
+    FixedFunctionKey buildKey(const VertexLayout& layout) const;
+
+    EglContext context;
+    BindingRef<Direct3D> direct3D;
+    D3DDEVICE_CREATION_PARAMETERS creation;
+    D3DPRESENT_PARAMETERS presentParameters{};
+    std::unique_ptr<Presenter> presenter;
+    DeviceState state;
+    // The block being recorded; it holds its own reference until EndStateBlock hands it out.
+    StateBlock* recordingBlock = nullptr;
+    std::set<TrackedResource*> tracked;
+    BindingRef<Surface> backBufferSurface;
+    BindingRef<Surface> autoDepthStencil;
+    BindingRef<Surface> renderTarget;
+    BindingRef<Surface> depthStencil;
+    bool inScene = false;
+
+    Cooperation cooperation = Cooperation::Operational;
+    std::optional<LossScript> lossScript;
+
+    ProgramCache programs;
+    GLuint vertexArray = 0;
+    GLuint framebuffer = 0;
+    GLuint uniformBuffer = 0;
+    std::array<GLuint, stageCount> samplers{};
+    FixedFunctionUniforms uniforms{};
+    std::optional<VertexLayout> fvfLayout;
+    bool pipelineDirty = true;
+    bool uniformsDirty = true;
+    bool glStateDirty = true;
+    bool vertexInputDirty = true;
+    bool framebufferDirty = true;
+    std::array<bool, stageCount> samplerDirty{};
+    GLuint boundProgram = 0;
+    GLuint boundIndexBuffer = 0;
+
+    QImage presentedFrame;
+};

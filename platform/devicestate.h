@@ -1,0 +1,64 @@
+// The settable state of a device (render, stage and sampler states, transforms, bindings,
+// material, clip planes, viewport) and the mask a state block uses to say which parts it holds.
+// Owned by the device and by each state block; bindings hold internal references.
+#pragma once
+
+#include "comobject.h"
+#include "d3d9types.h"
+
+#include <array>
+#include <bitset>
+
+class IndexBuffer;
+class TextureResource;
+class VertexBuffer;
+class VertexDeclaration;
+
+inline constexpr DWORD renderStateCount = 256;
+inline constexpr DWORD stageCount = 8;
+inline constexpr DWORD stageStateCount = 33;
+inline constexpr DWORD samplerStateCount = 14;
+inline constexpr DWORD clipPlaneCount = 6;
+// World, view, projection and the eight texture transforms.
+inline constexpr DWORD transformSlotCount = 11;
+
+// The slot of a transform, or -1 for transforms the layer does not keep.
+int transformSlot(D3DTRANSFORMSTATETYPE state);
+D3DTRANSFORMSTATETYPE transformOfSlot(int slot);
+
+struct DeviceState
+{
+    std::array<DWORD, renderStateCount> renderStates{};
+    std::array<std::array<DWORD, stageStateCount>, stageCount> stageStates{};
+    std::array<std::array<DWORD, samplerStateCount>, stageCount> samplerStates{};
+    std::array<D3DMATRIX, transformSlotCount> transforms{};
+    std::array<BindingRef<TextureResource>, stageCount> textures;
+    DWORD fvf = 0;
+    BindingRef<VertexDeclaration> declaration;
+    BindingRef<VertexBuffer> streamSource;
+    UINT streamOffset = 0;
+    UINT streamStride = 0;
+    BindingRef<IndexBuffer> indices;
+    D3DMATERIAL9 material{};
+    std::array<std::array<float, 4>, clipPlaneCount> clipPlanes{};
+    D3DVIEWPORT9 viewport{};
+
+    // Direct3D 9's state of a new or reset device.
+    static DeviceState defaults(bool autoDepthStencil, UINT width, UINT height);
+};
+
+struct StateMask
+{
+    std::bitset<renderStateCount> renderStates;
+    std::array<std::bitset<stageStateCount>, stageCount> stageStates;
+    std::array<std::bitset<samplerStateCount>, stageCount> samplerStates;
+    std::bitset<transformSlotCount> transforms;
+    std::bitset<stageCount> textures;
+    std::bitset<clipPlaneCount> clipPlanes;
+    bool fvf = false;
+    bool declaration = false;
+    bool streamSource = false;
+    bool indices = false;
+    bool material = false;
+    bool viewport = false;
+};

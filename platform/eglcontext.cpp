@@ -1,0 +1,90 @@
+#include "eglcontext.h"
+
+#include "glapi.h"
+#include "layerlog.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+namespace {
+
+// One EGL display for the process, initialised on first use and kept until exit: terminating
+// and initialising it again unloads and reloads the driver, which loses the driver's memory.
+EGLDisplay sharedDisplay()
+{
+    static const EGLDisplay display = [] {
+        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay)
+            return EGL_NO_DISPLAY;
+        EGLDisplay candidate =
+            getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (candidate == EGL_NO_DISPLAY || !eglInitialize(candidate, nullptr, nullptr))
+            return EGL_NO_DISPLAY;
+        return candidate;
+    }();
+    return display;
+}
+
+} // namespace
+
+EglContext::EglContext() : creatingThread(std::this_thread::get_id())
+{
+    display = sharedDisplay();
+    if (display == EGL_NO_DISPLAY) {
+        LAYER_LOG("No EGL display for headless rendering", 32);
+        return;
+    }
+    eglBindAPI(EGL_OPENGL_API);
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                 3,
+                                 EGL_CONTEXT_MINOR_VERSION,
+                                 3,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                 EGL_NONE};
+    context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT) {
+        LAYER_LOG("Creating the OpenGL 3.3 context failed", 32);
+        context = nullptr;
+        return;
+    }
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+    // Direct3D's clip volume: y up towards row 0 of the target, depth 0..1.
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+}
+
+EglContext::~EglContext()
+{
+    if (!context)
+        return;
+    if (eglGetCurrentContext() == context)
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, context);
+}
+
+bool EglContext::makeCurrent()
+{
+    if (!onCreatingThread() || !context)
+        return false;
+    if (eglGetCurrentContext() != context)
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+    return true;
+}
+
+std::string EglContext::rendererName()
+{
+    EGLContext previous = eglGetCurrentContext();
+    EGLDisplay previousDisplay = eglGetCurrentDisplay();
+    std::string name;
+    {
+        EglContext probe;
+        if (probe.isValid()) {
+            const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            name = text ? text : "";
+        }
+    }
+    if (previous != EGL_NO_CONTEXT)
+        eglMakeCurrent(previousDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, previous);
+    return name;
+}

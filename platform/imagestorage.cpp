@@ -1,0 +1,253 @@
+#include "imagestorage.h"
+
+#include "device.h"
+#include "layerlog.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+GLenum faceTarget(ImageStorage::Kind kind, UINT face)
+{
+    return kind == ImageStorage::Kind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+}
+
+} // namespace
+
+ImageStorage::ImageStorage(Device& device, Kind kind, const FormatInfo& format, UINT width,
+                           UINT height, UINT levels, DWORD usage, D3DPOOL pool, UINT samples)
+    : device(device), storageKind(kind), formatInfo(format), baseWidth(width), baseHeight(height),
+      levels(levels), resourceUsage(usage), resourcePool(pool), sampleCount(samples)
+{
+    const bool gpu = format.depth || (usage & D3DUSAGE_RENDERTARGET) != 0;
+    if (gpu) {
+        createGlObject();
+        return;
+    }
+    const UINT images = faceCount() * levels;
+    cpuImages.resize(images);
+    for (UINT face = 0; face < faceCount(); ++face) {
+        for (UINT level = 0; level < levels; ++level)
+            memory(face, level)
+                .assign(format.imageSize(this->width(level), this->height(level)), 0);
+    }
+    dirty.assign(images, true);
+    locked.assign(images, false);
+}
+
+ImageStorage::~ImageStorage()
+{
+    if (!texture && !renderbuffer)
+        return;
+    if (!device.makeCurrent()) {
+        LAYER_LOG("Texture released on a foreign thread; its OpenGL storage is left behind", 20);
+        return;
+    }
+    if (texture)
+        glDeleteTextures(1, &texture);
+    if (renderbuffer)
+        glDeleteRenderbuffers(1, &renderbuffer);
+}
+
+UINT ImageStorage::fullChainLength(UINT width, UINT height)
+{
+    UINT length = 1;
+    while (width > 1 || height > 1) {
+        width = std::max(1u, width / 2);
+        height = std::max(1u, height / 2);
+        ++length;
+    }
+    return length;
+}
+
+UINT ImageStorage::width(UINT level) const
+{
+    return std::max(1u, baseWidth >> level);
+}
+
+UINT ImageStorage::height(UINT level) const
+{
+    return std::max(1u, baseHeight >> level);
+}
+
+bool ImageStorage::lockable() const
+{
+    return !gpuOnly() && (resourcePool != D3DPOOL_DEFAULT || (resourceUsage & D3DUSAGE_DYNAMIC));
+}
+
+D3DSURFACE_DESC ImageStorage::describe(UINT level, D3DRESOURCETYPE type) const
+{
+    D3DSURFACE_DESC desc{};
+    desc.Format = formatInfo.format;
+    desc.Type = type;
+    desc.Usage = resourceUsage;
+    desc.Pool = resourcePool;
+    desc.MultiSampleType = D3DMULTISAMPLE_TYPE(sampleCount);
+    desc.Width = width(level);
+    desc.Height = height(level);
+    return desc;
+}
+
+HRESULT ImageStorage::lock(UINT face, UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect,
+                           DWORD flags)
+{
+    if (!lockedRect || face >= faceCount() || level >= levels || !lockable())
+        return D3DERR_INVALIDCALL;
+    const UINT index = face * levels + level;
+    if (locked[index])
+        return D3DERR_INVALIDCALL;
+    const UINT pitch = formatInfo.pitch(width(level));
+    UINT offset = 0;
+    if (rect) {
+        const UINT block = formatInfo.blockSize;
+        const bool inside = rect->left >= 0 && rect->top >= 0 && rect->left < rect->right &&
+                            rect->top < rect->bottom && UINT(rect->right) <= width(level) &&
+                            UINT(rect->bottom) <= height(level);
+        if (!inside || rect->left % block != 0 || rect->top % block != 0)
+            return D3DERR_INVALIDCALL;
+        offset =
+            UINT(rect->top) / block * pitch + UINT(rect->left) / block * formatInfo.bytesPerBlock;
+    }
+    locked[index] = true;
+    if (!(flags & D3DLOCK_READONLY))
+        dirty[index] = true;
+    lockedRect->Pitch = INT(pitch);
+    lockedRect->pBits = memory(face, level).data() + offset;
+    return D3D_OK;
+}
+
+HRESULT ImageStorage::unlock(UINT face, UINT level)
+{
+    if (gpuOnly() || face >= faceCount() || level >= levels || !locked[face * levels + level])
+        return D3DERR_INVALIDCALL;
+    locked[face * levels + level] = false;
+    return D3D_OK;
+}
+
+void ImageStorage::createGlObject()
+{
+    if (!device.makeCurrent())
+        return;
+    if (formatInfo.depth || sampleCount > 1 || storageKind == Kind::Surface) {
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        if (sampleCount > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, GLsizei(sampleCount),
+                                             formatInfo.internalFormat, GLsizei(baseWidth),
+                                             GLsizei(baseHeight));
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, formatInfo.internalFormat, GLsizei(baseWidth),
+                                  GLsizei(baseHeight));
+        return;
+    }
+    const GLenum target = storageKind == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    glGenTextures(1, &texture);
+    glBindTexture(target, texture);
+    for (UINT face = 0; face < faceCount(); ++face) {
+        for (UINT level = 0; level < levels; ++level)
+            glTexImage2D(faceTarget(storageKind, face), GLint(level),
+                         GLint(formatInfo.internalFormat), GLsizei(width(level)),
+                         GLsizei(height(level)), 0, formatInfo.uploadFormat, formatInfo.uploadType,
+                         nullptr);
+    }
+    glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
+    glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, formatInfo.swizzle.data());
+}
+
+void ImageStorage::upload()
+{
+    const GLenum target = storageKind == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    const bool created = texture != 0;
+    if (!created) {
+        glGenTextures(1, &texture);
+        glBindTexture(target, texture);
+        glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
+        glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, formatInfo.swizzle.data());
+    } else {
+        glBindTexture(target, texture);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (UINT face = 0; face < faceCount(); ++face) {
+        for (UINT level = 0; level < levels; ++level) {
+            const UINT index = face * levels + level;
+            if (!dirty[index])
+                continue;
+            dirty[index] = false;
+            const std::vector<BYTE>& pixels = memory(face, level);
+            const GLenum imageTarget = faceTarget(storageKind, face);
+            if (formatInfo.compressed)
+                glCompressedTexImage2D(imageTarget, GLint(level), formatInfo.internalFormat,
+                                       GLsizei(width(level)), GLsizei(height(level)), 0,
+                                       GLsizei(pixels.size()), pixels.data());
+            else
+                glTexImage2D(imageTarget, GLint(level), GLint(formatInfo.internalFormat),
+                             GLsizei(width(level)), GLsizei(height(level)), 0,
+                             formatInfo.uploadFormat, formatInfo.uploadType, pixels.data());
+        }
+    }
+}
+
+GLuint ImageStorage::glTexture()
+{
+    if (storageKind == Kind::Surface || renderbuffer)
+        return 0;
+    if (!gpuOnly() && std::find(dirty.begin(), dirty.end(), true) != dirty.end())
+        upload();
+    return texture;
+}
+
+void ImageStorage::attach(GLenum attachment, UINT face, UINT level)
+{
+    if (renderbuffer)
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer);
+    else
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, faceTarget(storageKind, face),
+                               texture, GLint(level));
+}
+
+bool ImageStorage::readGpu(UINT face, UINT level, std::vector<BYTE>& rows, GLenum format,
+                           GLenum type, UINT bytesPerPixel)
+{
+    if (!gpuOnly() || formatInfo.depth || !device.makeCurrent())
+        return false;
+    const GLsizei w = GLsizei(width(level));
+    const GLsizei h = GLsizei(height(level));
+    GLint previousRead = 0;
+    GLint previousDraw = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    GLuint framebuffers[2] = {};
+    glGenFramebuffers(2, framebuffers);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[0]);
+    attach(GL_COLOR_ATTACHMENT0, face, level);
+    GLuint resolved = 0;
+    if (sampleCount > 1) {
+        // Multisampled storage is resolved into a plain renderbuffer before reading.
+        glGenRenderbuffers(1, &resolved);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolved);
+        glRenderbufferStorage(GL_RENDERBUFFER, formatInfo.internalFormat, w, h);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  resolved);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+    }
+    if (format == 0) {
+        format = formatInfo.uploadFormat;
+        type = formatInfo.uploadType;
+        bytesPerPixel = formatInfo.bytesPerBlock;
+    }
+    rows.resize(size_t(w) * size_t(h) * bytesPerPixel);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, format, type, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(previousDraw));
+    glDeleteFramebuffers(2, framebuffers);
+    if (resolved)
+        glDeleteRenderbuffers(1, &resolved);
+    return true;
+}

@@ -1,0 +1,78 @@
+// The pixels of a texture, cube texture or surface: every face and mip level, kept in memory for
+// lockable resources and uploaded to OpenGL when first drawn, or kept only in OpenGL for render
+// targets and depth-stencil surfaces. Owned by the resource (shared with its level surfaces).
+#pragma once
+
+#include "d3d9types.h"
+#include "formatinfo.h"
+#include "glapi.h"
+#include "hresult.h"
+
+#include <vector>
+
+class Device;
+
+class ImageStorage
+{
+public:
+    enum class Kind
+    {
+        Texture2D,
+        Cube,
+        Surface, // one image, never sampled
+    };
+
+    ImageStorage(Device& device, Kind kind, const FormatInfo& format, UINT width, UINT height,
+                 UINT levels, DWORD usage, D3DPOOL pool, UINT samples);
+    ~ImageStorage();
+    ImageStorage(const ImageStorage&) = delete;
+    ImageStorage& operator=(const ImageStorage&) = delete;
+
+    // The number of mip levels of a full chain down to 1x1.
+    static UINT fullChainLength(UINT width, UINT height);
+
+    Kind kind() const { return storageKind; }
+    const FormatInfo& format() const { return formatInfo; }
+    UINT levelCount() const { return levels; }
+    UINT faceCount() const { return storageKind == Kind::Cube ? 6 : 1; }
+    UINT width(UINT level) const;
+    UINT height(UINT level) const;
+    DWORD usage() const { return resourceUsage; }
+    D3DPOOL pool() const { return resourcePool; }
+    UINT samples() const { return sampleCount; }
+    bool gpuOnly() const { return cpuImages.empty(); }
+    bool lockable() const;
+    D3DSURFACE_DESC describe(UINT level, D3DRESOURCETYPE type) const;
+
+    HRESULT lock(UINT face, UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags);
+    HRESULT unlock(UINT face, UINT level);
+    std::vector<BYTE>& memory(UINT face, UINT level) { return cpuImages[face * levels + level]; }
+
+    // Uploads changed levels and returns the OpenGL texture (0 for surfaces and renderbuffers).
+    GLuint glTexture();
+    // Attaches one face and level to the bound draw framebuffer.
+    void attach(GLenum attachment, UINT face, UINT level);
+    // Reads one face and level from OpenGL, top row first, in the given OpenGL pixel format
+    // (the resource's own when format is 0).
+    bool readGpu(UINT face, UINT level, std::vector<BYTE>& rows, GLenum format = 0, GLenum type = 0,
+                 UINT bytesPerPixel = 0);
+
+private:
+    void createGlObject();
+    void upload();
+
+    Device& device;
+    const Kind storageKind;
+    const FormatInfo& formatInfo;
+    const UINT baseWidth;
+    const UINT baseHeight;
+    const UINT levels;
+    const DWORD resourceUsage;
+    const D3DPOOL resourcePool;
+    const UINT sampleCount;
+    std::vector<std::vector<BYTE>> cpuImages;
+    std::vector<bool> dirty;
+    std::vector<bool> locked;
+    GLuint texture = 0;
+    GLuint renderbuffer = 0;
+};

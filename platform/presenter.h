@@ -1,0 +1,19 @@
+// Where a device's presented frames go. The widget presenter paints them inside the device
+// window; other paths (a direct OpenGL window) can implement the same interface.
+#pragma once
+
+class QImage;
+
+class Presenter
+{
+public:
+    virtual ~Presenter() = default;
+    // Shows the frame; false when the window is gone.
+    virtual bool show(const QImage& frame) = 0;
+    // The client size of the device window in pixels; 0x0 when the window is gone.
+    virtual int clientWidth() const = 0;
+    virtual int clientHeight() const = 0;
+    // The window's top-left corner on the desktop.
+    virtual int desktopX() const = 0;
+    virtual int desktopY() const = 0;
+};

@@ -1,0 +1,44 @@
+#include "widgetpresenter.h"
+
+#include "presenterwidget.h"
+
+#include <QWidget>
+
+WidgetPresenter::WidgetPresenter(QWidget* window) : window(window)
+{
+    if (window)
+        view = new PresenterWidget(window);
+}
+
+WidgetPresenter::~WidgetPresenter()
+{
+    delete view.data();
+}
+
+bool WidgetPresenter::show(const QImage& frame)
+{
+    if (!view)
+        return false;
+    view->setFrame(frame);
+    return true;
+}
+
+int WidgetPresenter::clientWidth() const
+{
+    return window ? window->width() : 0;
+}
+
+int WidgetPresenter::clientHeight() const
+{
+    return window ? window->height() : 0;
+}
+
+int WidgetPresenter::desktopX() const
+{
+    return window ? window->mapToGlobal(QPoint(0, 0)).x() : 0;
+}
+
+int WidgetPresenter::desktopY() const
+{
+    return window ? window->mapToGlobal(QPoint(0, 0)).y() : 0;
+}
