@@ -279,7 +279,9 @@ bool PngWriter::write(const PngPlan& plan)
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (plan.palette)
         png_set_PLTE(png, info, plan.palette, 256);
-    png_set_compression_level(png, 6);
+    // Generators write many large pictures: zlib's fast levels save more than half the time
+    // of the default level for files a quarter larger at most.
+    png_set_compression_level(png, 3);
     png_write_info(png, info);
     if ((plan.colourType & PNG_COLOR_MASK_COLOR) != 0 && !plan.palette)
         png_set_bgr(png);
