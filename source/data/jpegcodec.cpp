@@ -49,6 +49,16 @@ std::vector<uint8_t> paletteToColour(const Image& image)
 
 } // namespace
 
+bool JpegCodec::isCmyk(const uint8_t* data, size_t size)
+{
+    Handle handle(tjInitDecompress());
+    int width = 0, height = 0, subsampling = 0, colourSpace = 0;
+    return handle &&
+           tjDecompressHeader3(handle.get(), data, static_cast<unsigned long>(size), &width,
+                               &height, &subsampling, &colourSpace) == 0 &&
+           (colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK);
+}
+
 bool JpegCodec::decode(const uint8_t* data, size_t size, Image& image, std::string& error)
 {
     Handle handle(tjInitDecompress());

@@ -1,5 +1,5 @@
 // Reads and writes JPEG pictures through libjpeg-turbo for Image: grey files load as 8-bit grey,
-// colour files as 24 bits; writing drops alpha. Stateless.
+// colour files as 24 bits; writing drops alpha. CMYK files are left to the caller. Stateless.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,8 @@ class Image;
 class JpegCodec
 {
 public:
+    // True for a JPEG file whose header names CMYK or YCCK colours.
+    static bool isCmyk(const uint8_t* data, size_t size);
     static bool decode(const uint8_t* data, size_t size, Image& image, std::string& error);
     static bool encode(const Image& image, int quality, std::vector<uint8_t>& encoded,
                        std::string& error);

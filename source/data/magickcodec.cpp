@@ -14,6 +14,8 @@ const char* coderName(Image::Format format)
     switch (format) {
     case Image::Format::Bmp:
         return "BMP";
+    case Image::Format::Jpeg:
+        return "JPEG";
     case Image::Format::Ico:
         return "ICO";
     case Image::Format::Tiff:
@@ -174,6 +176,10 @@ bool toImage(Magick::Image& picture, Image& image, std::string& error)
         error = image.lastError();
         return false;
     }
+    // CMYK and other colour spaces are taken out as red, green and blue.
+    const MagickCore::ColorspaceType space = picture.colorSpace();
+    if (!grey && space != MagickCore::sRGBColorspace && space != MagickCore::RGBColorspace)
+        picture.colorSpace(MagickCore::sRGBColorspace);
     // Grey pictures have equal red, green and blue.
     exportRows(picture, grey ? "R" : "BGR", size_t(image.bytesPerRow()), height, image.row(0));
     if (picture.matte()) {

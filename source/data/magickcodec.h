@@ -1,7 +1,7 @@
 // Reads and writes the formats other than PNG and JPEG (BMP, ICO, TIFF, TGA, PCX, JPEG 2000 file
-// and code stream, PNM, Sun raster) through Magick++ for Image. The coder is always the one the
-// caller names, never one ImageMagick guesses, and size and memory limits are set before any
-// file is read. Stateless; safe to use from several threads.
+// and code stream, PNM, Sun raster, and CMYK JPEG) through Magick++ for Image. The coder is always
+// the one the caller names, never one ImageMagick guesses, and size and memory limits are set
+// before any file is read. Stateless; safe to use from several threads.
 #pragma once
 
 #include "data/image.h"

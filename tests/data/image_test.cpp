@@ -2,6 +2,7 @@
 
 #include "support/temporarydirectory.h"
 
+#include <Magick++.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <turbojpeg.h>
@@ -345,6 +346,28 @@ TEST(ImageFormats, RoundTripThroughEveryFormatFoundByContent)
         ASSERT_TRUE(loaded.load("picture", c.format)) << loaded.lastError();
         EXPECT_EQ(loaded.isGrayScale(), c.reloadsAsGrey);
         EXPECT_LE(largestDifference(loaded, grey), c.tolerance);
+    }
+}
+
+TEST(ImageFormats, CmykTiffAndJpegLoadInRedGreenBlue)
+{
+    Magick::InitializeMagick(nullptr);
+    std::vector<uint8_t> orange(8 * 8 * 3);
+    for (size_t i = 0; i < orange.size(); i += 3)
+        orange[i] = 255, orange[i + 1] = 128;
+    for (const char* coder : {"TIFF", "JPEG"}) {
+        Magick::Image cmyk(8, 8, "RGB", MagickCore::CharPixel, orange.data());
+        cmyk.colorSpace(MagickCore::CMYKColorspace);
+        cmyk.quality(100);
+        Magick::Blob blob;
+        cmyk.write(&blob, coder);
+        Image picture;
+        ASSERT_TRUE(picture.loadFromMemory(static_cast<const uint8_t*>(blob.data()), blob.length()))
+            << coder << ": " << picture.lastError();
+        const ImageColor colour = picture.pixelColor(3, 3);
+        EXPECT_NEAR(colour.r, 255, 3) << coder;
+        EXPECT_NEAR(colour.g, 128, 3) << coder;
+        EXPECT_NEAR(colour.b, 0, 3) << coder;
     }
 }
 
