@@ -1,5 +1,6 @@
-// A picture held in memory with its own pixels: 8-bit grey or palette, or 24-bit colour, either
-// with an optional alpha plane. Row 0 is the bottom row. Always owned by value by its user.
+// A picture held in memory with its own pixels: 8-bit grey or palette, or 24-bit colour, each
+// with an optional alpha plane; row 0 is the bottom row. Owned by value by its user and used by
+// one thread at a time.
 #pragma once
 
 #include <array>
@@ -59,7 +60,7 @@ public:
     // bytesPerRow apart; firstRowIsTop turns top-down data into this picture's bottom-up rows.
     bool createFromArray(const uint8_t* pixels, int width, int height, int bitsPerPixel,
                          int bytesPerRow, bool firstRowIsTop);
-    // Sets every byte of the pixel rows to value: 0 black, 255 white.
+    // Sets every byte of the pixel rows to value: 0 black, 255 white for grey and colour.
     void clear(uint8_t value = 0);
 
     // Unknown: the format is taken from the data's magic bytes. A failure leaves an empty picture
