@@ -60,6 +60,15 @@ std::vector<Position> scatteredPositions()
     return positions;
 }
 
+// Quarter-cell steps along one row, as a generator scans its tiles.
+std::vector<Position> rowPositions()
+{
+    std::vector<Position> positions(4096);
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = {float(i) * 0.25f, 517.3f};
+    return positions;
+}
+
 class HeightmapFixture : public benchmark::Fixture
 {
 public:
@@ -68,7 +77,7 @@ public:
         createCornerWeightTable(1000);
         writeHills(folder, state.range(0) != 0);
         map = std::make_unique<Heightmap>(folder.string() + "/", "heightmap.png");
-        positions = scatteredPositions();
+        positions = state.range(1) != 0 ? rowPositions() : scatteredPositions();
     }
 
     void TearDown(const benchmark::State&) override
@@ -124,11 +133,12 @@ BENCHMARK_DEFINE_F(HeightmapFixture, slope)(benchmark::State& state)
     run(state, [this](const Position& p) { return map->slope(int(p.x), int(p.y)); });
 }
 
-// Argument: 0 mirrored, 1 tileable.
-BENCHMARK_REGISTER_F(HeightmapFixture, interpolatedRelativeHeight)->Arg(0)->Arg(1);
-BENCHMARK_REGISTER_F(HeightmapFixture, smoothRelativeHeight)->Arg(0)->Arg(1);
-BENCHMARK_REGISTER_F(HeightmapFixture, smoothHeight)->Arg(0)->Arg(1);
-BENCHMARK_REGISTER_F(HeightmapFixture, interpolatedSlope)->Arg(0)->Arg(1);
-BENCHMARK_REGISTER_F(HeightmapFixture, slope)->Arg(0)->Arg(1);
+// Arguments: tileable (0 mirrored, 1 tileable), positions (0 scattered, 1 along a row).
+#define HEIGHTMAP_CASES ArgNames({"tileable", "row"})->ArgsProduct({{0, 1}, {0, 1}})
+BENCHMARK_REGISTER_F(HeightmapFixture, interpolatedRelativeHeight)->HEIGHTMAP_CASES;
+BENCHMARK_REGISTER_F(HeightmapFixture, smoothRelativeHeight)->HEIGHTMAP_CASES;
+BENCHMARK_REGISTER_F(HeightmapFixture, smoothHeight)->HEIGHTMAP_CASES;
+BENCHMARK_REGISTER_F(HeightmapFixture, interpolatedSlope)->HEIGHTMAP_CASES;
+BENCHMARK_REGISTER_F(HeightmapFixture, slope)->HEIGHTMAP_CASES;
 
 } // namespace

@@ -69,6 +69,8 @@ Vec3 Heightmap::computeNormal(int x, int y) const
 
 int Heightmap::wrapIndex(int i) const
 {
+    if (i >= 0 && i < size)
+        return i;
     if (size <= 0)
         return 0;
     if (tileable) {
@@ -85,6 +87,8 @@ int Heightmap::wrapIndex(int i) const
 
 float Heightmap::wrapCoordinate(float v) const
 {
+    if (v >= 0 && v < float(size))
+        return v;
     if (size <= 0 || !std::isfinite(v))
         return 0;
     const float period = tileable ? float(size) : 2.0f * float(size);
