@@ -1,0 +1,119 @@
+#include "data/jpegcodec.h"
+
+#include "data/image.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace {
+
+struct HandleCloser
+{
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+std::string describe(tjhandle handle)
+{
+    return std::string("JPEG: ") + tjGetErrorStr2(handle);
+}
+
+// A cut-off file decodes with a warning only; the rest of its picture would be made up.
+bool isCutShort(tjhandle handle)
+{
+    std::string message = tjGetErrorStr2(handle);
+    std::transform(message.begin(), message.end(), message.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return message.find("premature end") != std::string::npos;
+}
+
+// Palette pictures go to the encoder as blue, green, red rows.
+std::vector<uint8_t> paletteToColour(const Image& image)
+{
+    std::vector<uint8_t> colour(size_t(image.width()) * size_t(image.height()) * 3);
+    uint8_t* out = colour.data();
+    for (int y = 0; y < image.height(); ++y) {
+        const uint8_t* pixel = image.row(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const ImageColor entry = image.paletteColor(pixel[x]);
+            *out++ = entry.b;
+            *out++ = entry.g;
+            *out++ = entry.r;
+        }
+    }
+    return colour;
+}
+
+} // namespace
+
+bool JpegCodec::decode(const uint8_t* data, size_t size, Image& image, std::string& error)
+{
+    Handle handle(tjInitDecompress());
+    if (!handle) {
+        error = "the JPEG reader could not be set up";
+        return false;
+    }
+    int width = 0, height = 0, subsampling = 0, colourSpace = 0;
+    if (tjDecompressHeader3(handle.get(), data, static_cast<unsigned long>(size), &width, &height,
+                            &subsampling, &colourSpace) != 0) {
+        error = describe(handle.get());
+        return false;
+    }
+    if (!Image::fitsLimits(width, height)) {
+        error = "JPEG: the picture is larger than allowed";
+        return false;
+    }
+    if (colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK) {
+        error = "JPEG: CMYK pictures are not supported";
+        return false;
+    }
+    const bool grey = colourSpace == TJCS_GRAY;
+    Image picture;
+    if (!picture.create(width, height, grey ? 8 : 24)) {
+        error = picture.lastError();
+        return false;
+    }
+    const int flags = TJFLAG_BOTTOMUP | TJFLAG_LIMITSCANS;
+    if (tjDecompress2(handle.get(), data, static_cast<unsigned long>(size), picture.row(0), width,
+                      picture.bytesPerRow(), height, grey ? TJPF_GRAY : TJPF_BGR, flags) != 0 &&
+        (tjGetErrorCode(handle.get()) == TJERR_FATAL || isCutShort(handle.get()))) {
+        error = describe(handle.get());
+        return false;
+    }
+    image = std::move(picture);
+    return true;
+}
+
+bool JpegCodec::encode(const Image& image, int quality, std::vector<uint8_t>& encoded,
+                       std::string& error)
+{
+    Handle handle(tjInitCompress());
+    if (!handle) {
+        error = "the JPEG writer could not be set up";
+        return false;
+    }
+    const bool grey = image.isGrayScale();
+    std::vector<uint8_t> colour;
+    const uint8_t* source = image.row(0);
+    int pitch = image.bytesPerRow();
+    if (image.bitsPerPixel() == 8 && !grey) {
+        colour = paletteToColour(image);
+        source = colour.data();
+        pitch = image.width() * 3;
+    }
+    const int subsampling = grey ? TJSAMP_GRAY : TJSAMP_420;
+    encoded.resize(tjBufSize(image.width(), image.height(), subsampling));
+    unsigned char* target = encoded.data();
+    unsigned long length = static_cast<unsigned long>(encoded.size());
+    if (tjCompress2(handle.get(), source, image.width(), pitch, image.height(),
+                    grey ? TJPF_GRAY : TJPF_BGR, &target, &length, subsampling,
+                    std::clamp(quality, 1, 100), TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC) != 0) {
+        error = describe(handle.get());
+        return false;
+    }
+    encoded.resize(length);
+    return true;
+}
