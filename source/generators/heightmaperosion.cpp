@@ -45,7 +45,7 @@ int HeightmapErosion::drop()
     int y = random.next() % gridSize;
     bool touchedBorder = false;
     for (;;) {
-        const int cell = index(x, y);
+        const int cell = x + y * gridSize;
         path.push_back(cell);
         visits[cell] = int(path.size());
         if (path.size() == maximumPathCells || !nextStep(x, y, touchedBorder))
@@ -66,16 +66,15 @@ void HeightmapErosion::resetPath()
 
 bool HeightmapErosion::nextStep(int& x, int& y, bool& touchedBorder)
 {
+    if (x == 0 || y == 0 || x == gridSize - 1 || y == gridSize - 1)
+        touchedBorder = true;
     std::array<int, 8> candidates{};
     int candidateCount = 0;
     float lowest = 2.0f;
     for (int n = 0; n < 9; ++n) {
         if (n == self)
             continue;
-        const int rawX = x + neighbourDx(n), rawY = y + neighbourDy(n);
-        if (rawX < 0 || rawX >= gridSize || rawY < 0 || rawY >= gridSize)
-            touchedBorder = true;
-        const int cell = index(rawX, rawY);
+        const int cell = neighbour(x, y, n);
         if (visits[cell] != 0)
             continue;
         if (heights[cell] < lowest) {
@@ -92,7 +91,7 @@ bool HeightmapErosion::nextStep(int& x, int& y, bool& touchedBorder)
     if (candidateCount > 1) {
         for (;;) {
             const int a = random.next(), b = random.next();
-            chosen = index(x + a % 3 - 1, y + b % 3 - 1);
+            chosen = neighbour(x, y, a % 3 * 3 + b % 3);
             const auto end = candidates.begin() + candidateCount;
             if (std::find(candidates.begin(), end, chosen) != end)
                 break;
@@ -123,29 +122,24 @@ void HeightmapErosion::walkBack()
 {
     // Every cell numbered above 1 has a neighbour with a lower number: the cell it was entered
     // from, or after a line search the visited cell before it on the line.
-    int x = path.back() % gridSize;
-    int y = path.back() / gridSize;
-    while (visits[index(x, y)] > 1) {
-        lower(x, y);
+    int cell = path.back();
+    while (visits[cell] > 1) {
+        const int x = cell % gridSize, y = cell / gridSize;
+        lower(cell);
         limitSlope(x, y);
-        int nextNumber = visits[index(x, y)];
-        int nextX = x, nextY = y;
+        int nextNumber = visits[cell];
         for (int n = 0; n < 9; ++n) {
-            const int number = visits[index(x + neighbourDx(n), y + neighbourDy(n))];
-            if (number != 0 && number < nextNumber) {
-                nextNumber = number;
-                nextX = x + neighbourDx(n);
-                nextY = y + neighbourDy(n);
+            const int next = neighbour(x, y, n);
+            if (visits[next] != 0 && visits[next] < nextNumber) {
+                nextNumber = visits[next];
+                cell = next;
             }
         }
-        x = wrap(nextX);
-        y = wrap(nextY);
     }
 }
 
-void HeightmapErosion::lower(int x, int y)
+void HeightmapErosion::lower(int cell)
 {
-    const int cell = index(x, y);
     heights[cell] -= heights[cell] / (layerValue(heights[cell]) * 1000.0f);
     markChanged(cell);
 }
@@ -163,7 +157,7 @@ void HeightmapErosion::limitSlope(int x, int y)
     // explicit stack: on steep ground of a large grid the chain can run hundreds of thousands
     // of cells deep.
     slopeStack.clear();
-    slopeStack.push_back({x, y, allowedRise(height(x, y)), 0});
+    slopeStack.push_back({x, y, allowedRise(heights[x + y * gridSize]), 0});
     while (!slopeStack.empty()) {
         SlopeFrame& frame = slopeStack.back();
         if (frame.nextNeighbour == 9) {
@@ -173,10 +167,10 @@ void HeightmapErosion::limitSlope(int x, int y)
         const int n = frame.nextNeighbour++;
         if (n == self)
             continue;
-        const int neighbourX = wrap(frame.x + neighbourDx(n));
-        const int neighbourY = wrap(frame.y + neighbourDy(n));
-        const int cell = index(neighbourX, neighbourY);
-        const float limit = height(frame.x, frame.y) + frame.allowedRise;
+        const int neighbourX = wrapNear(frame.x + n / 3 - 1);
+        const int neighbourY = wrapNear(frame.y + n % 3 - 1);
+        const int cell = neighbourX + neighbourY * gridSize;
+        const float limit = heights[frame.x + frame.y * gridSize] + frame.allowedRise;
         if (visits[cell] != 0 || heights[cell] <= limit)
             continue;
         heights[cell] = limit;
@@ -204,12 +198,15 @@ void HeightmapErosion::smooth()
 {
     // In place: cells already replaced in this pass enter with their new values.
     for (int x = 0; x < gridSize; ++x) {
+        const int left = wrapNear(x - 1), right = wrapNear(x + 1);
         for (int y = 0; y < gridSize; ++y) {
-            const float sum = height(x - 1, y - 1) + 2.0f * height(x - 1, y) +
-                              height(x - 1, y + 1) + 2.0f * height(x, y - 1) + 4.0f * height(x, y) +
-                              2.0f * height(x, y + 1) + height(x + 1, y - 1) +
-                              2.0f * height(x + 1, y) + height(x + 1, y + 1);
-            setHeight(x, y, sum / 16.0f);
+            const int below = wrapNear(y - 1) * gridSize, row = y * gridSize,
+                      above = wrapNear(y + 1) * gridSize;
+            const float sum =
+                heights[left + below] + 2.0f * heights[left + row] + heights[left + above] +
+                2.0f * heights[x + below] + 4.0f * heights[x + row] + 2.0f * heights[x + above] +
+                heights[right + below] + 2.0f * heights[right + row] + heights[right + above];
+            heights[x + row] = sum / 16.0f;
         }
     }
 }

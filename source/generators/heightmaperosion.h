@@ -53,11 +53,20 @@ private:
         return i < 0 ? i + gridSize : i;
     }
     int index(int x, int y) const { return wrap(x) + wrap(y) * gridSize; }
+    // The hot paths work with coordinates inside the grid and step at most one cell out of it,
+    // so they wrap without a division.
+    int wrapNear(int i) const { return i < 0 ? i + gridSize : (i >= gridSize ? i - gridSize : i); }
+    // Neighbour n (0 to 8, 4 being the cell itself) of a cell inside the grid, in the order
+    // x - 1 to x + 1 (outer), y - 1 to y + 1 (inner).
+    int neighbour(int x, int y, int n) const
+    {
+        return wrapNear(x + n / 3 - 1) + wrapNear(y + n % 3 - 1) * gridSize;
+    }
 
     bool nextStep(int& x, int& y, bool& touchedBorder);
     bool stepAlongLine(int& x, int& y);
     void walkBack();
-    void lower(int x, int y);
+    void lower(int cell);
     void limitSlope(int x, int y);
     float allowedRise(float height);
     void markChanged(int cell);
