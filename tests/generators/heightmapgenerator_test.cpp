@@ -107,39 +107,43 @@ TEST(HeightmapGeneratorTest, ASeededRunIsReproducible)
 TEST(HeightmapGeneratorTest, CancelEndsTheDropsSoonAndStillWritesTheSmoothedMap)
 {
     constexpr int size = 96;
-    PageValues run;
-    run.drops = 1000;
-    Image picture = whitePicture(size);
-    std::atomic<int> progress = 0;
-    HeightmapGenerator generator;
-    generator.setFixedSeed(21);
-    run.start(generator, progress, picture);
-    generator.cancel();
-    generator.wait();
-    EXPECT_EQ(progress, 100);
-    const std::vector<uint8_t> result = greyValues(picture);
+    // Without smoothing passes the final picture shows the eroded grid as it is.
+    for (int smoothness : {2, 0}) {
+        PageValues run;
+        run.drops = 1000;
+        run.smoothness = smoothness;
+        Image picture = whitePicture(size);
+        std::atomic<int> progress = 0;
+        HeightmapGenerator generator;
+        generator.setFixedSeed(21);
+        run.start(generator, progress, picture);
+        generator.cancel();
+        generator.wait();
+        EXPECT_EQ(progress, 100);
+        const std::vector<uint8_t> result = greyValues(picture);
 
-    // The same seed, drop by drop, followed by the smoothing passes and the output: one of the
-    // first few drop counts gives exactly the generator's picture.
-    RandomGenerator random(21);
-    HeightmapErosion erosion(size, run.layers(), random);
-    for (int x = 0; x < size; ++x)
-        for (int y = 0; y < size; ++y)
-            erosion.setHeight(x, y, 1.0f);
-    int matchingDrops = 0;
-    for (int drops = 1; drops <= 50 && matchingDrops == 0; ++drops) {
-        erosion.drop();
-        HeightmapErosion smoothed = erosion;
-        for (int pass = 0; pass < run.smoothness; ++pass)
-            smoothed.smooth();
-        std::vector<uint8_t> expected;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                expected.push_back(uint8_t(smoothed.height(x, y) * 255.0f));
-        if (expected == result)
-            matchingDrops = drops;
+        // The same seed, drop by drop, followed by the smoothing passes and the output: one of
+        // the first few drop counts gives exactly the generator's picture.
+        RandomGenerator random(21);
+        HeightmapErosion erosion(size, run.layers(), random);
+        for (int x = 0; x < size; ++x)
+            for (int y = 0; y < size; ++y)
+                erosion.setHeight(x, y, 1.0f);
+        int matchingDrops = 0;
+        for (int drops = 1; drops <= 50 && matchingDrops == 0; ++drops) {
+            erosion.drop();
+            HeightmapErosion smoothed = erosion;
+            for (int pass = 0; pass < smoothness; ++pass)
+                smoothed.smooth();
+            std::vector<uint8_t> expected;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    expected.push_back(uint8_t(smoothed.height(x, y) * 255.0f));
+            if (expected == result)
+                matchingDrops = drops;
+        }
+        EXPECT_GE(matchingDrops, 1) << "smoothness " << smoothness;
     }
-    EXPECT_GE(matchingDrops, 1) << "no early drop count with smoothing gives the picture";
 }
 
 TEST(HeightmapGeneratorTest, UnusableInputEndsAtOnceWithProgressOneHundred)
