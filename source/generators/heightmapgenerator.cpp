@@ -30,8 +30,9 @@ void HeightmapGenerator::startGenerate(std::atomic<int>* progress, Image* image,
 
 bool HeightmapGenerator::argumentsValid() const
 {
-    // A layer value of 0 would divide by zero when a cell is lowered, a negative one or a
-    // roughness above 1 would let the slope limit raise ground without end.
+    // A layer value of 0 would divide by zero when a cell is lowered and a negative one would
+    // raise it; a roughness above 1 gives negative allowed rises, with which the slope limit
+    // lowers ground without end.
     const bool layersValid = bottom > 0 && middle > 0 && top > 0;
     const bool roughnessValid = roughness >= 0 && roughness <= 1;
     const bool pictureValid =
