@@ -1,0 +1,19 @@
+#include "generators/generatorthread.h"
+
+bool GeneratorThread::cancel()
+{
+    // Set even when idle: the next start clears it, so a cancel racing a pass's end is harmless.
+    cancelRequested = true;
+    return isRunning();
+}
+
+std::unique_lock<std::mutex> GeneratorThread::lockPicture() const
+{
+    return std::unique_lock<std::mutex>(pictureMutex);
+}
+
+void GeneratorThread::endPass()
+{
+    cancelRequested = true;
+    wait();
+}

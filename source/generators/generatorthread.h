@@ -1,0 +1,42 @@
+// Base of the editor pages' worker threads: one pass at a time, a cancel flag that the page sets
+// and the pass polls, and the lock under which the page copies a picture that a pass rewrites.
+// A page owns its generator for its whole life; the generator never owns the page's data.
+#pragma once
+
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+class GeneratorThread : public QThread
+{
+public:
+    // Asks a running pass to stop at its next check; returns whether a pass runs. Does not wait.
+    bool cancel();
+    // The page holds this lock while it copies a picture that a running pass rewrites.
+    [[nodiscard]] std::unique_lock<std::mutex> lockPicture() const;
+
+protected:
+    GeneratorThread() = default;
+
+    // Cancels a running pass and waits for its end. Every subclass destructor calls it first,
+    // so no pass outlives the members it uses and no running thread object is destroyed.
+    void endPass();
+
+    // Ends a pass still running, lets storeArguments take the next pass's arguments while no
+    // pass runs, clears the cancel flag and starts the new pass. No start is lost and no pass
+    // sees half-changed arguments.
+    template <typename StoreArguments> void startPass(StoreArguments&& storeArguments)
+    {
+        endPass();
+        storeArguments();
+        cancelRequested = false;
+        start();
+    }
+
+    bool cancelled() const { return cancelRequested; }
+
+private:
+    std::atomic<bool> cancelRequested = false;
+    mutable std::mutex pictureMutex;
+};
