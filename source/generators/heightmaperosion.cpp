@@ -9,16 +9,8 @@ namespace {
 constexpr std::array<std::array<int, 2>, 8> lineDirections = {
     {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}};
 
-// Neighbour n (0 to 8, 4 being the cell itself) in the order x - 1 to x + 1 (outer),
-// y - 1 to y + 1 (inner).
-constexpr int neighbourDx(int n)
-{
-    return n / 3 - 1;
-}
-constexpr int neighbourDy(int n)
-{
-    return n % 3 - 1;
-}
+// Neighbours are numbered 0 to 8 in the order x - 1 to x + 1 (outer), y - 1 to y + 1 (inner);
+// number 4 is the cell itself.
 constexpr int self = 4;
 
 } // namespace
