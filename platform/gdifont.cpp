@@ -72,17 +72,16 @@ GdiFont::GdiFont(const FontRequest& request)
         families << fallback;
     chosen.setFamilies(families);
     chosen.setStyleHint(styleHintFor(fallback));
-    chosen.setWeight(QFont::Weight(request.weight == FW_DONTCARE
-                                       ? FW_NORMAL
-                                       : std::clamp(request.weight, 1, 1000)));
+    chosen.setWeight(QFont::Weight(
+        request.weight == FW_DONTCARE ? FW_NORMAL : std::clamp(request.weight, 1, 1000)));
     chosen.setItalic(request.italic);
     chosen.setUnderline(request.underline);
     chosen.setStrikeOut(request.strikeOut);
     chosen.setFixedPitch((request.pitchAndFamily & 0x03) == FIXED_PITCH);
-    chosen.setStyleStrategy(request.quality == NONANTIALIASED_QUALITY
-                                ? QFont::NoAntialias
-                                : QFont::StyleStrategy(QFont::PreferAntialias |
-                                                       QFont::NoSubpixelAntialias));
+    chosen.setStyleStrategy(
+        request.quality == NONANTIALIASED_QUALITY
+            ? QFont::NoAntialias
+            : QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     if (request.height > 0)
         chosen.setPixelSize(pixelSizeForCell(chosen, request.height));
     else
@@ -91,8 +90,8 @@ GdiFont::GdiFont(const FontRequest& request)
 
 QFont GdiFont::systemFont()
 {
-    return GdiFont(FontRequest{0, FW_NORMAL, false, false, false, DEFAULT_QUALITY, FF_SWISS,
-                               QString()})
+    return GdiFont(
+               FontRequest{0, FW_NORMAL, false, false, false, DEFAULT_QUALITY, FF_SWISS, QString()})
         .font();
 }
 

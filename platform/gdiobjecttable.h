@@ -41,9 +41,8 @@ public:
     HGDIOBJ stockFont() const { return stockFontHandle; }
 
 private:
-    using Object =
-        std::variant<std::shared_ptr<GdiFont>, std::shared_ptr<GdiBitmap>,
-                     std::shared_ptr<DeviceContext>>;
+    using Object = std::variant<std::shared_ptr<GdiFont>, std::shared_ptr<GdiBitmap>,
+                                std::shared_ptr<DeviceContext>>;
 
     GdiObjectTable();
     HGDIOBJ insert(Object object);

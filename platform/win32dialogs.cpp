@@ -58,8 +58,9 @@ runSaveDialog(const win32test::SaveDialogRequest& request)
     dialog.selectFile(request.proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return win32test::SaveDialogChoice{dialog.selectedFiles().constFirst(),
-                                       int(request.nameFilters.indexOf(dialog.selectedNameFilter()))};
+    return win32test::SaveDialogChoice{
+        dialog.selectedFiles().constFirst(),
+        int(request.nameFilters.indexOf(dialog.selectedNameFilter()))};
 }
 
 // Offsets of the file name and of its extension (after the dot; 0 without one) in the path.

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-
 namespace {
 
 constexpr int defaultDotsPerInch = 96;
@@ -35,21 +34,17 @@ QString eightBitText(LPCSTR text, int count)
 
 } // namespace
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD, DWORD, DWORD,
-                  DWORD quality, DWORD pitchAndFamily, LPCSTR faceName)
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD, DWORD, DWORD, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR faceName)
 {
     if (!hasGuiApplication() || width != 0 || escapement != 0 || orientation != 0 || weight < 0 ||
         weight > 1000)
         return nullptr;
-    const FontRequest request{height,
-                              weight,
-                              italic != 0,
-                              underline != 0,
-                              strikeOut != 0,
-                              quality,
-                              pitchAndFamily,
-                              faceName ? QString::fromLatin1(faceName) : QString()};
+    const FontRequest request{height,         weight,
+                              italic != 0,    underline != 0,
+                              strikeOut != 0, quality,
+                              pitchAndFamily, faceName ? QString::fromLatin1(faceName) : QString()};
     return static_cast<HFONT>(table().add(std::make_shared<GdiFont>(request)));
 }
 
@@ -151,8 +146,8 @@ BOOL GetTextExtentPoint32A(HDC context, LPCSTR text, int count, SIZE* size)
     return TRUE;
 }
 
-BOOL ExtTextOutA(HDC context, int x, int y, UINT options, const RECT* rect, LPCSTR text,
-                 UINT count, const INT* spacing)
+BOOL ExtTextOutA(HDC context, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                 const INT* spacing)
 {
     const std::shared_ptr<DeviceContext> target = contextOf(context);
     if (!target || spacing || (count > 0 && !text) || (options & ~(ETO_OPAQUE | ETO_CLIPPED)))

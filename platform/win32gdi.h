@@ -55,10 +55,9 @@ inline constexpr DWORD FF_MODERN = 0x30;
 
 // height > 0 is the cell height (ascent + descent) in pixels, height < 0 the character height, 0 a
 // default size. width, escapement and orientation must be 0.
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
-                  LPCSTR faceName);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 
 // ---- Bitmaps
 inline constexpr DWORD BI_RGB = 0;
@@ -133,5 +132,5 @@ inline constexpr UINT ETO_OPAQUE = 0x0002;
 inline constexpr UINT ETO_CLIPPED = 0x0004;
 // Draws the text at (x, y) in the text colour over its cell filled with the background colour;
 // ETO_OPAQUE also fills rect, ETO_CLIPPED clips to it. spacing must be null.
-BOOL ExtTextOutA(HDC context, int x, int y, UINT options, const RECT* rect, LPCSTR text,
-                 UINT count, const INT* spacing);
+BOOL ExtTextOutA(HDC context, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                 const INT* spacing);

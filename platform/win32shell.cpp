@@ -30,8 +30,7 @@ bool isWebAddress(const QString& target)
 
 } // namespace
 
-HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
-                        INT)
+HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return shellResult(SE_ERR_NOASSOC);

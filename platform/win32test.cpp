@@ -1,5 +1,6 @@
 #include "win32test.h"
 
+#include "gdiobjecttable.h"
 #include "win32testhooks.h"
 
 #include <mutex>
@@ -73,10 +74,15 @@ void setSaveDialogHook(
     change([&](Hooks& h) { h.saveDialog = std::move(hook); });
 }
 
-void setExecHook(
-    std::function<void(const std::string&, const std::vector<std::string>&)> hook)
+void setExecHook(std::function<void(const std::string&, const std::vector<std::string>&)> hook)
 {
     change([&](Hooks& h) { h.exec = std::move(hook); });
+}
+
+QFont fontOf(HFONT font)
+{
+    const std::shared_ptr<GdiFont> found = GdiObjectTable::instance().find<GdiFont>(font);
+    return found ? found->font() : QFont();
 }
 
 void resetAll()

@@ -1,11 +1,13 @@
 // The test interface of the Win32 layer: counts of Sleep and message-pump calls with hooks that
-// replace the wait or observe each dispatch, the record of CloseWindow and ShowWindow calls, and
-// hooks that stand in for the user at message boxes and the save dialog and for the exec step of a
-// restart. Settings are process-wide; resetAll clears them all.
+// replace the wait or observe each dispatch, the record of CloseWindow and ShowWindow calls, hooks
+// that stand in for the user at message boxes and the save dialog and for the exec step of a
+// restart, and the toolkit font behind a GDI font. Settings are process-wide; resetAll clears them.
 #pragma once
 
+#include "win32gdi.h"
 #include "win32types.h"
 
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -82,6 +84,9 @@ void setSaveDialogHook(
 // _execl returns -1 afterwards as for a start that failed.
 void setExecHook(
     std::function<void(const std::string& binary, const std::vector<std::string>& arguments)> hook);
+
+// The toolkit font a GDI font was made into; the default font for unknown handles.
+QFont fontOf(HFONT font);
 
 // Clears the counts, the records and every hook.
 void resetAll();
