@@ -55,7 +55,8 @@ int pixelSizeForCell(const QFont& font, int cellHeight)
     int size = std::max(1, cellHeight * measuringPixelSize / measured);
     while (size > 1 && cellHeightAt(font, size) > cellHeight)
         --size;
-    while (cellHeightAt(font, size + 1) <= cellHeight)
+    // Bounded: a face without metrics must not keep the loop going.
+    while (size < 4 * cellHeight && cellHeightAt(font, size + 1) <= cellHeight)
         ++size;
     return size;
 }

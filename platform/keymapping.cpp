@@ -92,7 +92,7 @@ constexpr auto qtKeypadKeys = std::to_array<std::pair<int, int>>({
     {Qt::Key_Equal, DIK_NUMPADEQUALS},
 });
 
-// The letters A to Z in the order of their DIK codes' rows on a US layout.
+// The DIK codes of the letters A to Z, alphabetically (their places on a US layout).
 constexpr std::array<int, 26> letterCodes{
     DIK_A, DIK_B, DIK_C, DIK_D, DIK_E, DIK_F, DIK_G, DIK_H, DIK_I, DIK_J, DIK_K, DIK_L, DIK_M,
     DIK_N, DIK_O, DIK_P, DIK_Q, DIK_R, DIK_S, DIK_T, DIK_U, DIK_V, DIK_W, DIK_X, DIK_Y, DIK_Z,

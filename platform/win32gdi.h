@@ -54,7 +54,8 @@ inline constexpr DWORD FF_SWISS = 0x20;
 inline constexpr DWORD FF_MODERN = 0x30;
 
 // height > 0 is the cell height (ascent + descent) in pixels, height < 0 the character height, 0 a
-// default size. width, escapement and orientation must be 0.
+// default size. width, escapement and orientation must be 0; the character set and the two
+// precisions are taken as their defaults.
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                   DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
