@@ -7,18 +7,10 @@
 
 #include "d3d9types.h"
 #include "hresult.h"
+#include "iunknown.h"
 
 struct IDirect3DDevice9;
 struct IDirect3DSurface9;
-
-struct IUnknown
-{
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    ~IUnknown() = default;
-};
 
 struct IDirect3DResource9 : IUnknown
 {

@@ -32,6 +32,7 @@ inline constexpr HRESULT E_NOTIMPL = hresult_detail::fromBits(0x80004001u);
 inline constexpr HRESULT E_NOINTERFACE = hresult_detail::fromBits(0x80004002u);
 inline constexpr HRESULT E_POINTER = hresult_detail::fromBits(0x80004003u);
 inline constexpr HRESULT E_FAIL = hresult_detail::fromBits(0x80004005u);
+inline constexpr HRESULT E_HANDLE = hresult_detail::fromBits(0x80070006u);
 inline constexpr HRESULT E_OUTOFMEMORY = hresult_detail::fromBits(0x8007000Eu);
 inline constexpr HRESULT E_INVALIDARG = hresult_detail::fromBits(0x80070057u);
 
@@ -76,6 +77,12 @@ inline constexpr HRESULT D3DXERR_CANNOTREMOVELASTITEM = hresult_detail::fromBits
 
 // DirectInput 8
 inline constexpr HRESULT DI_OK = S_OK;
+inline constexpr HRESULT DI_NOEFFECT = S_FALSE;
+inline constexpr HRESULT DIERR_INVALIDPARAM = E_INVALIDARG;
+inline constexpr HRESULT DIERR_NOINTERFACE = E_NOINTERFACE;
+inline constexpr HRESULT DIERR_UNSUPPORTED = E_NOTIMPL;
+inline constexpr HRESULT DIERR_DEVICENOTREG = hresult_detail::fromBits(0x80040154u);
+inline constexpr HRESULT DIERR_ACQUIRED = hresult_detail::fromBits(0x800700AAu);
 inline constexpr HRESULT DIERR_OTHERAPPHASPRIO = hresult_detail::fromBits(0x80070005u);
 inline constexpr HRESULT DIERR_NOTACQUIRED = hresult_detail::fromBits(0x8007000Cu);
 inline constexpr HRESULT DIERR_INPUTLOST = hresult_detail::fromBits(0x8007001Eu);

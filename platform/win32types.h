@@ -12,11 +12,25 @@ using INT = std::int32_t;
 using LONG = std::int32_t;
 using ULONG = std::uint32_t;
 using BOOL = std::int32_t;
+using LONGLONG = std::int64_t;
 using FLOAT = float;
+using CHAR = char;
+using LPSTR = char*;
 using LPCSTR = const char*;
+using LPVOID = void*;
+using INT_PTR = std::intptr_t;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
+
+// Handles of kernel objects (file searches); INVALID_HANDLE_VALUE marks a failure.
+using HANDLE = void*;
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(std::intptr_t(-1));
+
+// The program's module handle (GetModuleHandleA); it only identifies the running program.
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
 
 // Window handles are opaque values issued by the layer for toolkit windows (see windowhandles.h).
 struct HWND__;
@@ -34,4 +48,10 @@ struct POINT
 {
     LONG x;
     LONG y;
+};
+
+struct SIZE
+{
+    LONG cx;
+    LONG cy;
 };

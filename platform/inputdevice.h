@@ -1,0 +1,32 @@
+// The part of a DirectInput device shared by the keyboard and the mouse: its one accepted data
+// format, the cooperative level, acquisition and the checked state read. Owned through its COM
+// references.
+#pragma once
+
+#include "comobject.h"
+#include "dinput.h"
+#include "dinputtest.h"
+
+class InputDevice : public ComObject<IDirectInputDevice8A>
+{
+public:
+    HRESULT SetDataFormat(const DIDATAFORMAT* format) override;
+    HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
+    HRESULT Acquire() override;
+    HRESULT Unacquire() override;
+    HRESULT GetDeviceState(DWORD size, LPVOID data) override;
+
+protected:
+    explicit InputDevice(const DIDATAFORMAT& acceptedFormat);
+
+    virtual dinputtest::DeviceFaults& faults() = 0;
+    // Runs at each acquisition: relative data starts from here.
+    virtual void startReading() {}
+    // Fills the accepted format's dwDataSize bytes.
+    virtual void readState(void* data) = 0;
+
+private:
+    const DIDATAFORMAT& acceptedFormat;
+    bool formatSet = false;
+    bool acquired = false;
+};

@@ -1,0 +1,115 @@
+#include "inputeventfilter.h"
+
+#include "inputstate.h"
+#include "keymapping.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QThread>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// DirectInput's button order: left, right, middle, then the two side buttons.
+constexpr std::array<Qt::MouseButton, 5> buttonOrder{
+    Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton};
+
+int dikForKeyEvent(const QKeyEvent& event)
+{
+    if (const int code = keymapping::dikFromNativeScanCode(event.nativeScanCode()))
+        return code;
+    return keymapping::dikFromQtKey(event.key(), event.modifiers() & Qt::KeypadModifier);
+}
+
+} // namespace
+
+bool InputEventFilter::ensureInstalled()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return false;
+    // The filter is a child of the application: a new application gets a new filter.
+    static QPointer<InputEventFilter> installed;
+    if (!installed) {
+        installed = new InputEventFilter(application);
+        application->installEventFilter(installed);
+    }
+    return true;
+}
+
+InputEventFilter::InputEventFilter(QObject* application) : QObject(application) {}
+
+// An event travels from the window to the widget and up its parents, passing this filter at each
+// step; every update below is idempotent, so the repeated passes change nothing.
+bool InputEventFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+        keyEvent(*static_cast<QKeyEvent*>(event), true);
+        break;
+    case QEvent::KeyRelease:
+        keyEvent(*static_cast<QKeyEvent*>(event), false);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        mouseEvent(*static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::Leave:
+        // The pointer left one of the program's windows: its next position outside them is
+        // unknown, so the next move starts afresh instead of jumping.
+        if (watched->isWindowType())
+            lastPointerPosition.reset();
+        break;
+    case QEvent::ApplicationDeactivate:
+        focusLost();
+        break;
+    case QEvent::ApplicationStateChange:
+        if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() !=
+            Qt::ApplicationActive)
+            focusLost();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void InputEventFilter::keyEvent(const QKeyEvent& event, bool down)
+{
+    if (event.isAutoRepeat())
+        return;
+    if (const int code = dikForKeyEvent(event))
+        InputState::instance().setKey(code, down);
+}
+
+void InputEventFilter::mouseEvent(const QMouseEvent& event)
+{
+    InputState& state = InputState::instance();
+    for (std::size_t index = 0; index < buttonOrder.size(); ++index)
+        state.setButton(int(index), event.buttons() & buttonOrder[index]);
+
+    const QPointF position = event.globalPosition();
+    if (lastPointerPosition) {
+        const QPointF delta = position - *lastPointerPosition;
+        const auto dx = std::lround(delta.x());
+        const auto dy = std::lround(delta.y());
+        state.moveMouse(dx, dy);
+        // Keep the rounding remainder so slow sub-pixel movement is not lost.
+        lastPointerPosition = *lastPointerPosition + QPointF(double(dx), double(dy));
+    } else {
+        lastPointerPosition = position;
+    }
+}
+
+void InputEventFilter::focusLost()
+{
+    InputState::instance().releaseAll();
+    lastPointerPosition.reset();
+}

@@ -1,0 +1,21 @@
+// The system mouse as a DirectInput device in the extended format: x and y movement since the
+// previous read (or the acquisition), the wheel left at 0, eight button bytes. Owned through its
+// COM references.
+#pragma once
+
+#include "inputdevice.h"
+#include "inputstate.h"
+
+class MouseDevice final : public InputDevice
+{
+public:
+    MouseDevice();
+
+protected:
+    dinputtest::DeviceFaults& faults() override;
+    void startReading() override;
+    void readState(void* data) override;
+
+private:
+    InputState::Movement readUpTo;
+};

@@ -1,0 +1,153 @@
+#include "win32test.h"
+
+#include "gdiobjecttable.h"
+#include "win32testhooks.h"
+
+#include <mutex>
+
+namespace {
+
+struct Hooks
+{
+    win32test::CallCounts counts;
+    std::vector<win32test::WindowCall> windowCalls;
+    std::function<void(DWORD)> sleep;
+    std::function<void()> dispatch;
+    std::function<QMessageBox::StandardButton(const win32test::MessageBoxRequest&)> messageBox;
+    std::function<std::optional<win32test::SaveDialogChoice>(const win32test::SaveDialogRequest&)>
+        saveDialog;
+    std::function<void(const std::string&, const std::vector<std::string>&)> exec;
+};
+
+std::mutex hooksMutex;
+
+Hooks& hooks()
+{
+    static Hooks state;
+    return state;
+}
+
+template <class Result, class Read> Result locked(Read read)
+{
+    std::lock_guard lock(hooksMutex);
+    return read(hooks());
+}
+
+template <class Change> void change(Change apply)
+{
+    std::lock_guard lock(hooksMutex);
+    apply(hooks());
+}
+
+} // namespace
+
+namespace win32test {
+
+CallCounts callCounts()
+{
+    return locked<CallCounts>([](Hooks& h) { return h.counts; });
+}
+
+void setSleepHook(std::function<void(DWORD)> hook)
+{
+    change([&](Hooks& h) { h.sleep = std::move(hook); });
+}
+
+void setDispatchHook(std::function<void()> hook)
+{
+    change([&](Hooks& h) { h.dispatch = std::move(hook); });
+}
+
+std::vector<WindowCall> windowCalls()
+{
+    return locked<std::vector<WindowCall>>([](Hooks& h) { return h.windowCalls; });
+}
+
+void setMessageBoxHook(std::function<QMessageBox::StandardButton(const MessageBoxRequest&)> hook)
+{
+    change([&](Hooks& h) { h.messageBox = std::move(hook); });
+}
+
+void setSaveDialogHook(
+    std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)> hook)
+{
+    change([&](Hooks& h) { h.saveDialog = std::move(hook); });
+}
+
+void setExecHook(std::function<void(const std::string&, const std::vector<std::string>&)> hook)
+{
+    change([&](Hooks& h) { h.exec = std::move(hook); });
+}
+
+QFont fontOf(HFONT font)
+{
+    const std::shared_ptr<GdiFont> found = GdiObjectTable::instance().find<GdiFont>(font);
+    return found ? found->font() : QFont();
+}
+
+void resetAll()
+{
+    change([](Hooks& h) { h = Hooks{}; });
+}
+
+} // namespace win32test
+
+namespace win32test::hooks {
+
+void countSleep(DWORD milliseconds)
+{
+    change([&](Hooks& h) {
+        ++h.counts.sleep;
+        h.counts.sleptMilliseconds += milliseconds;
+    });
+}
+
+std::function<void(DWORD)> sleepHook()
+{
+    return locked<std::function<void(DWORD)>>([](Hooks& h) { return h.sleep; });
+}
+
+void countPeekMessage()
+{
+    change([](Hooks& h) { ++h.counts.peekMessage; });
+}
+
+void countTranslateMessage()
+{
+    change([](Hooks& h) { ++h.counts.translateMessage; });
+}
+
+void countDispatchMessage()
+{
+    change([](Hooks& h) { ++h.counts.dispatchMessage; });
+}
+
+std::function<void()> dispatchHook()
+{
+    return locked<std::function<void()>>([](Hooks& h) { return h.dispatch; });
+}
+
+void recordWindowCall(const WindowCall& call)
+{
+    change([&](Hooks& h) { h.windowCalls.push_back(call); });
+}
+
+std::function<QMessageBox::StandardButton(const MessageBoxRequest&)> messageBoxHook()
+{
+    return locked<std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>>(
+        [](Hooks& h) { return h.messageBox; });
+}
+
+std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)> saveDialogHook()
+{
+    return locked<std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)>>(
+        [](Hooks& h) { return h.saveDialog; });
+}
+
+std::function<void(const std::string&, const std::vector<std::string>&)> execHook()
+{
+    return locked<std::function<void(const std::string&, const std::vector<std::string>&)>>(
+        [](Hooks& h) { return h.exec; });
+}
+
+} // namespace win32test::hooks
