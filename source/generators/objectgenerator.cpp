@@ -21,6 +21,19 @@ void setFades(ObjectEntry& entry)
     entry.slopeFade = PlacementRule::slopeFadeFor(entry.smoothness);
 }
 
+PlacementRule ruleOf(const ObjectEntry& entry)
+{
+    return PlacementRule(entry.lowestHeight, entry.highestHeight, entry.flattestSlope,
+                         entry.steepestSlope, entry.heightFade, entry.slopeFade);
+}
+
+// The placement rate for a mask value and the weight of the bands; a nearly black mask allows
+// nothing.
+float rateOf(float mask, float bandWeight)
+{
+    return mask < 0.00001 ? 0 : mask * bandWeight;
+}
+
 // A random position from 1 to size - 2.
 float randomCoordinate(int size, int randomNumber)
 {
@@ -71,11 +84,7 @@ int ObjectGenerator::triesFor(int size, int density)
 
 float ObjectGenerator::rate(int height, float slope, float mask) const
 {
-    if (entry == nullptr || mask < 0.00001)
-        return 0;
-    return PlacementRule(entry->lowestHeight, entry->highestHeight, entry->flattestSlope,
-                         entry->steepestSlope, entry->heightFade, entry->slopeFade)
-        .weight(height, slope, mask);
+    return entry != nullptr ? rateOf(mask, ruleOf(*entry).bandWeight(height, slope)) : 0;
 }
 
 float ObjectGenerator::maskAt(float x, float y) const
@@ -96,6 +105,8 @@ void ObjectGenerator::runPreview()
     if (heightmap == nullptr || preview == nullptr || entry == nullptr)
         return;
     const int size = heightmap->getSize();
+    const PlacementRule rule = ruleOf(*entry);
+    const MaskSampler mask(entry->mask);
     const float maskWidth = float(entry->mask.width());
     const float maskHeight = float(entry->mask.height());
     for (int y = 0; y < size; ++y) {
@@ -107,8 +118,9 @@ void ObjectGenerator::runPreview()
             const int height = int(heightmap->height(x, y));
             const float slope = heightmap->slope(x, y);
             const float maskX = float(x) * maskWidth / float(size);
-            const double chance =
-                rate(height, slope, maskAt(maskX, maskY)) * float(entry->density) * 0.01 * 255;
+            const float placementRate =
+                rateOf(mask.value(maskX, maskY), rule.bandWeight(height, slope));
+            const double chance = placementRate * float(entry->density) * 0.01 * 255;
             const auto alpha = uint8_t(std::clamp(int(chance), 0, 255));
             preview->setPixelColor(x, y, ImageColor{255, 0, 0, alpha}, true);
         }
@@ -137,25 +149,32 @@ void ObjectGenerator::runGenerate()
     entry->positions.clear();
     entry->positions.reserve(size_t(tries));
     entry->count = 0;
+    const PlacementRule rule = ruleOf(*entry);
+    const MaskSampler mask(entry->mask);
     for (int i = 0; i < tries; ++i) {
         if (cancelled())
             return;
-        tryPosition(step);
+        tryPosition(rule, mask, step);
     }
     setProgress(100);
 }
 
 // Random numbers in this order: x, y, the acceptance test, and for a kept position its
 // rotation and its scale.
-void ObjectGenerator::tryPosition(float step)
+void ObjectGenerator::tryPosition(const PlacementRule& rule, const MaskSampler& mask, float step)
 {
     const int size = heightmap->getSize();
     const float x = randomCoordinate(size, random.next());
     const float y = randomCoordinate(size, random.next());
     const int height = int(heightmap->smoothHeight(x, y));
     const float slope = heightmap->interpolatedSlope(x, y);
-    const float mask = maskAt(x * entry->maskScaleX - 0.5f, y * entry->maskScaleY - 0.5f);
-    const float placementRate = rate(height, slope, mask);
+    // Outside the bands the mask is not read.
+    const float bandWeight = rule.bandWeight(height, slope);
+    const float placementRate =
+        bandWeight == 0
+            ? 0
+            : rateOf(mask.value(x * entry->maskScaleX - 0.5f, y * entry->maskScaleY - 0.5f),
+                     bandWeight);
     if (placementRate * float(RandomGenerator::maximum) > float(random.next())) {
         markOnView(x, y);
         ObjectPosition position;

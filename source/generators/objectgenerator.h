@@ -13,6 +13,8 @@
 
 class Heightmap;
 class Image;
+class MaskSampler;
+class PlacementRule;
 struct ObjectEntry;
 
 class ObjectGenerator final : public GeneratorThread
@@ -48,7 +50,7 @@ protected:
 private:
     void runPreview();
     void runGenerate();
-    void tryPosition(float step);
+    void tryPosition(const PlacementRule& rule, const MaskSampler& mask, float step);
     void markOnView(float x, float y);
     void setProgress(int value);
 

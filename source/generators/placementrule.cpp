@@ -20,12 +20,12 @@ int PlacementRule::slopeFadeFor(int smoothness)
     return int(smoothness * singlePercent * 30);
 }
 
-float PlacementRule::weight(int height, float slope, float mask) const
+float PlacementRule::bandWeight(int height, float slope) const
 {
     const float heightFactor = bandFactor(height, lowestHeight, highestHeight, heightFade);
     const int degrees = int(double(slope) * degreesPerRadian);
     const float slopeFactor = bandFactor(degrees, flattestSlope, steepestSlope, slopeFade);
-    return mask * std::min(heightFactor, slopeFactor);
+    return std::min(heightFactor, slopeFactor);
 }
 
 float PlacementRule::bandFactor(int value, int lowest, int highest, int fade)

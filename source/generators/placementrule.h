@@ -17,9 +17,14 @@ public:
     static int heightFadeFor(int smoothness);
     static int slopeFadeFor(int smoothness);
 
-    // mask x min(height factor, slope factor), for a height in metres and a slope in radians.
-    // A fade of 0 makes the band's edges sharp.
-    float weight(int height, float slope, float mask) const;
+    // mask x bandWeight: the weight of a sample with that mask value.
+    float weight(int height, float slope, float mask) const
+    {
+        return mask * bandWeight(height, slope);
+    }
+    // min(height factor, slope factor), for a height in metres and a slope in radians. A fade of
+    // 0 makes the band's edges sharp.
+    float bandWeight(int height, float slope) const;
 
 private:
     static float bandFactor(int value, int lowest, int highest, int fade);

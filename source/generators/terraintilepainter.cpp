@@ -67,10 +67,13 @@ void TerrainTilePainter::paintTexel(int u, int v, float hx, float hy, uint8_t* p
     const float slope = heightmap.interpolatedSlope(hx, hy);
     int colour[3] = {0, 0, 0};
     for (const Layer& layer : layers) {
+        // A weight of 0 keeps the colour as it is; outside the bands the mask is not read.
+        const float bandWeight = layer.rule.bandWeight(height, slope);
+        if (bandWeight == 0)
+            continue;
         const float maskX = float((u + 0.5) * layer.maskScaleX - 0.5);
         const float maskY = float((v + 0.5) * layer.maskScaleY - 0.5);
-        const float weight = layer.rule.weight(height, slope, layer.mask.value(maskX, maskY));
-        // A weight of 0 keeps the colour as it is.
+        const float weight = layer.mask.value(maskX, maskY) * bandWeight;
         if (weight == 0)
             continue;
         uint8_t texel[3];
