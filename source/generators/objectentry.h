@@ -1,0 +1,35 @@
+// One object of the objects page with the rules of its distribution. The page owns the entry
+// and its positions; the object generator reads the rules and replaces the positions.
+#pragma once
+
+#include "data/image.h"
+#include "generators/objectposition.h"
+
+#include <vector>
+
+struct ObjectEntry
+{
+    // Grey picture of any size over the landscape: white allows the object, black keeps it away.
+    Image mask;
+    // Mask pixels per heightmap cell; written when a distribution starts.
+    float maskScaleX = 0;
+    float maskScaleY = 0;
+    // Height band in metres and slope band in degrees.
+    int lowestHeight = 0;
+    int highestHeight = 0;
+    int flattestSlope = 0;
+    int steepestSlope = 0;
+    // Width of the fading edges of both bands, 0 to 100.
+    int smoothness = 0;
+    // How often the object occurs, percent.
+    int density = 0;
+    // Smallest and largest size, percent of the mesh's size.
+    int minimalScale = 100;
+    int maximalScale = 100;
+    // Written from smoothness whenever a pass starts.
+    int heightFade = 0;
+    int slopeFade = 0;
+    // The places; only the first count are valid.
+    std::vector<ObjectPosition> positions;
+    int count = 0;
+};
