@@ -1,5 +1,7 @@
 #include "engine/common/enginehelpers.h"
 
+#include "d3dx9.h"
+
 #include <cmath>
 
 namespace {
@@ -152,6 +154,23 @@ void texCoordToPixel(const D3DXVECTOR2& texCoord, int width, int height, int* x,
         *x = wrapToSize(*x, width);
         *y = wrapToSize(*y, height);
     }
+}
+
+HRESULT loadTexture(IDirect3DDevice9* device, const char* fileName, D3DFORMAT format,
+                    IDirect3DTexture9** texture)
+{
+    HRESULT result = D3DXCreateTextureFromFileExA(device, fileName, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                  0, format, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                  D3DX_DEFAULT, 0, nullptr, nullptr, texture);
+    if (FAILED(result))
+        return result;
+    D3DSURFACE_DESC description{};
+    result = (*texture)->GetLevelDesc(0, &description);
+    if (FAILED(result))
+        return result;
+    if (format != D3DFMT_UNKNOWN && description.Format != format)
+        return E_FAIL;
+    return D3D_OK;
 }
 
 D3DXMATRIX cubeFaceViewMatrix(int face, const D3DXVECTOR3& eye)

@@ -1,11 +1,13 @@
 // Free functions the engine modules share: ray, plane and triangle tests with their tolerances,
-// texture-coordinate arithmetic, cube-face view matrices and the engine's random numbers. They
-// keep no state between calls, except the one random generator, and run on the GUI thread.
+// texture-coordinate arithmetic, texture loading, cube-face view matrices and the engine's random
+// numbers. They keep no state between calls, except the one random generator, and run on the GUI
+// thread.
 #pragma once
 
 #include "data/randomgenerator.h"
 #include "data/vec3.h"
 
+#include "d3d9.h"
 #include "d3dx9math.h"
 
 // Height of the line origin + t direction where it reaches x (when the direction runs more along
@@ -41,6 +43,12 @@ enum TexCoordMode
 // The pixel a texture coordinate falls on in a width x height picture, truncated towards zero,
 // then clamped or wrapped into the picture as mode says.
 void texCoordToPixel(const D3DXVECTOR2& texCoord, int width, int height, int* x, int* y, int mode);
+
+// A managed texture with a full mip chain from a picture or DDS file. With a format other than
+// D3DFMT_UNKNOWN, a texture that came out in another format answers E_FAIL but stays in *texture
+// for the caller to release. Errors of the loader are passed on unchanged.
+HRESULT loadTexture(IDirect3DDevice9* device, const char* fileName, D3DFORMAT format,
+                    IDirect3DTexture9** texture);
 
 // Left-handed view from eye along cube face 0 to 5 (+x, -x, +y, -y, +z, -z), in the face order
 // and with the up vectors of Direct3D cube textures; the identity for any other face.
