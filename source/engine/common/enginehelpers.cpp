@@ -1,8 +1,12 @@
 #include "engine/common/enginehelpers.h"
 
-#include "d3dx9.h"
+#include "data/image.h"
+#include "engine/common/meshlock.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,52 @@ int wrapToSize(int value, int size)
         return 0;
     value %= size;
     return value < 0 ? value + size : value;
+}
+
+// The texture coordinate pair sits at byte 24 of the 32-byte vertex.
+constexpr size_t vertexSize = 32;
+constexpr size_t texCoordOffset = 24;
+
+D3DXVECTOR2 texCoordOf(const MeshLock& lock, int vertex)
+{
+    float uv[2];
+    std::memcpy(
+        uv, static_cast<const char*>(lock.vertices) + size_t(vertex) * vertexSize + texCoordOffset,
+        sizeof uv);
+    return {uv[0], uv[1]};
+}
+
+// Reads the texels strictly inside the face's rectangle that the face covers; texels found
+// opaque are marked so that neighbouring faces skip them.
+bool faceCoversTransparency(const D3DXVECTOR2 (&corners)[3], const Image& alpha,
+                            std::vector<unsigned char>& visited)
+{
+    const int width = alpha.width(), height = alpha.height();
+    D3DXVECTOR2 pixels[3];
+    for (int i = 0; i < 3; ++i) {
+        int x = 0, y = 0;
+        texCoordToPixel(corners[i], width, height, &x, &y, TexCoordUnbounded);
+        pixels[i] = D3DXVECTOR2(float(x), float(y));
+    }
+    const int left = int(std::min({pixels[0].x, pixels[1].x, pixels[2].x}));
+    const int right = int(std::max({pixels[0].x, pixels[1].x, pixels[2].x}));
+    const int bottom = int(std::min({pixels[0].y, pixels[1].y, pixels[2].y}));
+    const int top = int(std::max({pixels[0].y, pixels[1].y, pixels[2].y}));
+    for (int x = left + 1; x < right; ++x) {
+        for (int y = bottom + 1; y < top; ++y) {
+            const int wrappedX = wrapToSize(x, width), wrappedY = wrapToSize(y, height);
+            unsigned char& done = visited[size_t(wrappedY) * size_t(width) + size_t(wrappedX)];
+            if (done)
+                continue;
+            if (!pointInTriangle2D(pixels[0], pixels[1], pixels[2],
+                                   D3DXVECTOR2(float(x), float(y))))
+                continue;
+            if (alpha.pixelGray(wrappedX, wrappedY) <= 250)
+                return true;
+            done = 1;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -171,6 +221,33 @@ HRESULT loadTexture(IDirect3DDevice9* device, const char* fileName, D3DFORMAT fo
     if (format != D3DFMT_UNKNOWN && description.Format != format)
         return E_FAIL;
     return D3D_OK;
+}
+
+HRESULT subsetHasTransparency(ID3DXMesh* mesh, const D3DXATTRIBUTERANGE& range, const Image& alpha,
+                              bool* transparent)
+{
+    *transparent = false;
+    if (alpha.width() <= 0 || alpha.height() <= 0)
+        return 0;
+    std::vector<unsigned char> visited(size_t(alpha.width()) * size_t(alpha.height()), 0);
+    if (mesh->GetNumBytesPerVertex() != vertexSize)
+        return 0;
+    MeshLock lock(mesh);
+    if (!lock.vertices || !lock.indices)
+        return 0;
+    const DWORD faceEnd = std::min<DWORD>(range.FaceStart + range.FaceCount, mesh->GetNumFaces());
+    for (DWORD face = range.FaceStart; face < faceEnd && !*transparent; ++face) {
+        D3DXVECTOR2 corners[3];
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+            const int vertex = lock.indices[face * 3 + DWORD(i)];
+            inside = inside && vertex < lock.vertexCount;
+            if (inside)
+                corners[i] = texCoordOf(lock, vertex);
+        }
+        *transparent = inside && faceCoversTransparency(corners, alpha, visited);
+    }
+    return 0;
 }
 
 D3DXMATRIX cubeFaceViewMatrix(int face, const D3DXVECTOR3& eye)

@@ -8,7 +8,10 @@
 #include "data/vec3.h"
 
 #include "d3d9.h"
+#include "d3dx9.h"
 #include "d3dx9math.h"
+
+class Image;
 
 // Height of the line origin + t direction where it reaches x (when the direction runs more along
 // x than along z) or z (otherwise). The direction must not be vertical.
@@ -49,6 +52,14 @@ void texCoordToPixel(const D3DXVECTOR2& texCoord, int width, int height, int* x,
 // for the caller to release. Errors of the loader are passed on unchanged.
 HRESULT loadTexture(IDirect3DDevice9* device, const char* fileName, D3DFORMAT format,
                     IDirect3DTexture9** texture);
+
+// Whether a face of the subset covers a texel of the alpha picture whose value is at most 250. The
+// mesh has 32-byte vertices (position, normal, one texture coordinate pair) and 16-bit indices;
+// only pixels strictly inside each face's rectangle in texture space are looked at. Faces and
+// vertices outside the mesh are skipped, and a mesh of another vertex size or whose buffers
+// cannot be locked has nothing to read. Returns 0.
+HRESULT subsetHasTransparency(ID3DXMesh* mesh, const D3DXATTRIBUTERANGE& range, const Image& alpha,
+                              bool* transparent);
 
 // Left-handed view from eye along cube face 0 to 5 (+x, -x, +y, -y, +z, -z), in the face order
 // and with the up vectors of Direct3D cube textures; the identity for any other face.

@@ -1,8 +1,15 @@
 #include "engine/common/enginehelpers.h"
 
+#include "data/image.h"
+#include "data/log.h"
+#include "fakemesh.h"
+#include "support/temporarydirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -242,4 +249,91 @@ TEST(EngineHelpersTest, RandomFloatsSpanTheRangeFromTheEngineGenerator)
     EXPECT_EQ(randomFloat(0, 1), first);
     RandomGenerator reference(11);
     EXPECT_FLOAT_EQ(first, float(reference.next()) / 32767);
+}
+
+namespace {
+
+// A 16 x 16 alpha picture, opaque but for one texel at (8, 8).
+Image alphaPicture(uint8_t texel)
+{
+    Image picture;
+    picture.create(16, 16, 8);
+    picture.clear(255);
+    picture.setPixelColor(8, 8, {texel, texel, texel, 255});
+    return picture;
+}
+
+// One face per texture triangle, three vertices each.
+FakeMesh meshOfFaces(const std::vector<std::array<D3DXVECTOR2, 3>>& faces)
+{
+    FakeMesh mesh;
+    for (const auto& face : faces)
+        for (const D3DXVECTOR2& uv : face) {
+            mesh.indices.push_back(WORD(mesh.vertices.size()));
+            mesh.vertices.push_back({0, 0, 0, 0, 1, 0, uv.x, uv.y});
+        }
+    return mesh;
+}
+
+bool transparent(FakeMesh& mesh, const Image& picture, DWORD faceStart, DWORD faceCount)
+{
+    bool result = true;
+    const D3DXATTRIBUTERANGE range{0, faceStart, faceCount, 0, 0};
+    EXPECT_EQ(subsetHasTransparency(&mesh, range, picture, &result), 0);
+    EXPECT_EQ(mesh.vertexLocks, 0);
+    EXPECT_EQ(mesh.indexLocks, 0);
+    return result;
+}
+
+} // namespace
+
+TEST(EngineHelpersTest, SubsetTransparencyLooksInsideTheFacesOfTheRange)
+{
+    using Face = std::array<D3DXVECTOR2, 3>;
+    const Face whole = {{{0, 0}, {1, 0}, {0, 1}}};          // (8, 8) on its long edge
+    const Face corner = {{{0, 0}, {0.25f, 0}, {0, 0.25f}}}; // far from (8, 8)
+    const Face tiny = {{{0.5f, 0.5f}, {0.55f, 0.5f}, {0.5f, 0.55f}}};
+    const Face wrapped = {{{1, 1}, {2, 1}, {1, 2}}};
+    struct Case
+    {
+        const char* name;
+        std::vector<Face> faces;
+        DWORD faceStart, faceCount;
+        uint8_t texel;
+        bool transparent;
+    } cases[] = {
+        {"face over the texel", {whole}, 0, 1, 100, true},
+        {"texel of 250 counts", {whole}, 0, 1, 250, true},
+        {"texel of 251 does not", {whole}, 0, 1, 251, false},
+        {"face elsewhere", {corner}, 0, 1, 0, false},
+        {"face smaller than two pixels", {tiny}, 0, 1, 0, false},
+        {"texture repeated", {wrapped}, 0, 1, 0, true},
+        {"second face outside the range", {corner, whole}, 0, 1, 0, false},
+        {"second face in the range", {corner, whole}, 1, 1, 0, true},
+        {"range beyond the mesh", {corner, whole}, 1, 40, 0, true},
+    };
+    for (Case& c : cases) {
+        FakeMesh mesh = meshOfFaces(c.faces);
+        EXPECT_EQ(transparent(mesh, alphaPicture(c.texel), c.faceStart, c.faceCount), c.transparent)
+            << c.name;
+    }
+}
+
+TEST(EngineHelpersTest, SubsetTransparencyFindsNothingInAMeshItCannotRead)
+{
+    TemporaryDirectory directory;
+    Log log;
+    gLog = &log;
+    const Image picture = alphaPicture(0);
+    FakeMesh broken = meshOfFaces({{{{0, 0}, {1, 0}, {0, 1}}}});
+    broken.indices[1] = 99; // no such vertex
+    EXPECT_FALSE(transparent(broken, picture, 0, 1));
+
+    FakeMesh locked = meshOfFaces({{{{0, 0}, {1, 0}, {0, 1}}}});
+    locked.vertexLockFails = true;
+    EXPECT_FALSE(transparent(locked, picture, 0, 1));
+    locked.vertexLockFails = false;
+    locked.indexLockFails = true;
+    EXPECT_FALSE(transparent(locked, picture, 0, 1));
+    gLog = nullptr;
 }
