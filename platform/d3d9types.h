@@ -34,6 +34,8 @@ enum D3DFORMAT : DWORD
     D3DFMT_D24S8 = 75,
     D3DFMT_INDEX16 = 101,
     D3DFMT_DXT1 = MAKEFOURCC('D', 'X', 'T', '1'),
+    D3DFMT_DXT3 = MAKEFOURCC('D', 'X', 'T', '3'),
+    D3DFMT_DXT5 = MAKEFOURCC('D', 'X', 'T', '5'),
 };
 
 enum D3DDEVTYPE : DWORD

@@ -112,7 +112,7 @@ bool Direct3D::formatSupported(DWORD usage, D3DRESOURCETYPE resourceType, D3DFOR
     const FormatInfo* info = findFormat(format);
     if (!info || format == D3DFMT_INDEX16)
         return false;
-    if ((format == D3DFMT_DXT1 && !profile.dxt1) || (format == D3DFMT_A8 && !profile.a8Texture))
+    if ((info->compressed && !profile.dxt1) || (format == D3DFMT_A8 && !profile.a8Texture))
         return false;
     if (usage & D3DUSAGE_DEPTHSTENCIL)
         return info->depth && resourceType == D3DRTYPE_SURFACE;

@@ -10,7 +10,7 @@
 struct FormatInfo
 {
     D3DFORMAT format = D3DFMT_UNKNOWN;
-    UINT blockSize = 1;     // texels per block edge: 4 for DXT1, otherwise 1
+    UINT blockSize = 1;     // texels per block edge: 4 for DXT1/3/5, otherwise 1
     UINT bytesPerBlock = 0; // bytes per block (per texel when blockSize is 1)
     GLenum internalFormat = 0;
     GLenum uploadFormat = 0;

@@ -197,6 +197,15 @@ GLuint ImageStorage::glTexture()
     return texture;
 }
 
+void ImageStorage::generateMipLevels()
+{
+    if (!texture || levels < 2 || !device.makeCurrent())
+        return;
+    const GLenum target = storageKind == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    glBindTexture(target, texture);
+    glGenerateMipmap(target);
+}
+
 void ImageStorage::attach(GLenum attachment, UINT face, UINT level)
 {
     if (renderbuffer)

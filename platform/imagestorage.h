@@ -50,6 +50,8 @@ public:
 
     // Uploads changed levels and returns the OpenGL texture (0 for surfaces and renderbuffers).
     GLuint glTexture();
+    // Refills levels 1 and below of a render-target texture from level 0 of each face.
+    void generateMipLevels();
     // Attaches one face and level to the bound draw framebuffer.
     void attach(GLenum attachment, UINT face, UINT level);
     // Reads one face and level from OpenGL, top row first, in the given OpenGL pixel format
