@@ -1,6 +1,7 @@
 #include "gui/quorvantdialog.h"
 
 #include "gui/configgui.h"
+#include "gui/infoguibase.h"
 #include "gui/keys3dmode.h"
 #include "gui/windowflags.h"
 
@@ -47,6 +48,7 @@ void QuorvantDialog::buildMenus()
     helpMenu->addAction(tr("T&utorial"), this, &QuorvantDialog::tutorialClicked);
     helpMenu->addAction(tr("&Keys in 3d mode"), this, &QuorvantDialog::keys3DModeClicked);
     helpMenu->addAction(tr("Official &website"), this, &QuorvantDialog::websiteClicked);
+    helpMenu->addAction(tr("&About"), this, &QuorvantDialog::infoClicked);
 
     menuBar = new QMenuBar(this);
     menuBar->setObjectName("menuBar");
@@ -156,6 +158,12 @@ void QuorvantDialog::tutorialClicked()
 void QuorvantDialog::websiteClicked()
 {
     openUrl(websiteAddress);
+}
+
+void QuorvantDialog::infoClicked()
+{
+    InfoGUIBase info(this, "infoGUI", true, windowflags::dialogWithoutHelp);
+    info.exec();
 }
 
 void QuorvantDialog::keys3DModeClicked()

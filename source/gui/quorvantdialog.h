@@ -43,6 +43,7 @@ public slots:
     virtual void manualClicked();
     virtual void tutorialClicked();
     virtual void websiteClicked();
+    virtual void infoClicked();
     virtual void keys3DModeClicked();
     virtual void exitClicked();
 

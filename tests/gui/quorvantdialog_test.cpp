@@ -175,13 +175,13 @@ TEST_F(QuorvantDialogTest, MissingHelpPageShowsTheErrorBox)
     EXPECT_EQ(text, "Unable to open a web browser. Ensure that you have a web browser installed.");
 }
 
-TEST_F(QuorvantDialogTest, HelpMenuShowsTheKeyDialog)
+TEST_F(QuorvantDialogTest, HelpMenuShowsTheAboutAndKeyDialogs)
 {
     QuorvantDialog dialog;
     dialog.show();
     QStringList shown;
     WindowScript script;
-    for (int i = 0; i < 1; ++i) {
+    for (int i = 0; i < 2; ++i) {
         script.answerModal([&](QWidget* window) {
             shown << window->objectName();
             EXPECT_FALSE(window->windowFlags() & Qt::WindowContextHelpButtonHint);
@@ -189,8 +189,9 @@ TEST_F(QuorvantDialogTest, HelpMenuShowsTheKeyDialog)
         });
     }
     script.start();
+    dialog.infoClicked();
     dialog.keys3DModeClicked();
-    EXPECT_EQ(shown, QStringList{"keys3DMode"});
+    EXPECT_EQ(shown, (QStringList{"infoGUI", "keys3DMode"}));
 }
 
 } // namespace
