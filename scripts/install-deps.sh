@@ -10,6 +10,7 @@ packages=(
     libzip-dev libassimp-dev fonts-liberation
     libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libgtest-dev libgmock-dev libbenchmark-dev locales
+    xvfb xauth xdotool
 )
 
 sudo=""

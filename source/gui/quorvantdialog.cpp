@@ -1,0 +1,180 @@
+#include "gui/quorvantdialog.h"
+
+#include "gui/configgui.h"
+#include "gui/infoguibase.h"
+#include "gui/keys3dmode.h"
+#include "gui/windowflags.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTimerEvent>
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace {
+
+const char* const websiteAddress = "https://quorvant.example.org/";
+
+bool isWebAddress(const QString& target)
+{
+    return target.startsWith("http://") || target.startsWith("https://");
+}
+
+} // namespace
+
+QuorvantDialog::QuorvantDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
+    : QuorvantDialogBase(parent, name, modal, flags)
+{
+    buildMenus();
+    tabContainer->hide();
+}
+
+void QuorvantDialog::buildMenus()
+{
+    auto* fileMenu = new QMenu(tr("&File"), this);
+    fileMenu->addAction(tr("&Config"), this, &QuorvantDialog::configClicked);
+    fileMenu->addSeparator();
+    fileMenu->addAction(tr("E&xit"), this, &QuorvantDialog::exitClicked);
+
+    auto* helpMenu = new QMenu(tr("&Help"), this);
+    helpMenu->addAction(tr("&Manual"), this, &QuorvantDialog::manualClicked);
+    helpMenu->addAction(tr("T&utorial"), this, &QuorvantDialog::tutorialClicked);
+    helpMenu->addAction(tr("&Keys in 3d mode"), this, &QuorvantDialog::keys3DModeClicked);
+    helpMenu->addAction(tr("Official &website"), this, &QuorvantDialog::websiteClicked);
+    helpMenu->addAction(tr("&About"), this, &QuorvantDialog::infoClicked);
+
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName("menuBar");
+    menuBar->addMenu(fileMenu);
+    menuBar->addMenu(helpMenu);
+    menuBar->setGeometry(0, 0, width(), menuBar->sizeHint().height());
+}
+
+void QuorvantDialog::setStartLandscape(const QString& name, int page)
+{
+    startLandscape = name;
+    startPage = page;
+}
+
+void QuorvantDialog::closeLandscape()
+{
+    landscapePath.clear();
+    landscapeName.clear();
+}
+
+bool QuorvantDialog::loadLandscape(const QString& name, int page)
+{
+    if (name.isEmpty() || page < 0) {
+        closeLandscape();
+        return false;
+    }
+    landscapePath = "./landscapes/" + name;
+    if (!QFileInfo(landscapePath).isDir()) {
+        closeLandscape();
+        return false;
+    }
+    landscapeName = name;
+    // Hiding lets the visible page store its settings into the folder it had.
+    tabContainer->hide();
+    tabContainer->setCurrentIndex(page);
+    tabContainer->show();
+    return true;
+}
+
+void QuorvantDialog::showEvent(QShowEvent* event)
+{
+    QuorvantDialogBase::showEvent(event);
+    if (startTimerId == -1)
+        startTimerId = startTimer(1000);
+}
+
+void QuorvantDialog::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != startTimerId)
+        return;
+    killTimer(startTimerId);
+    startTimerId = -2;
+    loadLandscape(startLandscape, startPage);
+}
+
+std::vector<std::string> QuorvantDialog::restartArguments(const QString& landscapeName, int page)
+{
+    return {" ", QFile::encodeName(landscapeName).toStdString(),
+            QString("%1").arg(page).toStdString()};
+}
+
+void QuorvantDialog::replaceProcess(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    execv(program.constData(), argv.data());
+}
+
+void QuorvantDialog::configClicked()
+{
+    ConfigGUI config(this, "configGUI", true, windowflags::dialog);
+    config.exec();
+    if (!config.restartNeeded)
+        return;
+    tabContainer->hide();
+    // With no landscape open the new start gets an empty name and runs the landscape manager.
+    replaceProcess(restartArguments(landscapeName, tabContainer->currentIndex()));
+}
+
+void QuorvantDialog::openUrl(const QString& target)
+{
+    QUrl url;
+    if (isWebAddress(target))
+        url = QUrl(target);
+    else if (QFileInfo(target).isFile())
+        url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+    if (url.isValid() && QDesktopServices::openUrl(url))
+        return;
+    QMessageBox::critical(
+        this, tr("Error"),
+        tr("Unable to open a web browser. Ensure that you have a web browser installed."));
+}
+
+void QuorvantDialog::manualClicked()
+{
+    openUrl(tr("manual_e.html"));
+}
+
+void QuorvantDialog::tutorialClicked()
+{
+    openUrl(tr("tutorial_e.html"));
+}
+
+void QuorvantDialog::websiteClicked()
+{
+    openUrl(websiteAddress);
+}
+
+void QuorvantDialog::infoClicked()
+{
+    InfoGUIBase info(this, "infoGUI", true, windowflags::dialogWithoutHelp);
+    info.exec();
+}
+
+void QuorvantDialog::keys3DModeClicked()
+{
+    Keys3DMode keys(this, "keys3DMode", true, windowflags::dialogWithoutHelp);
+    keys.exec();
+}
+
+void QuorvantDialog::exitClicked()
+{
+    // Hiding lets the visible page store its settings before the event loop ends.
+    tabContainer->hide();
+    QApplication::quit();
+}

@@ -1,0 +1,197 @@
+#include "gui/quorvantdialog.h"
+
+#include "d3d9test.h"
+#include "gui/configgui.h"
+#include "support/temporarydirectory.h"
+#include "windowscript.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Records the new start instead of replacing the test process.
+class RestartRecorder : public QuorvantDialog
+{
+public:
+    std::vector<std::vector<std::string>> restarts;
+
+protected:
+    void replaceProcess(const std::vector<std::string>& arguments) override
+    {
+        restarts.push_back(arguments);
+    }
+};
+
+class QuorvantDialogTest : public testing::Test
+{
+protected:
+    QuorvantDialogTest()
+    {
+        for (const char* folder : {"enginefiles", "guifiles", "landscapes",
+                                   "landscapes/Green valley", "landscapes/hills"})
+            std::filesystem::create_directory(folder);
+        std::ofstream("landscapes/plain file") << "not a folder";
+        AdapterProfile profile;
+        profile.description = "Test adapter";
+        profile.displayMode = {1024, 768, 60, D3DFMT_X8R8G8B8};
+        profile.modeSizes = {{1024, 768}};
+        d3d9test::setAdapterProfile(profile);
+    }
+    ~QuorvantDialogTest() override { d3d9test::resetAll(); }
+
+    TemporaryDirectory directory;
+};
+
+TEST_F(QuorvantDialogTest, LoadLandscapeOpensOnlyExistingFolders)
+{
+    struct Case
+    {
+        QString name;
+        int page;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"hills", 3, true},    {"Green valley", 6, true},
+        {"missing", 0, false}, {"plain file", 0, false},
+        {"", 0, false},        {QString(), 0, false},
+        {"hills", -1, false},
+    };
+    QuorvantDialog dialog;
+    dialog.show();
+    for (const Case& c : cases) {
+        // Every case starts with another landscape open.
+        ASSERT_TRUE(dialog.loadLandscape("Green valley", 1));
+        EXPECT_EQ(dialog.loadLandscape(c.name, c.page), c.opens) << c.name.toStdString();
+        if (c.opens) {
+            EXPECT_EQ(dialog.landscapeName, c.name);
+            EXPECT_EQ(dialog.landscapePath, "./landscapes/" + c.name);
+            EXPECT_EQ(dialog.tabContainer->currentIndex(), c.page);
+            EXPECT_TRUE(dialog.tabContainer->isVisible());
+        } else {
+            EXPECT_TRUE(dialog.landscapeName.isEmpty());
+            EXPECT_TRUE(dialog.landscapePath.isEmpty());
+        }
+    }
+}
+
+TEST_F(QuorvantDialogTest, TabsStayHiddenUntilALandscapeOpens)
+{
+    QuorvantDialog dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.tabContainer->isVisible());
+    EXPECT_EQ(dialog.tabContainer->count(), 7);
+    EXPECT_EQ(dialog.tabContainer->tabText(6), "3D");
+}
+
+TEST_F(QuorvantDialogTest, StartLandscapeOpensAboutOneSecondAfterTheFirstShow)
+{
+    QuorvantDialog dialog;
+    dialog.setStartLandscape("Green valley", 6);
+    EXPECT_EQ(dialog.startTimerId, -1);
+    dialog.show();
+    EXPECT_GT(dialog.startTimerId, 0);
+    EXPECT_TRUE(dialog.landscapeName.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return dialog.startTimerId == -2; }));
+    EXPECT_EQ(dialog.landscapeName, "Green valley");
+    EXPECT_EQ(dialog.tabContainer->currentIndex(), 6);
+    EXPECT_TRUE(dialog.tabContainer->isVisible());
+}
+
+TEST_F(QuorvantDialogTest, RestartArgumentsPassTheNameWhole)
+{
+    using Arguments = std::vector<std::string>;
+    EXPECT_EQ(QuorvantDialog::restartArguments("Green valley", 4),
+              (Arguments{" ", "Green valley", "4"}));
+    EXPECT_EQ(QuorvantDialog::restartArguments("", 0), (Arguments{" ", "", "0"}));
+    EXPECT_EQ(QuorvantDialog::restartArguments(QString::fromUtf8("Grüne Au"), 2),
+              (Arguments{" ",
+                         "Gr\xc3\xbc"
+                         "ne Au",
+                         "2"}));
+}
+
+TEST_F(QuorvantDialogTest, LanguageChangeRestartsOnTheOpenLandscapeAndTab)
+{
+    struct Case
+    {
+        std::function<void(ConfigGUI&)> change;
+        bool restart;
+    };
+    const Case cases[] = {
+        {[](ConfigGUI& config) { config.language->setCurrentIndex(1); }, true},
+        {[](ConfigGUI& config) { config.antialiasing->setCurrentIndex(0); }, false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream("guifiles/config.txt", std::ios::binary)
+            << "<language>0</language>\r\n<expert>0</expert>\r\n";
+        RestartRecorder dialog;
+        dialog.show();
+        ASSERT_TRUE(dialog.loadLandscape("Green valley", 4));
+        WindowScript script;
+        script.answerModal([&](QWidget* window) {
+            auto* config = qobject_cast<ConfigGUI*>(window);
+            ASSERT_NE(config, nullptr);
+            EXPECT_EQ(config->objectName(), "configGUI");
+            c.change(*config);
+            config->okButton->click();
+        });
+        script.start();
+        dialog.configClicked();
+        ASSERT_TRUE(script.finished());
+        if (c.restart) {
+            ASSERT_EQ(dialog.restarts.size(), 1u);
+            EXPECT_EQ(dialog.restarts[0], (std::vector<std::string>{" ", "Green valley", "4"}));
+            EXPECT_FALSE(dialog.tabContainer->isVisible());
+        } else {
+            EXPECT_TRUE(dialog.restarts.empty());
+            EXPECT_TRUE(dialog.tabContainer->isVisible());
+        }
+    }
+}
+
+TEST_F(QuorvantDialogTest, MissingHelpPageShowsTheErrorBox)
+{
+    QuorvantDialog dialog;
+    dialog.show();
+    QString title;
+    QString text;
+    WindowScript script;
+    script.answerModal([&](QWidget* box) {
+        title = box->windowTitle();
+        text = static_cast<QMessageBox*>(box)->text();
+        WindowScript::accept(box);
+    });
+    script.start();
+    dialog.manualClicked();
+    EXPECT_EQ(title, "Error");
+    EXPECT_EQ(text, "Unable to open a web browser. Ensure that you have a web browser installed.");
+}
+
+TEST_F(QuorvantDialogTest, HelpMenuShowsTheAboutAndKeyDialogs)
+{
+    QuorvantDialog dialog;
+    dialog.show();
+    QStringList shown;
+    WindowScript script;
+    for (int i = 0; i < 2; ++i) {
+        script.answerModal([&](QWidget* window) {
+            shown << window->objectName();
+            EXPECT_FALSE(window->windowFlags() & Qt::WindowContextHelpButtonHint);
+            WindowScript::accept(window);
+        });
+    }
+    script.start();
+    dialog.infoClicked();
+    dialog.keys3DModeClicked();
+    EXPECT_EQ(shown, (QStringList{"infoGUI", "keys3DMode"}));
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "scripteddialogs.h"
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    install(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    install(nullptr);
+}
+
+QString ScriptedDialogs::openFileName(QWidget*, const QString& folder, const QString& filter)
+{
+    askedFolder = folder;
+    askedFilter = filter;
+    return openAnswer;
+}
+
+std::optional<HelperDialogs::SaveChoice>
+ScriptedDialogs::saveFileName(QWidget*, const QString& proposed, const QStringList& filters)
+{
+    proposedName = proposed;
+    offeredFilters = filters;
+    return saveAnswer;
+}
+
+std::optional<int> ScriptedDialogs::compressionQuality(QWidget*)
+{
+    ++qualityQuestions;
+    return qualityAnswer;
+}
+
+bool ScriptedDialogs::confirmOverwrite(QWidget*)
+{
+    ++overwriteQuestions;
+    return overwriteAnswer;
+}
+
+void ScriptedDialogs::information(QWidget*, const QString& text)
+{
+    messages << "information: " + text;
+}
+
+void ScriptedDialogs::warning(QWidget*, const QString& text)
+{
+    messages << "warning: " + text;
+}

@@ -1,0 +1,503 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ConfigGUI</name>
+    <message>
+        <source>Quorvant</source>
+        <translation>Quorvant</translation>
+    </message>
+    <message>
+        <source>Can&apos;t find a display mode!</source>
+        <translation>Kein Anzeigemodus gefunden!</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>Height based fog will only be visible at 32bit color depth.</source>
+        <translation>Höhennebel ist nur bei 32 Bit Farbtiefe sichtbar.</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigGUIBase</name>
+    <message>
+        <source>Quorvant | Config</source>
+        <translation>Quorvant | Einstellungen</translation>
+    </message>
+    <message>
+        <source>Performance</source>
+        <translation>Leistung</translation>
+    </message>
+    <message>
+        <source>Terrain detail texture</source>
+        <translation>Detailtextur des Geländes</translation>
+    </message>
+    <message>
+        <source>Lays a fine detail texture over the ground when you come close to it. It makes the ground look sharper but costs video memory and some speed.</source>
+        <translation>Legt eine feine Detailtextur über den Boden, wenn man ihm nahe kommt. Der Boden wirkt schärfer, es kostet aber Grafikspeicher und etwas Geschwindigkeit.</translation>
+    </message>
+    <message>
+        <source>Terrain geometry</source>
+        <translation>Geländegeometrie</translation>
+    </message>
+    <message>
+        <source>Sets how many triangles the terrain is drawn with. More detail shows finer hills and valleys but lowers the frame rate.</source>
+        <translation>Legt fest, mit wie vielen Dreiecken das Gelände gezeichnet wird. Mehr Details zeigen feinere Hügel und Täler, senken aber die Bildrate.</translation>
+    </message>
+    <message>
+        <source>Low detail</source>
+        <translation>Wenig Details</translation>
+    </message>
+    <message>
+        <source>Middle detail</source>
+        <translation>Mittlere Details</translation>
+    </message>
+    <message>
+        <source>High detail</source>
+        <translation>Viele Details</translation>
+    </message>
+    <message>
+        <source>Full detail</source>
+        <translation>Alle Details</translation>
+    </message>
+    <message>
+        <source>Height based fog</source>
+        <translation>Höhennebel</translation>
+    </message>
+    <message>
+        <source>Fills the valleys with fog. It needs vertex and pixel shaders and is not offered on graphic cards without them.</source>
+        <translation>Füllt die Täler mit Nebel. Er braucht Vertex- und Pixel-Shader und wird auf Grafikkarten ohne sie nicht angeboten.</translation>
+    </message>
+    <message>
+        <source>Cloud shading</source>
+        <translation>Wolkenschattierung</translation>
+    </message>
+    <message>
+        <source>Shades the clouds by the light of the sun. Unshaded clouds need less memory, but only better graphic cards offer them.</source>
+        <translation>Schattiert die Wolken nach dem Licht der Sonne. Unschattierte Wolken brauchen weniger Speicher, werden aber nur von besseren Grafikkarten angeboten.</translation>
+    </message>
+    <message>
+        <source>Water reflection</source>
+        <translation>Wasserspiegelung</translation>
+    </message>
+    <message>
+        <source>Mirrors the landscape in the sea. It needs vertex and pixel shaders and is not offered on graphic cards without them.</source>
+        <translation>Spiegelt die Landschaft im Meer. Sie braucht Vertex- und Pixel-Shader und wird auf Grafikkarten ohne sie nicht angeboten.</translation>
+    </message>
+    <message>
+        <source>Sea reflection</source>
+        <translation>Spiegelung im Meer</translation>
+    </message>
+    <message>
+        <source>Defines the type of reflection. You get better performance if less elements are visible in reflection.</source>
+        <translation>Legt die Art der Spiegelung fest. Je weniger sich spiegelt, desto schneller läuft es.</translation>
+    </message>
+    <message>
+        <source>Sky</source>
+        <translation>Himmel</translation>
+    </message>
+    <message>
+        <source>Sky and terrain</source>
+        <translation>Himmel und Gelände</translation>
+    </message>
+    <message>
+        <source>Sky, terrain, clouds and objects</source>
+        <translation>Himmel, Gelände, Wolken und Objekte</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Typ:</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>Auflösung:</translation>
+    </message>
+    <message>
+        <source>Sets the screen size of the full screen mode. Choose only modes your graphic card and your monitor can handle. Height based fog shows only at 32 bit.</source>
+        <translation>Legt die Bildschirmgröße des Vollbildmodus fest. Wählen Sie nur Modi, die Grafikkarte und Monitor beherrschen. Höhennebel ist nur bei 32 Bit sichtbar.</translation>
+    </message>
+    <message>
+        <source>Antialiasing:</source>
+        <translation>Kantenglättung:</translation>
+    </message>
+    <message>
+        <source>Sets intensity of antialiasing in fullscreen mode. Switch it off for better performance.</source>
+        <translation>Legt die Stärke der Kantenglättung im Vollbildmodus fest. Ausgeschaltet läuft es schneller.</translation>
+    </message>
+    <message>
+        <source>User interface</source>
+        <translation>Benutzeroberfläche</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Englisch</translation>
+    </message>
+    <message>
+        <source>German</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message>
+        <source>Switches language of gui.</source>
+        <translation>Wechselt die Sprache der Oberfläche.</translation>
+    </message>
+    <message>
+        <source>Expert mode: Shows all functions</source>
+        <translation>Expertenmodus: Zeigt alle Funktionen</translation>
+    </message>
+    <message>
+        <source>Set this flag to unhide all function. If you&apos;re a beginner, let this option turned off.</source>
+        <translation>Schalten Sie dies ein, um alle Funktionen zu zeigen. Als Einsteiger lassen Sie es besser aus.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Hinweis</translation>
+    </message>
+    <message>
+        <source>Height based fog needs vertex- and pixel-shader 2.0 hardware.
+Water reflection needs vertex- and pixel-shader 1.1 hardware with environment bump mapping support.</source>
+        <translation>Höhennebel braucht Hardware mit Vertex- und Pixel-Shader 2.0.
+Wasserspiegelung braucht Hardware mit Vertex- und Pixel-Shader 1.1 und Environment Bump Mapping.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>GUIHelpers</name>
+    <message>
+        <source>Can&apos;t create directory!</source>
+        <translation>Ordner kann nicht angelegt werden!</translation>
+    </message>
+    <message>
+        <source>Bitmap (*.bmp)</source>
+        <translation>Bitmap (*.bmp)</translation>
+    </message>
+    <message>
+        <source>JPEG (*.jpg)</source>
+        <translation>JPEG (*.jpg)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphic (*.png)</source>
+        <translation>Portable Network Graphic (*.png)</translation>
+    </message>
+    <message>
+        <source>Windows Icon (*.ico)</source>
+        <translation>Windows-Symbol (*.ico)</translation>
+    </message>
+    <message>
+        <source>Tagged Image Format (*.tif)</source>
+        <translation>Tagged Image Format (*.tif)</translation>
+    </message>
+    <message>
+        <source>Truevision Targa (*.tga)</source>
+        <translation>Truevision Targa (*.tga)</translation>
+    </message>
+    <message>
+        <source>PC Paintbrush Bitmap (*.pcx)</source>
+        <translation>PC-Paintbrush-Bitmap (*.pcx)</translation>
+    </message>
+    <message>
+        <source>JPEG-2000 (*.jp2)</source>
+        <translation>JPEG-2000 (*.jp2)</translation>
+    </message>
+    <message>
+        <source>JPEG-2000 Code Stream (*.jpc)</source>
+        <translation>JPEG-2000-Codestream (*.jpc)</translation>
+    </message>
+    <message>
+        <source>Portable Any Map (*.pnm)</source>
+        <translation>Portable Any Map (*.pnm)</translation>
+    </message>
+    <message>
+        <source>Sun Raster Graphic (*.ras)</source>
+        <translation>Sun-Rastergrafik (*.ras)</translation>
+    </message>
+    <message>
+        <source>Existing file is read only!</source>
+        <translation>Die vorhandene Datei ist schreibgeschützt!</translation>
+    </message>
+    <message>
+        <source>Images (*.bmp *.gif *.jpg *.png *.ico *.tif *.tga *.pcx *.wmf *.jp2 *.jpc *.pgx *.pnm *.ras)</source>
+        <translation>Bilder (*.bmp *.gif *.jpg *.png *.ico *.tif *.tga *.pcx *.wmf *.jp2 *.jpc *.pgx *.pnm *.ras)</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open file!</source>
+        <translation>Datei kann nicht geöffnet werden!</translation>
+    </message>
+    <message>
+        <source>Invalid file extension!</source>
+        <translation>Ungültige Dateiendung!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t save file!</source>
+        <translation>Datei kann nicht gespeichert werden!</translation>
+    </message>
+    <message>
+        <source>Image successfully saved as
+&quot;%1&quot;</source>
+        <translation>Bild erfolgreich gespeichert als
+&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Quorvant</source>
+        <translation>Quorvant</translation>
+    </message>
+    <message>
+        <source>Set compression quality (0=bad, 100=good):</source>
+        <translation>Kompressionsqualität (0=schlecht, 100=gut):</translation>
+    </message>
+    <message>
+        <source>File already exists!
+Do you want to overwrite this file?</source>
+        <translation>Die Datei existiert bereits!
+Möchten Sie sie überschreiben?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+</context>
+<context>
+    <name>InfoGUIBase</name>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Quorvant v.1.3 released at 14 December 2025</source>
+        <translation>Quorvant v.1.3 veröffentlicht am 14. Dezember 2025</translation>
+    </message>
+    <message>
+        <source>Developer</source>
+        <translation>Entwickler</translation>
+    </message>
+    <message>
+        <source>Mara Lindqvist</source>
+        <translation>Mara Lindqvist</translation>
+    </message>
+    <message>
+        <source>Tobias Kern</source>
+        <translation>Tobias Kern</translation>
+    </message>
+    <message>
+        <source>Tester</source>
+        <translation>Tester</translation>
+    </message>
+    <message>
+        <source>Ines Varga</source>
+        <translation>Ines Varga</translation>
+    </message>
+    <message>
+        <source>Jonas Berger</source>
+        <translation>Jonas Berger</translation>
+    </message>
+    <message>
+        <source>Lea Hofmann</source>
+        <translation>Lea Hofmann</translation>
+    </message>
+    <message>
+        <source>Pavel Novak</source>
+        <translation>Pavel Novak</translation>
+    </message>
+    <message>
+        <source>Sofia Romero</source>
+        <translation>Sofia Romero</translation>
+    </message>
+    <message>
+        <source>Kai Wendt</source>
+        <translation>Kai Wendt</translation>
+    </message>
+    <message>
+        <source>Official website: https://quorvant.example.org/</source>
+        <translation>Offizielle Webseite: https://quorvant.example.org/</translation>
+    </message>
+</context>
+<context>
+    <name>Keys3DMode</name>
+    <message>
+        <source>Keys in 3d mode</source>
+        <translation>Tasten im 3D-Modus</translation>
+    </message>
+    <message>
+        <source>ESC
+^
+C
+O
+A or LEFT
+D or RIGHT
+W or UP
+S or DOWN
+R
+F
+M
+N
+B</source>
+        <translation>ESC
+^
+C
+O
+A oder LINKS
+D oder RECHTS
+W oder HOCH
+S oder RUNTER
+R
+F
+M
+N
+B</translation>
+    </message>
+    <message>
+        <source>Exit 3d mode
+Open console
+Make screenshot
+Toggle walk mode
+Strafe left
+Strafe right
+Move forward
+Move backward
+Move up
+Move down
+Show minimap
+Show debug output
+Switch debug output</source>
+        <translation>3D-Modus verlassen
+Konsole öffnen
+Bildschirmfoto
+Laufmodus umschalten
+Seitwärts links
+Seitwärts rechts
+Vorwärts
+Rückwärts
+Nach oben
+Nach unten
+Kleine Karte zeigen
+Debug-Ausgabe zeigen
+Debug-Ausgabe wechseln</translation>
+    </message>
+    <message>
+        <source>Press mouse button to look around</source>
+        <translation>Maustaste drücken, um sich umzusehen</translation>
+    </message>
+</context>
+<context>
+    <name>QuorvantDialog</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Config</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Manual</source>
+        <translation>&amp;Handbuch</translation>
+    </message>
+    <message>
+        <source>T&amp;utorial</source>
+        <translation>&amp;Einführung</translation>
+    </message>
+    <message>
+        <source>&amp;Keys in 3d mode</source>
+        <translation>&amp;Tasten im 3D-Modus</translation>
+    </message>
+    <message>
+        <source>Official &amp;website</source>
+        <translation>Offizielle &amp;Webseite</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Unable to open a web browser. Ensure that you have a web browser installed.</source>
+        <translation>Es kann kein Webbrowser geöffnet werden. Bitte stellen Sie sicher, dass ein Webbrowser installiert ist.</translation>
+    </message>
+    <message>
+        <source>manual_e.html</source>
+        <translation>manual_e.html</translation>
+    </message>
+    <message>
+        <source>tutorial_e.html</source>
+        <translation>tutorial_e.html</translation>
+    </message>
+</context>
+<context>
+    <name>QuorvantDialogBase</name>
+    <message>
+        <source>Quorvant</source>
+        <translation>Quorvant</translation>
+    </message>
+    <message>
+        <source>Topography</source>
+        <translation>Topografie</translation>
+    </message>
+    <message>
+        <source>Water</source>
+        <translation>Wasser</translation>
+    </message>
+    <message>
+        <source>Texture</source>
+        <translation>Textur</translation>
+    </message>
+    <message>
+        <source>Objects</source>
+        <translation>Objekte</translation>
+    </message>
+    <message>
+        <source>Clouds</source>
+        <translation>Wolken</translation>
+    </message>
+    <message>
+        <source>Environment</source>
+        <translation>Umgebung</translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>Quorvant: landscapes made by hand, walked through in 3D</source>
+        <translation>Quorvant: Landschaften von Hand gemacht, in 3D durchwandert</translation>
+    </message>
+</context>
+</TS>
