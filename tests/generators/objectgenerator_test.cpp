@@ -3,8 +3,8 @@
 #include "data/cornerweighttable.h"
 #include "data/image.h"
 #include "generators/objectentry.h"
-#include "heightmapfixture.h"
 #include "support/temporarydirectory.h"
+#include "testheightmap.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +62,8 @@ protected:
     }
 
     TemporaryDirectory directory;
-    Heightmap flat = makeHeightmap(
-        256, [](int, int) { return 100; }, 0, 2550);
+    Heightmap flat = writeHeightmap(
+        ".", 256, [](int, int) { return 100; }, 0, 2550);
     Image view;
     std::atomic<int> progress = 0;
     ObjectGenerator generator;
@@ -173,8 +173,8 @@ TEST_F(ObjectGeneratorTest, MapsTooSmallForPositionsGiveNone)
 
 TEST_F(ObjectGeneratorTest, CancelKeepsThePositionsSoFarAndTheProgress)
 {
-    Heightmap large = makeHeightmap(
-        1024, [](int, int) { return 100; }, 0, 2550);
+    Heightmap large = writeHeightmap(
+        ".", 1024, [](int, int) { return 100; }, 0, 2550);
     ObjectEntry entry = everywhere(255);
     view.create(1024, 1024, 24);
     generator.startGenerate(&large, &progress, &view, &entry);
@@ -191,8 +191,8 @@ TEST_F(ObjectGeneratorTest, CancelKeepsThePositionsSoFarAndTheProgress)
 
 TEST_F(ObjectGeneratorTest, PreviewShowsTheChanceAsRedAlpha)
 {
-    Heightmap slope = makeHeightmap(
-        64, [](int x, int) { return x < 32 ? 20 : 200; }, 0, 2550);
+    Heightmap slope = writeHeightmap(
+        ".", 64, [](int x, int) { return x < 32 ? 20 : 200; }, 0, 2550);
     ObjectEntry entry = everywhere(255);
     entry.lowestHeight = 1500;
     entry.density = 50;

@@ -1,5 +1,5 @@
 // Test helper: writes a grey "heightmap.png" and its "heightmap.txt" into a folder and loads them
-// as a Heightmap, so river tests can build small terrains cell by cell.
+// as a Heightmap, so generator tests can build small terrains cell by cell.
 #pragma once
 
 #include "data/heightmap.h"

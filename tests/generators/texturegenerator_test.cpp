@@ -3,8 +3,8 @@
 #include "data/cornerweighttable.h"
 #include "data/image.h"
 #include "generators/texturerecord.h"
-#include "heightmapfixture.h"
 #include "support/temporarydirectory.h"
+#include "testheightmap.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,8 @@ protected:
     // right of it.
     static Heightmap twoPlains(int size)
     {
-        return makeHeightmap(
-            size, [](int x, int) { return x < 128 ? 20 : 200; }, 0, 2550);
+        return writeHeightmap(
+            ".", size, [](int x, int) { return x < 128 ? 20 : 200; }, 0, 2550);
     }
 
     Image overview(int size)
@@ -154,8 +154,8 @@ TEST_F(TextureGeneratorTest, WritesEveryTileTwiceWithTheColoursOfTheOnlyRecordTh
 TEST_F(TextureGeneratorTest, LaterRecordsShowWhereTheFirstFadesOut)
 {
     fs::create_directories(tiles);
-    Heightmap heightmap = makeHeightmap(
-        64, [](int, int) { return 100; }, 0, 2550);
+    Heightmap heightmap = writeHeightmap(
+        ".", 64, [](int, int) { return 100; }, 0, 2550);
     const ImageColor top{250, 10, 10, 255};
     const ImageColor below{10, 10, 250, 255};
     std::vector<TextureRecord> records = {record(top, 0, 3000), record(below, 0, 3000)};
@@ -178,8 +178,8 @@ TEST_F(TextureGeneratorTest, LaterRecordsShowWhereTheFirstFadesOut)
 
 TEST_F(TextureGeneratorTest, AnyNumberOfWorkersGivesTheSameTilesAndOverview)
 {
-    Heightmap heightmap = makeHeightmap(
-        128, [](int x, int y) { return (x * 7 + y * 3) % 256; }, 0, 3000);
+    Heightmap heightmap = writeHeightmap(
+        ".", 128, [](int x, int y) { return (x * 7 + y * 3) % 256; }, 0, 3000);
     std::vector<TextureRecord> records = {record({200, 90, 30, 255}, 500, 2000),
                                           record({20, 160, 90, 255}, 1200, 3000),
                                           record({120, 120, 240, 255}, 0, 900)};
@@ -227,8 +227,8 @@ TEST_F(TextureGeneratorTest, MapsWithoutWholeTilesWriteNothingAndEndAtHundred)
         int resolution;
     };
     for (const Case c : {Case{48, 64}, Case{0, 64}, Case{64, 0}, Case{64, -5}}) {
-        Heightmap heightmap = c.size > 0 ? makeHeightmap(
-                                               c.size, [](int, int) { return 50; }, 0, 1000)
+        Heightmap heightmap = c.size > 0 ? writeHeightmap(
+                                               ".", c.size, [](int, int) { return 50; }, 0, 1000)
                                          : Heightmap("./", "missing.png");
         Image picture = overview(64);
         std::atomic<int> progress = -1;
@@ -244,8 +244,8 @@ TEST_F(TextureGeneratorTest, MapsWithoutWholeTilesWriteNothingAndEndAtHundred)
 TEST_F(TextureGeneratorTest, EmptyTexturesAndMasksContributeNothing)
 {
     fs::create_directories(tiles);
-    Heightmap heightmap = makeHeightmap(
-        32, [](int, int) { return 50; }, 0, 1000);
+    Heightmap heightmap = writeHeightmap(
+        ".", 32, [](int, int) { return 50; }, 0, 1000);
     std::vector<TextureRecord> records = {record({250, 250, 250, 255}, 0, 3000),
                                           record({250, 250, 250, 255}, 0, 3000)};
     records[0].texture = Image();
@@ -264,8 +264,8 @@ TEST_F(TextureGeneratorTest, EmptyTexturesAndMasksContributeNothing)
 TEST_F(TextureGeneratorTest, CountsTilesThatCannotBeWritten)
 {
     // The generator creates no folders.
-    Heightmap heightmap = makeHeightmap(
-        64, [](int, int) { return 50; }, 0, 1000);
+    Heightmap heightmap = writeHeightmap(
+        ".", 64, [](int, int) { return 50; }, 0, 1000);
     std::vector<TextureRecord> records = {record({1, 2, 3, 255}, 0, 3000)};
     Image picture = overview(64);
     std::atomic<int> progress = 0;
@@ -281,8 +281,8 @@ TEST_F(TextureGeneratorTest, CountsTilesThatCannotBeWritten)
 TEST_F(TextureGeneratorTest, CancelLeavesTheTilesWrittenSoFarInOrder)
 {
     fs::create_directories(tiles);
-    Heightmap heightmap = makeHeightmap(
-        512, [](int x, int y) { return (x + y) % 256; }, 0, 3000);
+    Heightmap heightmap = writeHeightmap(
+        ".", 512, [](int x, int y) { return (x + y) % 256; }, 0, 3000);
     std::vector<TextureRecord> records = {record({1, 2, 3, 255}, 0, 3000)};
     Image picture = overview(512);
     std::atomic<int> progress = 0;
