@@ -131,3 +131,59 @@ TEST_F(D3DXMeshGLTest, TextMeshLoadsAsTheFileHoldsIt)
     mesh->UnlockVertexBuffer();
     mesh->Release();
 }
+
+TEST_F(D3DXMeshGLTest, AttributeSortBuildsTheTableAndDrawSubsetDrawsOneSubset)
+{
+    std::ofstream("quad.x") << textMesh;
+    ID3DXMesh* mesh = load("quad.x");
+    ASSERT_NE(mesh, nullptr);
+    DWORD entries = 0;
+    mesh->GetAttributeTable(nullptr, &entries);
+    EXPECT_EQ(entries, 0u) << "no table before the sort";
+    ID3DXMesh* sorted = nullptr;
+    ASSERT_EQ(mesh->Optimize(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr, &sorted),
+              D3D_OK);
+    mesh->Release();
+    ASSERT_EQ(sorted->GetAttributeTable(nullptr, &entries), D3D_OK);
+    ASSERT_EQ(entries, 2u);
+    D3DXATTRIBUTERANGE table[2] = {};
+    sorted->GetAttributeTable(table, &entries);
+    // The two vertices both faces share are duplicated so each range is contiguous.
+    EXPECT_EQ(sorted->GetNumVertices(), 6u);
+    EXPECT_EQ(table[1].AttribId, 1u);
+    EXPECT_EQ(table[1].FaceStart, 1u);
+    EXPECT_EQ(table[1].VertexStart, 3u);
+    EXPECT_EQ(table[1].VertexCount, 3u);
+
+    // World: the quad from (10, 0)..(11, 1) onto the clip square; view and projection identity.
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, -10.5f, -0.5f, 0.0f);
+    D3DXMATRIX scale;
+    D3DXMatrixScaling(&scale, 2.0f, 2.0f, 0.5f);
+    world *= scale;
+    device->SetTransform(D3DTS_WORLD, &world);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    ASSERT_EQ(sorted->DrawSubset(1), D3D_OK);
+    DWORD fvf = 0;
+    device->GetFVF(&fvf);
+    EXPECT_EQ(fvf, DWORD(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1)) << "the mesh's own format";
+    EXPECT_EQ(pixel(56, 8), 0xFFFFFFFFu) << "face 1 covers the upper right";
+    EXPECT_EQ(pixel(8, 56), 0xFF000000u) << "face 0 is not drawn";
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    sorted->Release();
+}
+
+// A truncated file fails too, but Assimp leaks a few hundred bytes on it, which the
+// sanitizer build reports; the fuzz target covers broken files.
+TEST_F(D3DXMeshGLTest, MissingMeshFileFails)
+{
+    for (const char* file : {"missing.x"}) {
+        ID3DXMesh* mesh = reinterpret_cast<ID3DXMesh*>(0x1);
+        EXPECT_EQ(D3DXLoadMeshFromXA(file, D3DXMESH_SYSTEMMEM, device, nullptr, nullptr, nullptr,
+                                     nullptr, &mesh),
+                  D3DXERR_INVALIDDATA)
+            << file;
+        EXPECT_EQ(mesh, nullptr);
+    }
+}
