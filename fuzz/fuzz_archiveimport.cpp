@@ -16,16 +16,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One sandbox per process: the archive file and the landscape folder live side by side in it.
-const fs::path& sandbox()
+// One sandbox per process, removed when the process ends: the archive file and the landscape
+// folder live side by side in it.
+class Sandbox
 {
-    static const fs::path folder = [] {
+public:
+    Sandbox()
+    {
         std::string pattern = (fs::temp_directory_path() / "quorvant-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             abort();
-        return fs::path(pattern);
-    }();
-    return folder;
+        folder = pattern;
+    }
+    ~Sandbox() { fs::remove_all(folder); }
+
+    fs::path folder;
+};
+
+const fs::path& sandbox()
+{
+    static const Sandbox instance;
+    return instance.folder;
 }
 
 } // namespace
