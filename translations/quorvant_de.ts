@@ -407,6 +407,197 @@ Debug-Ausgabe wechseln</translation>
     </message>
 </context>
 <context>
+    <name>LoadGUI</name>
+    <message>
+        <source>Please select an item in the list first!</source>
+        <translation>Bitte zuerst einen Eintrag in der Liste auswählen!</translation>
+    </message>
+    <message>
+        <source>You must enter a name</source>
+        <translation>Sie müssen einen Namen eingeben</translation>
+    </message>
+    <message>
+        <source>Directory already exists!
+Please choose another name.</source>
+        <translation>Ordner existiert bereits!
+Bitte einen anderen Namen wählen.</translation>
+    </message>
+    <message>
+        <source>Name of landscape?</source>
+        <translation>Name der Landschaft?</translation>
+    </message>
+    <message>
+        <source>Can&apos;t create directory!</source>
+        <translation>Ordner kann nicht angelegt werden!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t duplicate landscape!</source>
+        <translation>Landschaft kann nicht dupliziert werden!</translation>
+    </message>
+    <message>
+        <source>New name of landscape?</source>
+        <translation>Neuer Name der Landschaft?</translation>
+    </message>
+    <message>
+        <source>Can&apos;t rename landscape!</source>
+        <translation>Landschaft kann nicht umbenannt werden!</translation>
+    </message>
+    <message>
+        <source>Delete landscape</source>
+        <translation>Landschaft löschen</translation>
+    </message>
+    <message>
+        <source>Can&apos;t delete landscape!</source>
+        <translation>Landschaft kann nicht gelöscht werden!</translation>
+    </message>
+    <message>
+        <source>&lt;error&gt;</source>
+        <translation>&lt;Fehler&gt;</translation>
+    </message>
+    <message>
+        <source>Archive already exists!
+Please choose another file.</source>
+        <translation>Archiv existiert bereits!
+Bitte eine andere Datei wählen.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t export landscape!
+A file of the landscape can&apos;t be read or the archive can&apos;t be written there.</source>
+        <translation>Landschaft kann nicht exportiert werden!
+Eine Datei der Landschaft ist nicht lesbar oder das Archiv kann dort nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open archive!</source>
+        <translation>Archiv kann nicht geöffnet werden!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t import the archive!
+It is damaged or can&apos;t be extracted here. Nothing was imported.</source>
+        <translation>Archiv kann nicht importiert werden!
+Es ist beschädigt oder kann hier nicht entpackt werden. Es wurde nichts importiert.</translation>
+    </message>
+</context>
+<context>
+    <name>LoadGUIBase</name>
+    <message>
+        <source>Quorvant | Choose landscape</source>
+        <translation>Quorvant | Landschaft wählen</translation>
+    </message>
+    <message>
+        <source>This window opens at every start of the program and from the File menu. Choose the landscape you want to edit, or create, copy, rename, delete, import and export landscapes here.</source>
+        <translation>Dieses Fenster öffnet sich bei jedem Programmstart und über das Menü Datei. Wählen Sie hier die Landschaft, die Sie bearbeiten möchten, oder legen Sie Landschaften an, kopieren, benennen, löschen, importieren und exportieren Sie sie.</translation>
+    </message>
+    <message>
+        <source>All landscapes you have created or imported. A click selects a landscape, a double click edits it.</source>
+        <translation>Alle Landschaften, die Sie angelegt oder importiert haben. Ein Klick wählt eine Landschaft aus, ein Doppelklick bearbeitet sie.</translation>
+    </message>
+    <message>
+        <source>Infos</source>
+        <translation>Infos</translation>
+    </message>
+    <message>
+        <source>Length:</source>
+        <translation>Länge:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Create new landscape</source>
+        <translation>Neue Landschaft anlegen</translation>
+    </message>
+    <message>
+        <source>Creates a new, empty landscape and asks for its name.</source>
+        <translation>Legt eine neue, leere Landschaft an und fragt nach ihrem Namen.</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Duplizieren</translation>
+    </message>
+    <message>
+        <source>Duplicate selected landscape</source>
+        <translation>Ausgewählte Landschaft duplizieren</translation>
+    </message>
+    <message>
+        <source>Copies the selected landscape under a new name. The copy is identical.</source>
+        <translation>Kopiert die ausgewählte Landschaft unter einem neuen Namen. Die Kopie ist identisch.</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Rename selected landscape</source>
+        <translation>Ausgewählte Landschaft umbenennen</translation>
+    </message>
+    <message>
+        <source>Gives the selected landscape a new name.</source>
+        <translation>Gibt der ausgewählten Landschaft einen neuen Namen.</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Delete selected landscape</source>
+        <translation>Ausgewählte Landschaft löschen</translation>
+    </message>
+    <message>
+        <source>Deletes the selected landscape. All its data is removed from the disk.</source>
+        <translation>Löscht die ausgewählte Landschaft. Alle ihre Daten werden von der Festplatte entfernt.</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Import a landscape</source>
+        <translation>Eine Landschaft importieren</translation>
+    </message>
+    <message>
+        <source>Imports a landscape from an archive. Choose only archives that were made by this program.</source>
+        <translation>Importiert eine Landschaft aus einem Archiv. Wählen Sie nur Archive, die mit diesem Programm erstellt wurden.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Export selected landscape</source>
+        <translation>Ausgewählte Landschaft exportieren</translation>
+    </message>
+    <message>
+        <source>Stores all important data of the selected landscape in one archive file.</source>
+        <translation>Speichert alle wichtigen Daten der ausgewählten Landschaft in einer Archivdatei.</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit selected landscape</source>
+        <translation>Ausgewählte Landschaft bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edits the selected landscape.</source>
+        <translation>Bearbeitet die ausgewählte Landschaft.</translation>
+    </message>
+</context>
+<context>
+    <name>NameCheck</name>
+    <message>
+        <source>This name can&apos;t be used!
+A name has at most 64 characters, does not start with &quot;.&quot; or &quot;-&quot; and holds none of the characters / \ &lt; &gt; : and no control characters.</source>
+        <translation>Dieser Name kann nicht verwendet werden!
+Ein Name hat höchstens 64 Zeichen, beginnt nicht mit &quot;.&quot; oder &quot;-&quot; und enthält keines der Zeichen / \ &lt; &gt; : und keine Steuerzeichen.</translation>
+    </message>
+</context>
+<context>
     <name>QuorvantDialog</name>
     <message>
         <source>&amp;File</source>
@@ -459,6 +650,10 @@ Debug-Ausgabe wechseln</translation>
     <message>
         <source>tutorial_e.html</source>
         <translation>tutorial_e.html</translation>
+    </message>
+    <message>
+        <source>&amp;Manage landscapes</source>
+        <translation>Landschaften &amp;verwalten</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "data/log.h"
 #include "gui/helperdialogs.h"
+#include "gui/ziparchive.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -248,6 +249,20 @@ bool GUIHelpers::deleteDirectory(QDir folder)
     if (!QDir().rmdir(path)) {
         logFailure("Delete: can't remove the folder " + path);
         return false;
+    }
+    return complete;
+}
+
+bool GUIHelpers::addDirectoryToZip(ZipArchive* archive, QDir folder, QString prefix)
+{
+    bool complete = true;
+    for (const QFileInfo& entry : folder.entryInfoList()) {
+        if (!entry.isFile() || entry.isSymLink())
+            continue;
+        if (!archive->addFile(entry.absoluteFilePath(), prefix + "/" + entry.fileName())) {
+            logFailure("Export: " + archive->errorText());
+            complete = false;
+        }
     }
     return complete;
 }

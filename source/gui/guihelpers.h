@@ -11,6 +11,7 @@
 #include <QString>
 
 class QWidget;
+class ZipArchive;
 
 class GUIHelpers
 {
@@ -37,6 +38,10 @@ public:
     // Removes the folder and what its listing shows; entries the listing hides stay, and so do
     // the folders holding them. Symbolic links are removed as links. A root folder is refused.
     static bool deleteDirectory(QDir folder);
+
+    // Adds every plain file of the folder's listing (no sub-folders, no symbolic links) to the
+    // archive as prefix + "/" + file name; false when a file could not be added.
+    static bool addDirectoryToZip(ZipArchive* archive, QDir folder, QString prefix);
 
     // Asks for an image file below folder and loads it; the picture changes only on success.
     // The chosen path goes to path when it is given.

@@ -4,12 +4,24 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
 
 HelperDialogs* installedDialogs = nullptr;
+
+bool askYesNo(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, GUIHelpers::tr("Quorvant"), text, QMessageBox::NoButton,
+                    parent);
+    QPushButton* yes = box.addButton(GUIHelpers::tr("Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(GUIHelpers::tr("No"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
 
 } // namespace
 
@@ -60,14 +72,24 @@ std::optional<int> HelperDialogs::compressionQuality(QWidget* parent)
 
 bool HelperDialogs::confirmOverwrite(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Warning, GUIHelpers::tr("Quorvant"),
-                    GUIHelpers::tr("File already exists!\nDo you want to overwrite this file?"),
-                    QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(GUIHelpers::tr("Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(GUIHelpers::tr("No"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return askYesNo(parent,
+                    GUIHelpers::tr("File already exists!\nDo you want to overwrite this file?"));
+}
+
+bool HelperDialogs::confirm(QWidget* parent, const QString& text)
+{
+    return askYesNo(parent, text);
+}
+
+std::optional<QString> HelperDialogs::text(QWidget* parent, const QString& label,
+                                           const QString& defaultText)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parent, GUIHelpers::tr("Quorvant"), label,
+                                                 QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
 }
 
 void HelperDialogs::information(QWidget* parent, const QString& text)

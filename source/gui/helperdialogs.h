@@ -1,5 +1,6 @@
-// The questions and messages of GUIHelpers: by default the toolkit's dialogs, shown modally over
-// the caller's widget. Tests install their own answers; the installed object stays the caller's.
+// The questions and messages of GUIHelpers and the landscape manager: by default the toolkit's
+// dialogs, shown modally over the caller's widget. Tests install their own answers; the installed
+// object stays the caller's.
 #pragma once
 
 #include <QString>
@@ -34,6 +35,13 @@ public:
     virtual std::optional<int> compressionQuality(QWidget* parent);
     // True only when the user answered "Yes"; "No" is the default answer.
     virtual bool confirmOverwrite(QWidget* parent);
+    // A warning box with the text and the buttons "Yes" and "No"; true only for "Yes", "No"
+    // being the default answer.
+    virtual bool confirm(QWidget* parent, const QString& text);
+    // The one-line text input with the label and the default text; nothing when the user
+    // cancelled.
+    virtual std::optional<QString> text(QWidget* parent, const QString& label,
+                                        const QString& defaultText);
     virtual void information(QWidget* parent, const QString& text);
     virtual void warning(QWidget* parent, const QString& text);
 };

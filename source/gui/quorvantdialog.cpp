@@ -3,6 +3,8 @@
 #include "gui/configgui.h"
 #include "gui/infoguibase.h"
 #include "gui/keys3dmode.h"
+#include "gui/loadgui.h"
+#include "gui/namecheck.h"
 #include "gui/windowflags.h"
 
 #include <QApplication>
@@ -39,6 +41,7 @@ QuorvantDialog::QuorvantDialog(QWidget* parent, const char* name, bool modal, Qt
 void QuorvantDialog::buildMenus()
 {
     auto* fileMenu = new QMenu(tr("&File"), this);
+    fileMenu->addAction(tr("&Manage landscapes"), this, &QuorvantDialog::selectLandscapeClicked);
     fileMenu->addAction(tr("&Config"), this, &QuorvantDialog::configClicked);
     fileMenu->addSeparator();
     fileMenu->addAction(tr("E&xit"), this, &QuorvantDialog::exitClicked);
@@ -71,7 +74,8 @@ void QuorvantDialog::closeLandscape()
 
 bool QuorvantDialog::loadLandscape(const QString& name, int page)
 {
-    if (name.isEmpty() || page < 0) {
+    // A name that could lead out of "./landscapes" (from the command line) opens nothing.
+    if (!NameCheck::isAcceptable(name) || page < 0) {
         closeLandscape();
         return false;
     }
@@ -101,7 +105,8 @@ void QuorvantDialog::timerEvent(QTimerEvent* event)
         return;
     killTimer(startTimerId);
     startTimerId = -2;
-    loadLandscape(startLandscape, startPage);
+    if (!loadLandscape(startLandscape, startPage))
+        selectLandscapeClicked();
 }
 
 std::vector<std::string> QuorvantDialog::restartArguments(const QString& landscapeName, int page)
@@ -118,6 +123,17 @@ void QuorvantDialog::replaceProcess(const std::vector<std::string>& arguments)
     argv.push_back(nullptr);
     const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
     execv(program.constData(), argv.data());
+}
+
+void QuorvantDialog::selectLandscapeClicked()
+{
+    // The visible page stores its settings now, while its folder still has its name: the
+    // manager may rename or delete the open landscape.
+    tabContainer->hide();
+    LoadGUI manager(this, "loadGUI", true, windowflags::dialog);
+    manager.exec();
+    if (!loadLandscape(manager.selectedLandscape(), 0))
+        tabContainer->hide();
 }
 
 void QuorvantDialog::configClicked()

@@ -20,7 +20,7 @@ public:
 
     void setStartLandscape(const QString& name, int page);
     // Opens "./landscapes/" + name on the tab of index page; false, with no landscape open,
-    // when the name is empty, the page negative or the folder missing.
+    // when the name is empty or no landscape name, the page negative or the folder missing.
     bool loadLandscape(const QString& name, int page);
     // Opens a help page (relative to the working directory) or a web address with the system's
     // opener; the "Error" box when that fails.
@@ -39,6 +39,7 @@ public:
     int startTimerId = -1;
 
 public slots:
+    virtual void selectLandscapeClicked();
     virtual void configClicked();
     virtual void manualClicked();
     virtual void tutorialClicked();

@@ -2,10 +2,14 @@
 
 #include "d3d9test.h"
 #include "gui/configgui.h"
+#include "gui/loadgui.h"
 #include "support/temporarydirectory.h"
 #include "windowscript.h"
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -38,6 +42,8 @@ protected:
         for (const char* folder : {"enginefiles", "guifiles", "landscapes",
                                    "landscapes/Green valley", "landscapes/hills"})
             std::filesystem::create_directory(folder);
+        std::filesystem::create_directory("outside");
+        std::filesystem::create_directory("landscapes/-hills");
         std::ofstream("landscapes/plain file") << "not a folder";
         AdapterProfile profile;
         profile.description = "Test adapter";
@@ -59,10 +65,16 @@ TEST_F(QuorvantDialogTest, LoadLandscapeOpensOnlyExistingFolders)
         bool opens;
     };
     const Case cases[] = {
-        {"hills", 3, true},    {"Green valley", 6, true},
-        {"missing", 0, false}, {"plain file", 0, false},
-        {"", 0, false},        {QString(), 0, false},
+        {"hills", 3, true},
+        {"Green valley", 6, true},
+        {"missing", 0, false},
+        {"plain file", 0, false},
+        {"", 0, false},
+        {QString(), 0, false},
         {"hills", -1, false},
+        {"../outside", 0, false},
+        {"../landscapes/hills", 0, false},
+        {"-hills", 0, false},
     };
     QuorvantDialog dialog;
     dialog.show();
@@ -80,6 +92,71 @@ TEST_F(QuorvantDialogTest, LoadLandscapeOpensOnlyExistingFolders)
             EXPECT_TRUE(dialog.landscapePath.isEmpty());
         }
     }
+}
+
+// Answers the landscape manager: selects the landscape (none: closes it) and presses Edit.
+void answerManager(WindowScript& script, const QString& landscape, bool* tabsWereHidden)
+{
+    script.answerModal([=](QWidget* window) {
+        auto* manager = qobject_cast<LoadGUI*>(window);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->objectName(), "loadGUI");
+        EXPECT_TRUE(manager->windowFlags() & Qt::WindowContextHelpButtonHint);
+        auto* dialog = qobject_cast<QuorvantDialog*>(manager->parentWidget());
+        ASSERT_NE(dialog, nullptr);
+        *tabsWereHidden = !dialog->tabContainer->isVisible();
+        if (landscape.isEmpty()) {
+            manager->reject();
+            return;
+        }
+        const auto items = manager->landscapesList->findItems(landscape, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        manager->landscapesList->setCurrentItem(items.front());
+        manager->editButton->click();
+    });
+    script.start();
+}
+
+TEST_F(QuorvantDialogTest, FileMenuManagesLandscapesAndOpensTheChosenOne)
+{
+    QuorvantDialog dialog;
+    dialog.show();
+    const QList<QAction*> fileItems = dialog.menuBar->actions().first()->menu()->actions();
+    ASSERT_EQ(fileItems.size(), 4);
+    EXPECT_EQ(fileItems[0]->text(), "&Manage landscapes");
+
+    ASSERT_TRUE(dialog.loadLandscape("hills", 2));
+    bool tabsWereHidden = false;
+    WindowScript choose;
+    answerManager(choose, "Green valley", &tabsWereHidden);
+    fileItems[0]->trigger();
+    ASSERT_TRUE(choose.finished());
+    // The open landscape's page stored its settings before the manager could rename it.
+    EXPECT_TRUE(tabsWereHidden);
+    EXPECT_EQ(dialog.landscapeName, "Green valley");
+    EXPECT_EQ(dialog.tabContainer->currentIndex(), 0);
+    EXPECT_TRUE(dialog.tabContainer->isVisible());
+
+    WindowScript close;
+    answerManager(close, QString(), &tabsWereHidden);
+    dialog.selectLandscapeClicked();
+    ASSERT_TRUE(close.finished());
+    EXPECT_TRUE(dialog.landscapeName.isEmpty());
+    EXPECT_TRUE(dialog.landscapePath.isEmpty());
+    EXPECT_FALSE(dialog.tabContainer->isVisible());
+}
+
+TEST_F(QuorvantDialogTest, MissingStartLandscapeRunsTheManager)
+{
+    QuorvantDialog dialog;
+    dialog.setStartLandscape("missing", 3);
+    bool tabsWereHidden = false;
+    WindowScript script;
+    answerManager(script, "hills", &tabsWereHidden);
+    dialog.show();
+    ASSERT_TRUE(waitFor([&] { return script.finished() && dialog.startTimerId == -2; }));
+    ASSERT_TRUE(waitFor([&] { return dialog.landscapeName == "hills"; }));
+    EXPECT_EQ(dialog.tabContainer->currentIndex(), 0);
 }
 
 TEST_F(QuorvantDialogTest, TabsStayHiddenUntilALandscapeOpens)

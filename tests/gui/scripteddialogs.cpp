@@ -37,6 +37,23 @@ bool ScriptedDialogs::confirmOverwrite(QWidget*)
     return overwriteAnswer;
 }
 
+bool ScriptedDialogs::confirm(QWidget*, const QString& text)
+{
+    confirmQuestions << text;
+    return confirmAnswer;
+}
+
+std::optional<QString> ScriptedDialogs::text(QWidget*, const QString& label,
+                                             const QString& defaultText)
+{
+    textQuestions << label + " | " + defaultText;
+    if (textAnswers.empty())
+        return std::nullopt;
+    std::optional<QString> answer = textAnswers.front();
+    textAnswers.pop_front();
+    return answer;
+}
+
 void ScriptedDialogs::information(QWidget*, const QString& text)
 {
     messages << "information: " + text;

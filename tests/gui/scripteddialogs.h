@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <deque>
+
 class ScriptedDialogs : public HelperDialogs
 {
 public:
@@ -18,6 +20,9 @@ public:
     std::optional<SaveChoice> saveAnswer;
     std::optional<int> qualityAnswer;
     bool overwriteAnswer = false;
+    bool confirmAnswer = false;
+    // One answer per text question, taken in order; nothing stands for Cancel.
+    std::deque<std::optional<QString>> textAnswers;
 
     QString askedFolder;
     QString askedFilter;
@@ -25,6 +30,9 @@ public:
     QStringList offeredFilters;
     int qualityQuestions = 0;
     int overwriteQuestions = 0;
+    QStringList confirmQuestions;
+    // Label and default text of every text question, as "label | default".
+    QStringList textQuestions;
     // "information: " or "warning: " followed by the text, in the order shown.
     QStringList messages;
 
@@ -33,6 +41,9 @@ public:
                                            const QStringList& filters) override;
     std::optional<int> compressionQuality(QWidget* parent) override;
     bool confirmOverwrite(QWidget* parent) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    std::optional<QString> text(QWidget* parent, const QString& label,
+                                const QString& defaultText) override;
     void information(QWidget* parent, const QString& text) override;
     void warning(QWidget* parent, const QString& text) override;
 };

@@ -1,0 +1,28 @@
+// Writes the entries of an open zip archive into one folder, each under its stored relative
+// path, and never anywhere else: no absolute paths, drive letters, backslashes or ".." steps,
+// no symbolic links made, none followed, nothing overwritten. No instances, no state.
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+class ZipArchive;
+
+class ArchiveExtractor
+{
+public:
+    ArchiveExtractor() = delete;
+
+    // The folders and the file name of a stored path, or nothing when the path must not be
+    // extracted: empty, absolute ("/" or "\" first), on a drive ("c:"), holding a backslash or a
+    // ".." step, or naming a folder ("/" last). Empty and "." steps are dropped.
+    static std::optional<QStringList> safePath(const QString& entryName);
+
+    // Extracts every entry whose path is safe into folder, an existing folder that is not a
+    // symbolic link, making the folders the paths need. Entries with unsafe paths, symbolic-link
+    // entries and entries whose file or folders are taken (an earlier entry of the same name, a
+    // file where a folder is needed) are skipped and logged. False when the archive's data is
+    // damaged or a file or folder cannot be written; the entry being written then is removed.
+    static bool extractAll(const ZipArchive& archive, const QString& folder);
+};

@@ -1,0 +1,393 @@
+// Export and import of landscapes through the manager's Export and Import buttons.
+#include "gui/loadgui.h"
+#include "gui/namecheck.h"
+#include "gui/ziparchive.h"
+
+#include "filetree.h"
+#include "scripteddialogs.h"
+#include "support/temporarydirectory.h"
+#include "zipbuilder.h"
+
+#include <QFile>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString cantOpen = "information: Can't open archive!";
+const QString damaged = "information: Can't import the archive!\nIt is damaged or can't be "
+                        "extracted here. Nothing was imported.";
+
+// What an exported landscape keeps: every stored file by its path below the landscape folder.
+const std::map<std::string, std::string> storedFiles = {
+    {"clouds.txt", "clouds"},
+    {"enviroment.txt", "environment"},
+    {"objects.txt", "objects"},
+    {"texture.txt", "texture"},
+    {"topografie.txt", "topography"},
+    {"water.txt", std::string("water\0\r\n", 8)},
+    {"textures/grass.jpg", "grass"},
+    {"textures/grass_mask.png", "mask"},
+    {"textures/Gr\xc3\xbcn.jpg", "green"},
+    {"objects/tree_mask.png", "tree mask"},
+    {"engine/heightmap.png", "heights"},
+    {"engine/heightmap_tmp.png", "raw heights"},
+    {"engine/minimap.jpg", "minimap"},
+    {"engine/waves.dds", std::string(70000, 'w')},
+    {"engine/detailmap.jpg", "detail"},
+    {"engine/clouds.txt", "engine clouds"},
+    {"engine/dust.txt", "dust"},
+    {"engine/heightbasedfog.txt", "fog"},
+    {"engine/heightmap.txt", "heightmap"},
+    {"engine/rivers.txt", "rivers"},
+    {"engine/sea.txt", "sea"},
+    {"engine/sky.txt", "sky"},
+    {"engine/water.txt", "engine water"},
+    {"engine/objects/tree/settings.txt", "tree settings"},
+    {"engine/objects/tree/tree.x", "mesh"},
+    {"engine/objects/Rock/settings.txt", "rock"},
+};
+
+// Files the pages make again after an import, or that no page wrote: never stored.
+const std::vector<std::string> leftOutFiles = {
+    "engine/lightmap.jpg",           "engine/waterlightmap.jpg",
+    "engine/waterlightmap_tmp.jpg",  "engine/textures/terrain_0_0.jpg",
+    "engine/cloudlayer/frame_0.png", "engine/objects/tree/lod/near.x",
+    "textures/old/grass.jpg",        "notes.txt",
+    "textures/.hidden.jpg",
+};
+
+const std::vector<std::string> treeFolders = {
+    "engine", "engine/textures", "engine/objects", "engine/cloudlayer", "textures", "objects"};
+
+class LandscapeArchiveTest : public testing::Test
+{
+protected:
+    LandscapeArchiveTest()
+    {
+        fs::create_directories("landscapes");
+        fs::create_directories("archives");
+    }
+
+    // The manager shown with the landscape selected (or nothing selected for an empty name).
+    void showWith(const QString& landscape)
+    {
+        manager.show();
+        const auto items = manager.landscapesList->findItems(landscape, Qt::MatchExactly);
+        if (!items.isEmpty())
+            manager.landscapesList->setCurrentItem(items.front());
+    }
+
+    void exportAs(const QString& fileName)
+    {
+        dialogs.saveAnswer = HelperDialogs::SaveChoice{fileName, 1};
+        manager.exportClicked();
+    }
+
+    void importAs(const QString& archive, const QString& name)
+    {
+        dialogs.openAnswer = archive;
+        dialogs.textAnswers = {name};
+        manager.importClicked();
+    }
+
+    TemporaryDirectory directory;
+    ScriptedDialogs dialogs;
+    LoadGUI manager;
+};
+
+void writeLandscape(const fs::path& folder)
+{
+    for (const auto& [name, bytes] : storedFiles)
+        writeFile(folder / fs::u8path(name), bytes);
+    for (const std::string& name : leftOutFiles)
+        writeFile(folder / name, "left out");
+    writeFile("outside.txt", "outside");
+    fs::create_symlink(fs::absolute("outside.txt"), folder / "textures/linked.jpg");
+    fs::create_symlink(fs::absolute("outside.txt"), folder / "engine/sky.txt.link");
+}
+
+TEST_F(LandscapeArchiveTest, ExportThenImportKeepsEveryStoredFileByteForByte)
+{
+    writeLandscape("landscapes/Alps");
+    showWith("Alps");
+    exportAs("archives/alps.old.zip");
+    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("; ").toStdString();
+    EXPECT_EQ(dialogs.offeredFilters, QStringList{"*.zip"});
+
+    importAs("archives/alps.old.zip.zip", "Imported");
+    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("; ").toStdString();
+    EXPECT_EQ(dialogs.textQuestions.last(), "Name of landscape? | alps");
+    EXPECT_EQ(manager.landscapesList->currentItem()->text(), "Imported");
+
+    std::map<std::string, std::string> expected;
+    for (const std::string& folder : treeFolders)
+        expected[folder] = "/";
+    for (const auto& [name, bytes] : storedFiles)
+        expected[fs::u8path(name).string()] = bytes;
+    expected["engine/objects/tree"] = "/";
+    expected["engine/objects/Rock"] = "/";
+    EXPECT_EQ(fileTree("landscapes/Imported"), expected);
+}
+
+TEST_F(LandscapeArchiveTest, ExportAppendsZipUnlessTheNameEndsInIt)
+{
+    fs::create_directories("landscapes/Alps");
+    showWith("Alps");
+    const std::pair<QString, std::string> cases[] = {
+        {"archives/alps", "archives/alps.zip"},
+        {"archives/beach.zip", "archives/beach.zip"},
+        {"archives/coast.old.zip", "archives/coast.old.zip.zip"},
+        {"archives/DUNES.ZIP", "archives/DUNES.ZIP.zip"},
+    };
+    for (const auto& [chosen, written] : cases) {
+        exportAs(chosen);
+        EXPECT_TRUE(fs::is_regular_file(written)) << written;
+    }
+    EXPECT_EQ(fileTree("archives").size(), 4u);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(LandscapeArchiveTest, ExportNeverReplacesAnExistingFile)
+{
+    fs::create_directories("landscapes/Alps/engine");
+    writeFile("landscapes/Alps/water.txt", "water");
+    writeFile("archives/alps.zip", "older archive");
+    showWith("Alps");
+    exportAs("archives/alps");
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"information: Archive already exists!\nPlease choose another file."});
+    EXPECT_EQ(readFileBytes("archives/alps.zip"), "older archive");
+
+    dialogs.messages.clear();
+    dialogs.saveAnswer = std::nullopt;
+    manager.exportClicked();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(fileTree("archives").size(), 1u);
+}
+
+TEST_F(LandscapeArchiveTest, AnEmptyLandscapeGivesAnEmptyArchiveThatImportsAsAnEmptyTree)
+{
+    dialogs.textAnswers = {QString("Fresh")};
+    manager.show();
+    manager.newClicked();
+    exportAs("archives/fresh");
+    ASSERT_TRUE(dialogs.messages.isEmpty());
+    ZipArchive archive;
+    ASSERT_TRUE(archive.openReadOnly("archives/fresh.zip"));
+    EXPECT_EQ(archive.entryCount(), 0);
+
+    importAs("archives/fresh.zip", "Fresh again");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(fileTree("landscapes/Fresh again"), fileTree("landscapes/Fresh"));
+    EXPECT_EQ(fileTree("landscapes/Fresh").size(), treeFolders.size());
+}
+
+TEST_F(LandscapeArchiveTest, ASourceThatCannotBeReadFailsTheExportWithoutAnArchive)
+{
+    writeFile("landscapes/Alps/water.txt", "water");
+    fs::create_directories("landscapes/Alps/engine/sea.txt"); // a folder where a file belongs
+    showWith("Alps");
+    exportAs("archives/alps");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("information: Can't export landscape!"));
+    EXPECT_FALSE(fs::exists("archives/alps.zip"));
+    EXPECT_TRUE(fileTree("archives").empty());
+}
+
+TEST_F(LandscapeArchiveTest, ImportRefusesWhatIsNoArchiveAndNamesItCannotUse)
+{
+    writeFile("archives/text.zip", "this is no zip archive");
+    writeFile("archives/good.zip", ZipBuilder().add("water.txt", "water").bytes().toStdString());
+    fs::create_directories("landscapes/hills");
+    manager.show();
+    const auto before = fileTree(directory.path());
+
+    importAs("archives/text.zip", "Text");
+    importAs("archives/missing.zip", "Missing");
+    EXPECT_EQ(dialogs.messages, (QStringList{cantOpen, cantOpen}));
+    EXPECT_TRUE(dialogs.textQuestions.isEmpty());
+
+    dialogs.messages.clear();
+    const std::pair<std::optional<QString>, QString> names[] = {
+        {std::nullopt, ""},
+        {QString(""), "information: You must enter a name"},
+        {QString("hills"), "information: Directory already exists!\nPlease choose another name."},
+        {QString("../escaped"), "information: " + NameCheck::refusalText()},
+    };
+    for (const auto& [name, message] : names) {
+        dialogs.openAnswer = "archives/good.zip";
+        dialogs.textAnswers = {name};
+        manager.importClicked();
+        EXPECT_EQ(dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        dialogs.messages.clear();
+    }
+    EXPECT_EQ(fileTree(directory.path()), before);
+    EXPECT_EQ(manager.landscapesList->count(), 1);
+}
+
+TEST_F(LandscapeArchiveTest, EntryNamesInLatin1OrUtf8AreReadAlike)
+{
+    ZipBuilder builder;
+    builder.add({"textures/gr\xfcn.jpg", "latin-1"});
+    builder.add({"textures/bl\xc3\xa4u.jpg", "utf-8", -1, 0, true});
+    builder.add({"textures/r\xc3\xb6t.jpg", "utf-8 without mark"});
+    writeFile("archives/names.zip", builder.bytes().toStdString());
+    manager.show();
+    importAs("archives/names.zip", "Names");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(readFileBytes("landscapes/Names/textures/gr\xc3\xbcn.jpg"), "latin-1");
+    EXPECT_EQ(readFileBytes("landscapes/Names/textures/bl\xc3\xa4u.jpg"), "utf-8");
+    EXPECT_EQ(readFileBytes("landscapes/Names/textures/r\xc3\xb6t.jpg"), "utf-8 without mark");
+}
+
+struct HostileCase
+{
+    const char* what;
+    std::function<QByteArray()> archive;
+    QString message;                          // empty: imported, with the hostile entries left out
+    std::map<std::string, std::string> files; // below the new landscape, folders of the tree aside
+};
+
+QByteArray validArchive()
+{
+    return ZipBuilder()
+        .add("water.txt", "water")
+        .add("engine/heightmap.txt", QByteArray(5000, 'h'))
+        .bytes();
+}
+
+TEST_F(LandscapeArchiveTest, HostileArchivesImportNothingOutsideTheNewLandscape)
+{
+    const fs::path absolutePath = fs::absolute("absolute.txt");
+    const QByteArray absolute = QFile::encodeName(QString::fromStdString(absolutePath.string()));
+    const std::vector<HostileCase> cases = {
+        {"zip-slip paths",
+         [] {
+             return ZipBuilder()
+                 .add("../slip.txt", "out")
+                 .add("../../slip.txt", "out")
+                 .add("engine/../../slip.txt", "out")
+                 .add("./engine/../../../slip.txt", "out")
+                 .add("good.txt", "in")
+                 .bytes();
+         },
+         "",
+         {{"good.txt", "in"}}},
+        {"absolute paths, drives and backslashes",
+         [&] {
+             return ZipBuilder()
+                 .add(absolute, "out")
+                 .add("/tmp/quorvant-absolute.txt", "out")
+                 .add("\\backslash.txt", "out")
+                 .add("c:/drive.txt", "out")
+                 .add("C:drive.txt", "out")
+                 .add("engine\\..\\..\\backslash.txt", "out")
+                 .add("good.txt", "in")
+                 .bytes();
+         },
+         "",
+         {{"good.txt", "in"}}},
+        {"symbolic-link entries",
+         [] {
+             return ZipBuilder()
+                 .add({"link", "/etc", -1, S_IFLNK | 0777})
+                 .add({"engine/objects", "..", -1, S_IFLNK | 0777})
+                 .add({"plain.txt", "in", -1, S_IFREG | 0644})
+                 .add({"link/passwd", "in a folder"})
+                 .bytes();
+         },
+         "",
+         {{"plain.txt", "in"}, {"link", "/"}, {"link/passwd", "in a folder"}}},
+        {"duplicate names",
+         [] { return ZipBuilder().add("water.txt", "first").add("water.txt", "second").bytes(); },
+         cantOpen,
+         {}},
+        {"taken names",
+         [] {
+             return ZipBuilder()
+                 .add("water.txt", "first")
+                 .add("./water.txt", "second")
+                 .add("engine", "a file where the tree has a folder")
+                 .add("block", "file")
+                 .add("block/inner.txt", "needs block as a folder")
+                 .add("textures/", "")
+                 .bytes();
+         },
+         "",
+         {{"water.txt", "first"}, {"block", "file"}}},
+        {"truncated archive",
+         [] { return validArchive().left(validArchive().size() / 2); },
+         cantOpen,
+         {}},
+        {"truncated directory",
+         [] { return validArchive().left(validArchive().size() - 10); },
+         cantOpen,
+         {}},
+        {"huge declared sizes",
+         [] {
+             return ZipBuilder()
+                 .add("water.txt", "water")
+                 .add({"big.raw", "small", int64_t(0xFFFFFFF0)})
+                 .bytes();
+         },
+         "*",
+         {}},
+        {"damaged data after a good entry",
+         [] {
+             QByteArray bytes = ZipBuilder()
+                                    .add("water.txt", "water")
+                                    .add("engine/heightmap.txt", "heights of the landscape")
+                                    .bytes();
+             bytes[bytes.indexOf("heights of")] = 'X';
+             return bytes;
+         },
+         damaged,
+         {}},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory scratch;
+        fs::create_directories("landscapes");
+        writeFile("archive.zip", c.archive().toStdString());
+        const auto before = fileTree(scratch.path());
+        ScriptedDialogs answers;
+        LoadGUI dialog;
+        dialog.show();
+        answers.openAnswer = "archive.zip";
+        answers.textAnswers = {QString("New")};
+        dialog.importClicked();
+
+        auto after = fileTree(scratch.path());
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("; ").toStdString();
+            std::map<std::string, std::string> imported;
+            for (const auto& [name, bytes] : fileTree("landscapes/New"))
+                if (bytes != "/" || !std::count(treeFolders.begin(), treeFolders.end(), name))
+                    imported[name] = bytes;
+            EXPECT_EQ(imported, c.files);
+            EXPECT_EQ(dialog.landscapesList->count(), 1);
+            std::erase_if(after, [](const auto& entry) {
+                return entry.first.rfind("landscapes/New", 0) == 0;
+            });
+        } else {
+            ASSERT_EQ(answers.messages.size(), 1);
+            if (c.message != "*") {
+                EXPECT_EQ(answers.messages[0], c.message);
+            }
+            EXPECT_EQ(dialog.landscapesList->count(), 0);
+        }
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(fs::exists("/tmp/quorvant-absolute.txt"));
+        EXPECT_FALSE(fs::exists(absolutePath));
+    }
+}
+
+} // namespace
