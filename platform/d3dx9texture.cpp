@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -106,7 +107,8 @@ UINT chooseSide(UINT requested, UINT fileSide, bool compressed)
     return side;
 }
 
-RgbaImage filtered(const RgbaImage& image, int width, int height, DWORD filter)
+// The picture at the size; taken by value so that one of the right size passes on uncopied.
+RgbaImage filtered(RgbaImage image, int width, int height, DWORD filter)
 {
     if (image.width() == width && image.height() == height)
         return image;
@@ -123,9 +125,9 @@ RgbaImage filtered(const RgbaImage& image, int width, int height, DWORD filter)
 }
 
 // The level as RGBA: from the DDS file when it holds a level of this size, else the previous
-// level filtered down.
-RgbaImage levelPicture(const SourceFile& source, UINT level, UINT width, UINT height,
-                       const RgbaImage* previous, DWORD filter, DWORD mipFilter)
+// level filtered down. Level 0 takes the source picture over, later levels the previous one.
+RgbaImage levelPicture(SourceFile& source, UINT level, UINT width, UINT height, RgbaImage& previous,
+                       DWORD filter, DWORD mipFilter)
 {
     if (source.dds && level < source.dds->levelCount() &&
         (level == 0 ||
@@ -134,22 +136,22 @@ RgbaImage levelPicture(const SourceFile& source, UINT level, UINT width, UINT he
         std::optional<RgbaImage> decoded =
             texelcodec::decode(bytes.data(), bytes.size(), int(source.dds->levelWidth(level)),
                                int(source.dds->levelHeight(level)), source.dds->format());
-        return filtered(*decoded, int(width), int(height), level == 0 ? filter : mipFilter);
+        return filtered(std::move(*decoded), int(width), int(height),
+                        level == 0 ? filter : mipFilter);
     }
     if (level == 0)
-        return filtered(source.picture, int(width), int(height), filter);
-    return filtered(*previous, int(width), int(height), mipFilter);
+        return filtered(std::move(source.picture), int(width), int(height), filter);
+    return filtered(std::move(previous), int(width), int(height), mipFilter);
 }
 
-void fillLevels(const SourceFile& source, ImageStorage& storage, DWORD filter, DWORD mipFilter)
+void fillLevels(SourceFile& source, ImageStorage& storage, DWORD filter, DWORD mipFilter)
 {
     const D3DFORMAT format = storage.format().format;
     RgbaImage previous;
     for (UINT level = 0; level < storage.levelCount(); ++level) {
         const UINT width = storage.width(level);
         const UINT height = storage.height(level);
-        RgbaImage picture =
-            levelPicture(source, level, width, height, &previous, filter, mipFilter);
+        RgbaImage picture = levelPicture(source, level, width, height, previous, filter, mipFilter);
         std::vector<BYTE>& target = storage.memory(0, level);
         const bool sameLevel =
             source.dds && level < source.dds->levelCount() && source.dds->format() == format &&
@@ -159,7 +161,7 @@ void fillLevels(const SourceFile& source, ImageStorage& storage, DWORD filter, D
         if (sameLevel)
             target = source.dds->level(level);
         else
-            target = texelcodec::encode(picture, format);
+            texelcodec::encode(picture, format, target);
         previous = std::move(picture);
     }
 }
@@ -193,7 +195,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR srcFile, U
     *texture = nullptr;
     if (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL))
         return D3DERR_INVALIDCALL;
-    const std::optional<SourceFile> source = readSource(srcFile);
+    std::optional<SourceFile> source = readSource(srcFile);
     if (!source)
         return D3DXERR_INVALIDDATA;
     if (srcInfo)

@@ -2,6 +2,7 @@
 
 #include "ffshadergen.h"
 #include "fixedfunctionuniforms.h"
+#include "glprogram.h"
 #include "layerlog.h"
 
 #include <string>
@@ -10,45 +11,28 @@ namespace {
 
 GLuint compile(GLenum type, const std::string& source)
 {
-    GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok)
-        return shader;
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-    LAYER_LOG(std::string("Fixed-function shader does not compile: ") + log + "\n" + source, 24);
-    glDeleteShader(shader);
-    return 0;
+    std::string log;
+    const GLuint shader = glprogram::compile(type, source, log);
+    if (!shader)
+        LAYER_LOG("Fixed-function shader does not compile: " + log + "\n" + source, 24);
+    return shader;
 }
 
 GLuint link(const GeneratedShaders& sources)
 {
-    GLuint vertex = compile(GL_VERTEX_SHADER, sources.vertex);
-    GLuint fragment = compile(GL_FRAGMENT_SHADER, sources.fragment);
-    if (!vertex || !fragment) {
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        return 0;
+    const GLuint vertex = compile(GL_VERTEX_SHADER, sources.vertex);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, sources.fragment);
+    GLuint program = 0;
+    std::string log;
+    if (vertex && fragment) {
+        program = glprogram::link(vertex, fragment, log);
+        if (!program)
+            LAYER_LOG("Fixed-function program does not link: " + log, 24);
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        LAYER_LOG(std::string("Fixed-function program does not link: ") + log, 24);
-        glDeleteProgram(program);
+    if (!program)
         return 0;
-    }
     const GLuint block = glGetUniformBlockIndex(program, "FixedFunction");
     if (block != GL_INVALID_INDEX)
         glUniformBlockBinding(program, block, fixedFunctionUniformBinding);

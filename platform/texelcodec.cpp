@@ -34,43 +34,41 @@ int scaleUp(int value, int maximum)
     return (value * 255 + maximum / 2) / maximum;
 }
 
-void encodeTexel(const uint8_t* rgba, D3DFORMAT format, uint8_t* out)
+template <D3DFORMAT format> void encodeTexel(const uint8_t* rgba, uint8_t* out)
 {
-    switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
+    if constexpr (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
         out[0] = rgba[2];
         out[1] = rgba[1];
         out[2] = rgba[0];
         out[3] = format == D3DFMT_A8R8G8B8 ? rgba[3] : 255;
-        break;
-    case D3DFMT_R5G6B5: {
+    } else if constexpr (format == D3DFMT_R5G6B5) {
         const int value =
             (scaleDown(rgba[0], 31) << 11) | (scaleDown(rgba[1], 63) << 5) | scaleDown(rgba[2], 31);
         out[0] = uint8_t(value);
         out[1] = uint8_t(value >> 8);
-        break;
-    }
-    case D3DFMT_X1R5G5B5: {
+    } else if constexpr (format == D3DFMT_X1R5G5B5) {
         const int value = 0x8000 | (scaleDown(rgba[0], 31) << 10) | (scaleDown(rgba[1], 31) << 5) |
                           scaleDown(rgba[2], 31);
         out[0] = uint8_t(value);
         out[1] = uint8_t(value >> 8);
-        break;
-    }
-    case D3DFMT_A8:
+    } else if constexpr (format == D3DFMT_A8) {
         out[0] = rgba[3];
-        break;
-    case D3DFMT_L8:
+    } else if constexpr (format == D3DFMT_L8) {
         out[0] = uint8_t((306 * rgba[0] + 601 * rgba[1] + 117 * rgba[2]) >> 10);
-        break;
-    case D3DFMT_V8U8:
+    } else if constexpr (format == D3DFMT_V8U8) {
         out[0] = uint8_t(int8_t(rgba[0] - 128));
         out[1] = uint8_t(int8_t(rgba[1] - 128));
-        break;
-    default:
-        break;
     }
+}
+
+// Every texel of the picture in one format, the format chosen once for the whole loop.
+template <D3DFORMAT format>
+void encodeTexels(const RgbaImage& image, uint8_t* out, size_t texelSize)
+{
+    const uint8_t* rgba = image.bytes().data();
+    const size_t count = size_t(image.width()) * size_t(image.height());
+    for (size_t i = 0; i < count; ++i)
+        encodeTexel<format>(rgba + i * 4, out + i * texelSize);
 }
 
 void decodeTexel(const uint8_t* in, D3DFORMAT format, uint8_t* rgba)
@@ -139,12 +137,12 @@ bool supported(D3DFORMAT format)
     return bytesPerTexel(format) != 0 || dxtcodec::blockBytes(format) != 0;
 }
 
-std::vector<uint8_t> encode(const RgbaImage& image, D3DFORMAT format)
+void encode(const RgbaImage& image, D3DFORMAT format, std::vector<uint8_t>& bytes)
 {
     if (const UINT blockBytes = dxtcodec::blockBytes(format)) {
         const int columns = (image.width() + 3) / 4;
         const int rows = (image.height() + 3) / 4;
-        std::vector<uint8_t> bytes(size_t(columns) * size_t(rows) * blockBytes);
+        bytes.resize(size_t(columns) * size_t(rows) * blockBytes);
         uint8_t texels[64];
         for (int by = 0; by < rows; ++by) {
             for (int bx = 0; bx < columns; ++bx) {
@@ -153,14 +151,28 @@ std::vector<uint8_t> encode(const RgbaImage& image, D3DFORMAT format)
                                       bytes.data() + (size_t(by) * columns + bx) * blockBytes);
             }
         }
-        return bytes;
+        return;
     }
-    const int size = bytesPerTexel(format);
-    std::vector<uint8_t> bytes(size_t(image.width()) * size_t(image.height()) * size_t(size));
-    const size_t count = size_t(image.width()) * size_t(image.height());
-    for (size_t i = 0; i < count; ++i)
-        encodeTexel(image.bytes().data() + i * 4, format, bytes.data() + i * size_t(size));
-    return bytes;
+    const size_t size = size_t(bytesPerTexel(format));
+    bytes.resize(size_t(image.width()) * size_t(image.height()) * size);
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+        return encodeTexels<D3DFMT_A8R8G8B8>(image, bytes.data(), size);
+    case D3DFMT_X8R8G8B8:
+        return encodeTexels<D3DFMT_X8R8G8B8>(image, bytes.data(), size);
+    case D3DFMT_R5G6B5:
+        return encodeTexels<D3DFMT_R5G6B5>(image, bytes.data(), size);
+    case D3DFMT_X1R5G5B5:
+        return encodeTexels<D3DFMT_X1R5G5B5>(image, bytes.data(), size);
+    case D3DFMT_A8:
+        return encodeTexels<D3DFMT_A8>(image, bytes.data(), size);
+    case D3DFMT_L8:
+        return encodeTexels<D3DFMT_L8>(image, bytes.data(), size);
+    case D3DFMT_V8U8:
+        return encodeTexels<D3DFMT_V8U8>(image, bytes.data(), size);
+    default:
+        return;
+    }
 }
 
 std::optional<RgbaImage> decode(const uint8_t* bytes, size_t size, int width, int height,

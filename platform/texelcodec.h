@@ -12,10 +12,11 @@ namespace texelcodec {
 
 bool supported(D3DFORMAT format);
 
-// The bytes of one image of the given format, rows (or rows of 4x4 blocks) without padding.
+// Writes the bytes of one image of the given format, rows (or rows of 4x4 blocks) without
+// padding, over bytes, which is resized to fit (its memory is reused when it already does).
 // L8 takes the grey (306 R + 601 G + 117 B) >> 10. V8U8 stores red and green as signed values:
 // 128 becomes 0, 255 becomes 127 and 0 becomes -128.
-std::vector<uint8_t> encode(const RgbaImage& image, D3DFORMAT format);
+void encode(const RgbaImage& image, D3DFORMAT format, std::vector<uint8_t>& bytes);
 
 // The picture the bytes hold; V8U8 reads back as (u + 128, v + 128, 255, 255). Empty when the
 // bytes are too few for the size.
