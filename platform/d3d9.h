@@ -1,8 +1,9 @@
 // What the Direct3D 9 part of the layer offers: the interfaces of the Direct3D object, the device
 // and its resources, as far as the program uses them, drawn with OpenGL 3.3 on a headless EGL
-// context per device. Not offered: vertex and pixel shader objects, lights, volume textures,
-// multiple streams, swap chains beyond the one back buffer. Objects are reference counted as in
-// COM: every Create/Get call hands out one reference the caller releases.
+// context per device. Vertex and pixel shaders are GLSL shader files (see shaderprelude.h). Not
+// offered: lights, volume textures, multiple streams, swap chains beyond the one back buffer.
+// Objects are reference counted as in COM: every Create/Get call hands out one reference the caller
+// releases.
 #pragma once
 
 #include "d3d9types.h"
@@ -90,6 +91,22 @@ struct IDirect3DVertexDeclaration9 : IUnknown
 
 protected:
     ~IDirect3DVertexDeclaration9() = default;
+};
+
+struct IDirect3DVertexShader9 : IUnknown
+{
+    virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
+
+protected:
+    ~IDirect3DVertexShader9() = default;
+};
+
+struct IDirect3DPixelShader9 : IUnknown
+{
+    virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
+
+protected:
+    ~IDirect3DPixelShader9() = default;
 };
 
 struct IDirect3DStateBlock9 : IUnknown
@@ -199,6 +216,22 @@ struct IDirect3DDevice9 : IUnknown
                                          DWORD* value) = 0;
     virtual HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) = 0;
     virtual HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) = 0;
+
+    // Shaders. The function is the code D3DXAssembleShaderFromFileA hands out.
+    virtual HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) = 0;
+    virtual HRESULT SetVertexShader(IDirect3DVertexShader9* shader) = 0;
+    virtual HRESULT GetVertexShader(IDirect3DVertexShader9** shader) = 0;
+    virtual HRESULT SetVertexShaderConstantF(UINT startRegister, const float* constantData,
+                                             UINT vector4fCount) = 0;
+    virtual HRESULT GetVertexShaderConstantF(UINT startRegister, float* constantData,
+                                             UINT vector4fCount) = 0;
+    virtual HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) = 0;
+    virtual HRESULT SetPixelShader(IDirect3DPixelShader9* shader) = 0;
+    virtual HRESULT GetPixelShader(IDirect3DPixelShader9** shader) = 0;
+    virtual HRESULT SetPixelShaderConstantF(UINT startRegister, const float* constantData,
+                                            UINT vector4fCount) = 0;
+    virtual HRESULT GetPixelShaderConstantF(UINT startRegister, float* constantData,
+                                            UINT vector4fCount) = 0;
 
     // State blocks
     virtual HRESULT BeginStateBlock() = 0;

@@ -4,8 +4,10 @@
 #include "d3d9test.h"
 #include "direct3d.h"
 #include "formatinfo.h"
+#include "glprogram.h"
 #include "indexbuffer.h"
 #include "layerlog.h"
+#include "shaderobject.h"
 #include "stateblock.h"
 #include "surface.h"
 #include "texture.h"
@@ -278,6 +280,7 @@ HRESULT Device::buildSwapChain(const D3DPRESENT_PARAMETERS& requested)
     presentParameters = parameters;
     state = DeviceState::defaults(depth != nullptr, width, height);
     pipelineDirty = uniformsDirty = glStateDirty = vertexInputDirty = framebufferDirty = true;
+    vertexConstantsDirty = pixelConstantsDirty = true;
     samplerDirty.fill(true);
     fvfLayout.reset();
     return D3D_OK;
@@ -999,6 +1002,173 @@ void Device::applyState(const DeviceState& values, const StateMask& mask)
         SetMaterial(&values.material);
     if (mask.viewport)
         SetViewport(&values.viewport);
+    if (mask.vertexShader)
+        SetVertexShader(values.vertexShader.get());
+    if (mask.pixelShader)
+        SetPixelShader(values.pixelShader.get());
+    for (DWORD i = 0; i < vertexConstantCount; ++i) {
+        if (mask.vertexConstants[i])
+            SetVertexShaderConstantF(i, values.vertexConstants[i].data(), 1);
+    }
+    for (DWORD i = 0; i < pixelConstantCount; ++i) {
+        if (mask.pixelConstants[i])
+            SetPixelShaderConstantF(i, values.pixelConstants[i].data(), 1);
+    }
+}
+
+// Shaders
+
+GLuint Device::compileShaderCode(const DWORD* function, shaderprelude::Stage stage)
+{
+    std::string error;
+    const std::optional<shaderprelude::ShaderFile> file =
+        shaderprelude::parse(reinterpret_cast<const char*>(function), error);
+    if (file && file->stage != stage)
+        error = "the code is for the other shader stage";
+    if (!file || file->stage != stage) {
+        LAYER_LOG("Shader refused: " + error, 24);
+        return 0;
+    }
+    if (!makeCurrent())
+        return 0;
+    const GLuint shader = glprogram::compile(
+        stage == shaderprelude::Stage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
+        shaderprelude::glslSource(*file), error);
+    if (!shader)
+        LAYER_LOG("Shader does not compile: " + error, 24);
+    return shader;
+}
+
+HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader)
+{
+    if (!function || !shader)
+        return D3DERR_INVALIDCALL;
+    *shader = nullptr;
+    const GLuint compiled = compileShaderCode(function, shaderprelude::Stage::Vertex);
+    if (!compiled)
+        return D3DERR_INVALIDCALL;
+    *shader = new VertexShader(*this, compiled);
+    return D3D_OK;
+}
+
+HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader)
+{
+    if (!function || !shader)
+        return D3DERR_INVALIDCALL;
+    *shader = nullptr;
+    const GLuint compiled = compileShaderCode(function, shaderprelude::Stage::Pixel);
+    if (!compiled)
+        return D3DERR_INVALIDCALL;
+    *shader = new PixelShader(*this, compiled);
+    return D3D_OK;
+}
+
+HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
+{
+    auto* object = static_cast<VertexShader*>(shader);
+    if (StateMask* mask = recordingMask()) {
+        target().vertexShader.reset(object);
+        mask->vertexShader = true;
+        return D3D_OK;
+    }
+    if (state.vertexShader.get() != object) {
+        state.vertexShader.reset(object);
+        pipelineDirty = true;
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::GetVertexShader(IDirect3DVertexShader9** shader)
+{
+    if (!shader)
+        return D3DERR_INVALIDCALL;
+    *shader = state.vertexShader.get();
+    if (*shader)
+        (*shader)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader)
+{
+    auto* object = static_cast<PixelShader*>(shader);
+    if (StateMask* mask = recordingMask()) {
+        target().pixelShader.reset(object);
+        mask->pixelShader = true;
+        return D3D_OK;
+    }
+    if (state.pixelShader.get() != object) {
+        state.pixelShader.reset(object);
+        pipelineDirty = true;
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::GetPixelShader(IDirect3DPixelShader9** shader)
+{
+    if (!shader)
+        return D3DERR_INVALIDCALL;
+    *shader = state.pixelShader.get();
+    if (*shader)
+        (*shader)->AddRef();
+    return D3D_OK;
+}
+
+namespace {
+
+template <size_t Count>
+bool validRange(UINT start, UINT count, const std::array<std::array<float, 4>, Count>&)
+{
+    return start <= Count && count <= Count - start;
+}
+
+} // namespace
+
+HRESULT Device::SetVertexShaderConstantF(UINT startRegister, const float* data, UINT count)
+{
+    if (!data || !validRange(startRegister, count, state.vertexConstants))
+        return D3DERR_INVALIDCALL;
+    DeviceState& values = recordingBlock ? target() : state;
+    for (UINT i = 0; i < count; ++i) {
+        std::copy_n(data + 4 * i, 4, values.vertexConstants[startRegister + i].begin());
+        if (StateMask* mask = recordingMask())
+            mask->vertexConstants.set(startRegister + i);
+    }
+    if (!recordingBlock)
+        vertexConstantsDirty = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetVertexShaderConstantF(UINT startRegister, float* data, UINT count)
+{
+    if (!data || !validRange(startRegister, count, state.vertexConstants))
+        return D3DERR_INVALIDCALL;
+    for (UINT i = 0; i < count; ++i)
+        std::copy_n(state.vertexConstants[startRegister + i].begin(), 4, data + 4 * i);
+    return D3D_OK;
+}
+
+HRESULT Device::SetPixelShaderConstantF(UINT startRegister, const float* data, UINT count)
+{
+    if (!data || !validRange(startRegister, count, state.pixelConstants))
+        return D3DERR_INVALIDCALL;
+    DeviceState& values = recordingBlock ? target() : state;
+    for (UINT i = 0; i < count; ++i) {
+        std::copy_n(data + 4 * i, 4, values.pixelConstants[startRegister + i].begin());
+        if (StateMask* mask = recordingMask())
+            mask->pixelConstants.set(startRegister + i);
+    }
+    if (!recordingBlock)
+        pixelConstantsDirty = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetPixelShaderConstantF(UINT startRegister, float* data, UINT count)
+{
+    if (!data || !validRange(startRegister, count, state.pixelConstants))
+        return D3DERR_INVALIDCALL;
+    for (UINT i = 0; i < count; ++i)
+        std::copy_n(state.pixelConstants[startRegister + i].begin(), 4, data + 4 * i);
+    return D3D_OK;
 }
 
 // Vertex input and drawing
@@ -1164,6 +1334,8 @@ bool Device::applyProgram()
     if (!layout)
         return false;
     const FixedFunctionKey key = buildKey(*layout);
+    if (state.vertexShader || state.pixelShader)
+        return applyShaderProgram(key);
     for (int s = 0; s < key.activeStages; ++s) {
         if (!supportedStage(key.stages[size_t(s)])) {
             LAYER_LOG("Texture stage " + std::to_string(s) +
@@ -1177,14 +1349,82 @@ bool Device::applyProgram()
         return false;
     glUseProgram(program);
     boundProgram = program;
+    boundShaderProgram = nullptr;
+    applyClipDistances(key.clipPlanes);
+    pipelineDirty = false;
+    return true;
+}
+
+void Device::applyClipDistances(BYTE planes)
+{
     for (int i = 0; i < int(clipPlaneCount); ++i) {
-        if (key.clipPlanes & (1 << i))
+        if (planes & (1 << i))
             glEnable(GLenum(GL_CLIP_DISTANCE0 + i));
         else
             glDisable(GLenum(GL_CLIP_DISTANCE0 + i));
     }
+}
+
+bool Device::applyShaderProgram(const FixedFunctionKey& stateKey)
+{
+    ShaderProgramKey key;
+    const VertexShader* vertexShader = state.vertexShader.get();
+    const PixelShader* pixelShader = state.pixelShader.get();
+    key.vertexShader = vertexShader ? vertexShader->shaderCode().serial() : 0;
+    key.pixelShader = pixelShader ? pixelShader->shaderCode().serial() : 0;
+    if (!vertexShader) {
+        // Fixed-function vertices for a pixel shader hand every stage's coordinates on.
+        key.fixedFunction = stateKey;
+        key.fixedFunction.fogMode = D3DFOG_NONE;
+        key.fixedFunction.alphaFunc = D3DCMP_ALWAYS;
+        key.fixedFunction.activeStages = BYTE(stageCount);
+        for (DWORD s = 0; s < stageCount; ++s) {
+            const auto& ts = state.stageStates[s];
+            FixedFunctionStage stage;
+            stage.colorOp = stage.alphaOp = D3DTOP_SELECTARG1;
+            stage.colorArgs[1] = stage.alphaArgs[1] = D3DTA_TEXTURE;
+            stage.texture = StageTexture::Flat;
+            const DWORD index = ts[D3DTSS_TEXCOORDINDEX];
+            stage.coordIndex = BYTE(index & 7);
+            if ((index & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACEPOSITION)
+                stage.coordSource = CoordSource::CameraSpacePosition;
+            else if ((index & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACENORMAL)
+                stage.coordSource = CoordSource::CameraSpaceNormal;
+            stage.transformCount =
+                BYTE(std::min<DWORD>(ts[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF, 4));
+            key.fixedFunction.stages[s] = stage;
+        }
+    } else if (!pixelShader) {
+        key.fixedFunction = stateKey;
+    }
+    const ShaderProgram& linked =
+        shaderPrograms.program(key, vertexShader ? vertexShader->shaderCode().glShader() : 0,
+                               pixelShader ? pixelShader->shaderCode().glShader() : 0);
+    if (!linked.program)
+        return false;
+    glUseProgram(linked.program);
+    boundProgram = linked.program;
+    if (boundShaderProgram != &linked)
+        vertexConstantsDirty = pixelConstantsDirty = true;
+    boundShaderProgram = &linked;
+    // With a vertex shader the planes are in clip space and apply to every vertex.
+    applyClipDistances(vertexShader ? BYTE(state.renderStates[D3DRS_CLIPPLANEENABLE] & 0x3F)
+                                    : stateKey.clipPlanes);
     pipelineDirty = false;
     return true;
+}
+
+void Device::uploadShaderConstants()
+{
+    if (!boundShaderProgram)
+        return;
+    if (vertexConstantsDirty && boundShaderProgram->vertexConstants >= 0)
+        glUniform4fv(boundShaderProgram->vertexConstants, GLsizei(vertexConstantCount),
+                     state.vertexConstants[0].data());
+    if (pixelConstantsDirty && boundShaderProgram->pixelConstants >= 0)
+        glUniform4fv(boundShaderProgram->pixelConstants, GLsizei(pixelConstantCount),
+                     state.pixelConstants[0].data());
+    vertexConstantsDirty = pixelConstantsDirty = false;
 }
 
 void Device::applyUniforms()
@@ -1223,6 +1463,9 @@ void Device::applyUniforms()
     uniforms.viewport[3] = float(v.Height);
     uniforms.depthRange[0] = v.MinZ;
     uniforms.depthRange[1] = v.MaxZ;
+    uniforms.shaderOptions[0] = rs[D3DRS_FOGENABLE] ? float(rs[D3DRS_FOGTABLEMODE] & 3) : 0.0f;
+    uniforms.shaderOptions[1] =
+        rs[D3DRS_ALPHATESTENABLE] ? float(rs[D3DRS_ALPHAFUNC]) : float(D3DCMP_ALWAYS);
     glBindBuffer(GL_UNIFORM_BUFFER, uniformBuffer);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(uniforms), &uniforms);
 }
@@ -1354,6 +1597,7 @@ HRESULT Device::prepareDraw()
     applyGlState();
     if (!applyProgram())
         return D3DERR_INVALIDCALL;
+    uploadShaderConstants();
     applyUniforms();
     applyTextures();
     if (!applyVertexInput(*layout))

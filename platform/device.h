@@ -11,6 +11,8 @@
 #include "fixedfunctionkey.h"
 #include "fixedfunctionuniforms.h"
 #include "programcache.h"
+#include "shaderprelude.h"
+#include "shaderprogramcache.h"
 #include "vertexlayout.h"
 
 #include <QImage>
@@ -100,6 +102,21 @@ public:
     HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
     HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
 
+    HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+    HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override;
+    HRESULT SetVertexShaderConstantF(UINT startRegister, const float* constantData,
+                                     UINT vector4fCount) override;
+    HRESULT GetVertexShaderConstantF(UINT startRegister, float* constantData,
+                                     UINT vector4fCount) override;
+    HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+    HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override;
+    HRESULT SetPixelShaderConstantF(UINT startRegister, const float* constantData,
+                                    UINT vector4fCount) override;
+    HRESULT GetPixelShaderConstantF(UINT startRegister, float* constantData,
+                                    UINT vector4fCount) override;
+
     HRESULT BeginStateBlock() override;
     HRESULT EndStateBlock(IDirect3DStateBlock9** stateBlock) override;
 
@@ -151,6 +168,11 @@ private:
     void applyGlState();
     void applyUniforms();
     bool applyProgram();
+    bool applyShaderProgram(const FixedFunctionKey& key);
+    void applyClipDistances(BYTE planes);
+    void uploadShaderConstants();
+    // Compiles the code of a shader file for the stage; 0 with the reason logged on failure.
+    GLuint compileShaderCode(const DWORD* function, shaderprelude::Stage stage);
     bool applyVertexInput(const VertexLayout& layout);
     void applyTextures();
     void applyFramebuffer();
@@ -176,6 +198,10 @@ private:
     std::optional<LossScript> lossScript;
 
     ProgramCache programs;
+    ShaderProgramCache shaderPrograms;
+    const ShaderProgram* boundShaderProgram = nullptr;
+    bool vertexConstantsDirty = true;
+    bool pixelConstantsDirty = true;
     GLuint vertexArray = 0;
     GLuint framebuffer = 0;
     GLuint uniformBuffer = 0;

@@ -1,6 +1,7 @@
 #include "devicestate.h"
 
 #include "indexbuffer.h"
+#include "shaderobject.h"
 #include "textureresource.h"
 #include "vertexbuffer.h"
 #include "vertexdeclaration.h"

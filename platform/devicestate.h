@@ -9,6 +9,11 @@
 #include <array>
 #include <bitset>
 
+struct IDirect3DPixelShader9;
+struct IDirect3DVertexShader9;
+template <class Interface> class ShaderObject;
+using PixelShader = ShaderObject<IDirect3DPixelShader9>;
+using VertexShader = ShaderObject<IDirect3DVertexShader9>;
 class IndexBuffer;
 class TextureResource;
 class VertexBuffer;
@@ -19,6 +24,8 @@ inline constexpr DWORD stageCount = 8;
 inline constexpr DWORD stageStateCount = 33;
 inline constexpr DWORD samplerStateCount = 14;
 inline constexpr DWORD clipPlaneCount = 6;
+inline constexpr DWORD vertexConstantCount = 256;
+inline constexpr DWORD pixelConstantCount = 32;
 // World, view, projection and the eight texture transforms.
 inline constexpr DWORD transformSlotCount = 11;
 
@@ -42,6 +49,10 @@ struct DeviceState
     D3DMATERIAL9 material{};
     std::array<std::array<float, 4>, clipPlaneCount> clipPlanes{};
     D3DVIEWPORT9 viewport{};
+    BindingRef<VertexShader> vertexShader;
+    BindingRef<PixelShader> pixelShader;
+    std::array<std::array<float, 4>, vertexConstantCount> vertexConstants{};
+    std::array<std::array<float, 4>, pixelConstantCount> pixelConstants{};
 
     // Direct3D 9's state of a new or reset device.
     static DeviceState defaults(bool autoDepthStencil, UINT width, UINT height);
@@ -61,4 +72,8 @@ struct StateMask
     bool indices = false;
     bool material = false;
     bool viewport = false;
+    bool vertexShader = false;
+    bool pixelShader = false;
+    std::bitset<vertexConstantCount> vertexConstants;
+    std::bitset<pixelConstantCount> pixelConstants;
 };

@@ -21,6 +21,7 @@ const char* uniformBlock = R"(layout(std140) uniform FixedFunction {
     vec4 alphaReference;
     vec4 viewport;
     vec4 depthRange;
+    vec4 shaderOptions;
 };
 )";
 
@@ -264,6 +265,11 @@ std::string fragmentShader(const FixedFunctionKey& key, const std::array<bool, 8
 }
 
 } // namespace
+
+const char* fixedFunctionUniformBlock()
+{
+    return uniformBlock;
+}
 
 GeneratedShaders generateFixedFunctionShaders(const FixedFunctionKey& key)
 {

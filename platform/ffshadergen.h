@@ -13,3 +13,7 @@ struct GeneratedShaders
 };
 
 GeneratedShaders generateFixedFunctionShaders(const FixedFunctionKey& key);
+
+// The GLSL declaration of the uniform block FixedFunctionUniforms fills, shared with the
+// programs made from shader files.
+const char* fixedFunctionUniformBlock();

@@ -21,6 +21,7 @@ struct FixedFunctionUniforms
     float alphaReference[4];  // x: reference 0..255
     float viewport[4];        // x, y, width, height of the viewport in pixels
     float depthRange[4];      // min z, max z
+    float shaderOptions[4];   // for shader files: fog mode, alpha function (ALWAYS when off)
 };
 
 inline constexpr unsigned fixedFunctionUniformBinding = 0;

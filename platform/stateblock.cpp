@@ -2,6 +2,7 @@
 
 #include "device.h"
 #include "indexbuffer.h"
+#include "shaderobject.h"
 #include "textureresource.h"
 #include "vertexbuffer.h"
 #include "vertexdeclaration.h"
@@ -68,6 +69,18 @@ HRESULT StateBlock::Capture()
         recorded.material = current.material;
     if (m.viewport)
         recorded.viewport = current.viewport;
+    if (m.vertexShader)
+        recorded.vertexShader = current.vertexShader;
+    if (m.pixelShader)
+        recorded.pixelShader = current.pixelShader;
+    for (DWORD i = 0; i < vertexConstantCount; ++i) {
+        if (m.vertexConstants[i])
+            recorded.vertexConstants[i] = current.vertexConstants[i];
+    }
+    for (DWORD i = 0; i < pixelConstantCount; ++i) {
+        if (m.pixelConstants[i])
+            recorded.pixelConstants[i] = current.pixelConstants[i];
+    }
     return D3D_OK;
 }
 

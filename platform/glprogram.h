@@ -1,0 +1,16 @@
+// Compiling and linking OpenGL shaders with their error text. Needs a current context; the
+// caller owns the objects returned.
+#pragma once
+
+#include "glapi.h"
+
+#include <string>
+
+namespace glprogram {
+
+// The shader object, or 0 with the compiler's message in log.
+GLuint compile(GLenum type, const std::string& source, std::string& log);
+// The linked program of the two shaders (left attached), or 0 with the linker's message in log.
+GLuint link(GLuint vertexShader, GLuint fragmentShader, std::string& log);
+
+} // namespace glprogram

@@ -1,0 +1,39 @@
+#include "shaderobject.h"
+
+#include "device.h"
+#include "layerlog.h"
+
+#include <atomic>
+
+namespace {
+
+unsigned nextSerial()
+{
+    static std::atomic<unsigned> counter{0};
+    return ++counter;
+}
+
+} // namespace
+
+ShaderCode::ShaderCode(Device& owner, GLuint shader)
+    : device(&owner), shader(shader), number(nextSerial())
+{
+}
+
+ShaderCode::~ShaderCode()
+{
+    if (!device->makeCurrent()) {
+        LAYER_LOG("Shader released on a foreign thread; its OpenGL object is left behind", 20);
+        return;
+    }
+    glDeleteShader(shader);
+}
+
+HRESULT ShaderCode::getDevice(IDirect3DDevice9** result) const
+{
+    if (!result)
+        return D3DERR_INVALIDCALL;
+    device->AddRef();
+    *result = device.get();
+    return D3D_OK;
+}
