@@ -239,10 +239,16 @@ TEST_F(DxFrameworkGLTest, SwitchChangesModeAndReloadsTheModules)
     EXPECT_TRUE(eventsOf("create").empty());
     loadAll();
 
+    // Every switch starts the input again with keyboard and mouse on.
+    engine->setKeyboardEnabled(false);
+    engine->setMouseEnabled(false);
     ASSERT_EQ(engine->switchRenderTarget(), 0);
     EXPECT_TRUE(engine->windowed);
     EXPECT_EQ(backBufferDesc().Width, 200u);
     EXPECT_TRUE(log.has({"Switching to window...", 18}));
+    dinputtest::pressKey(DIK_ESCAPE);
+    ASSERT_EQ(frame(), 0);
+    EXPECT_TRUE(requests[1]);
 }
 
 } // namespace

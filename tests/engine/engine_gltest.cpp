@@ -113,6 +113,11 @@ TEST_F(EngineGLTest, FailingUpdateOrRenderEndsTheFrameWithItsCode)
                                                     {"Rendering failed", 32},
                                                     {"Updating basis class failed", 32}};
     EXPECT_EQ(log.lines, errors);
+
+    modules["Sky"]->renderResult = 0;
+    modules["Sky"]->throwOnUpdate = true;
+    EXPECT_EQ(frame(), E_FAIL);
+    EXPECT_TRUE(log.has({"Unhandled error", 32}));
 }
 
 TEST_F(EngineGLTest, LeftAltHeldThenReturnRequestsTheSwitchAndEscapeTheLeave)

@@ -45,6 +45,8 @@ public:
     int update() override
     {
         events.push_back("update " + name());
+        if (throwOnUpdate)
+            throw std::runtime_error("module failure");
         return updateResult;
     }
     int render(int pass) override
@@ -62,6 +64,7 @@ public:
 
     int createResult = 0;
     bool throwOnCreate = false;
+    bool throwOnUpdate = false;
     int updateResult = 0;
     int renderResult = 0;
     std::function<void(IDirect3DDevice9*)> draw;
