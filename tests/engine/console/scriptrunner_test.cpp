@@ -254,3 +254,21 @@ TEST_F(ScriptRunnerTest, ShowAllListsScriptNames)
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (Strings{"flight", "intro"}));
 }
+
+TEST_F(ScriptRunnerTest, ShippedScriptsLoad)
+{
+    std::filesystem::copy(QUORVANT_DATA "/enginefiles/scripts", "enginefiles/scripts");
+    size_t scripts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("enginefiles/scripts")) {
+        const std::string name = entry.path().stem().string();
+        EXPECT_TRUE(runner.loadScript(name)) << name;
+        ++scripts;
+    }
+    EXPECT_GE(scripts, 2u);
+    EXPECT_EQ(runner.runningScriptCount(), scripts);
+    for (int i = 0; i < 100 && runner.runningScriptCount() > 0; ++i)
+        frame(1.0);
+    EXPECT_EQ(runner.runningScriptCount(), 0u);
+    for (const std::string& message : console.messages())
+        EXPECT_FALSE(message.starts_with("error")) << message;
+}
