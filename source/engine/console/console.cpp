@@ -78,6 +78,7 @@ int Console::createGeometry(IDirect3DDevice9* newDevice)
     historyPosition = 0;
     tipList.clear();
     releaseText(tipsStaticText);
+    release(tipsBackground);
     tipsCharacterCount = 0;
 
     if (const int result = recordStates(&consoleStates, "Ending state block failed"))
