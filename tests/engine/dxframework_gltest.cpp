@@ -246,6 +246,7 @@ TEST_F(DxFrameworkGLTest, SwitchChangesModeAndReloadsTheModules)
     EXPECT_TRUE(engine->windowed);
     EXPECT_EQ(backBufferDesc().Width, 200u);
     EXPECT_TRUE(log.has({"Switching to window...", 18}));
+    loadAll(); // the console holds the keyboard while the modules load again
     dinputtest::pressKey(DIK_ESCAPE);
     ASSERT_EQ(frame(), 0);
     EXPECT_TRUE(requests[1]);

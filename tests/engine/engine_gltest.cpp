@@ -23,7 +23,8 @@ TEST_F(EngineGLTest, LoadsOneModulePerFrameThenUpdatesAndRendersInListOrder)
         ASSERT_EQ(frame(), 0);
         ASSERT_EQ(eventsOf("create").size(), i + 1);
         EXPECT_EQ(eventsOf("create").back(), loadOrder[i]);
-        EXPECT_TRUE(log.has({"Loading module " + loadOrder[i] + " OK", 18}));
+        EXPECT_EQ(gConsole->messages().back(), "Loading module " + loadOrder[i] + " OK");
+        EXPECT_TRUE(gConsole->isOpen());
     }
     events.clear();
     ASSERT_EQ(frame(), 0);
@@ -56,9 +57,11 @@ TEST_F(EngineGLTest, FailingLoadStopsLoadingUntilTheNextReset)
     const std::string failure = std::string("Failed! Error: ") +
                                 DXGetErrorString9A(D3DERR_NOTAVAILABLE) + "(" +
                                 DXGetErrorDescription9A(D3DERR_NOTAVAILABLE) + ")";
-    for (const std::string& line : {failure, std::string("Check log file for details."),
-                                    std::string("Loading module Terrain FAILED")})
-        EXPECT_EQ(log.count({line, 18}), 1) << line;
+    const std::vector<std::string> lines = gConsole->messages();
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{failure, "Check log file for details.",
+                                        "Loading module Terrain FAILED"}));
+    EXPECT_FALSE(gConsole->isOpen());
     EXPECT_EQ(log.count({"Loading Terrain failed", 32}), 1);
 
     // The modules loaded before keep running; the failed one is neither updated nor destroyed.
@@ -89,7 +92,7 @@ TEST_F(EngineGLTest, ThrowingLoadIsReportedAndStopsLoading)
     ASSERT_EQ(frame(), 0);
     EXPECT_EQ(eventsOf("create"), (std::vector<std::string>{"Camera"}));
     EXPECT_TRUE(log.has({"Unhandled error", 32}));
-    EXPECT_TRUE(log.has({"Loading module Camera FAILED", 18}));
+    EXPECT_EQ(gConsole->messages().back(), "Loading module Camera FAILED");
 }
 
 TEST_F(EngineGLTest, FailingUpdateOrRenderEndsTheFrameWithItsCode)
@@ -249,3 +252,46 @@ TEST_F(EngineGLTest, LandscapePathIsHeldWhole)
 }
 
 } // namespace
+
+namespace {
+
+class EngineConsoleGLTest : public EngineFixture
+{
+protected:
+    // A frame with the key pressed, then one with it released.
+    void pressAndRelease(int key)
+    {
+        dinputtest::pressKey(key);
+        ASSERT_EQ(frame(), 0);
+        dinputtest::releaseKey(key);
+        ASSERT_EQ(frame(), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(EngineConsoleGLTest, EnteredLinesRunAndTheOpenConsoleKeepsEscape)
+{
+    makeEngine({});
+    ASSERT_EQ(start(true), 0);
+    ASSERT_EQ(frame(), 0); // nothing to load: the console closes
+    EXPECT_FALSE(gConsole->isOpen());
+
+    pressAndRelease(DIK_GRAVE);
+    ASSERT_TRUE(gConsole->isOpen());
+    dinputtest::pressKey(DIK_ESCAPE);
+    ASSERT_EQ(frame(), 0);
+    dinputtest::releaseKey(DIK_ESCAPE);
+    EXPECT_FALSE(requests[1]);
+
+    ASSERT_EQ(frame("console.addMessage(\"from the console\")"), 0);
+    pressAndRelease(DIK_RETURN);
+    EXPECT_EQ(
+        gConsole->messages(),
+        (std::vector<std::string>{"console.addMessage(\"from the console\")", "from the console"}));
+
+    // A switch between window and full screen empties and closes the console.
+    ASSERT_EQ(engine->switchRenderTarget(), 0);
+    EXPECT_TRUE(gConsole->messages().empty());
+    EXPECT_FALSE(gConsole->isOpen());
+}
