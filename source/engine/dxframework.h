@@ -54,6 +54,8 @@ protected:
     // Marks the end of the frame and hands over the switch and leave requests that arrived
     // while it ran.
     void endFrame(bool* requests);
+    // windowWidth and windowHeight = the client size of the render-target window.
+    void readClientSize();
 
     HWND renderTargetWindow = nullptr;
     HWND fullscreenWindow = nullptr;
@@ -88,7 +90,6 @@ private:
     int restoreDevice();
     int recoverLostDevice();
     int terminateSteps();
-    void readClientSize();
 
     bool frameInProgress = false;
     bool switchPending = false;

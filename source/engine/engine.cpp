@@ -1,0 +1,330 @@
+#include "engine/engine.h"
+
+#include "d3dx9math.h"
+#include "data/log.h"
+#include "dxerr9.h"
+#include "engine/input/keystate.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+// The places of the scene's modules in the four lists, by name. A module that is not named in a
+// list takes no part in it.
+constexpr std::array<std::string_view, 11> loadOrder = {
+    "Camera", "Depth",          "SubMeshes", "Particles", "Terrain", "Hud",
+    "Sky",    "HeightBasedFog", "Clouds",    "Objects",   "Water"};
+constexpr std::array<std::string_view, 11> updateOrder = {
+    "Camera",    "Terrain", "Sky",   "Clouds",         "Objects", "Particles",
+    "SubMeshes", "Water",   "Depth", "HeightBasedFog", "Hud"};
+constexpr std::array<std::string_view, 8> renderOrder = {
+    "Sky", "Clouds", "Terrain", "Water", "SubMeshes", "HeightBasedFog", "Camera", "Hud"};
+constexpr std::array<std::string_view, 10> destroyOrder = {
+    "Water",   "Objects",   "Clouds",         "Sky",   "Hud",
+    "Terrain", "SubMeshes", "HeightBasedFog", "Depth", "Camera"};
+
+template <size_t count>
+std::vector<Module*> listInOrder(const Engine::Modules& modules,
+                                 const std::array<std::string_view, count>& order)
+{
+    std::vector<Module*> list;
+    for (std::string_view name : order) {
+        for (const std::unique_ptr<Module>& module : modules) {
+            if (module->name() == name) {
+                list.push_back(module.get());
+                break;
+            }
+        }
+    }
+    return list;
+}
+
+// The modules sorted into load order; modules the load order does not name come last.
+Engine::Modules sortForLoading(Engine::Modules modules)
+{
+    auto rank = [](const std::unique_ptr<Module>& module) {
+        return std::find(loadOrder.begin(), loadOrder.end(), module->name()) - loadOrder.begin();
+    };
+    std::stable_sort(modules.begin(), modules.end(),
+                     [&](const auto& left, const auto& right) { return rank(left) < rank(right); });
+    return modules;
+}
+
+} // namespace
+
+Engine::Modules Engine::createSceneModules()
+{
+    // One line per module, in the order of construction.
+    Modules modules;
+    return modules;
+}
+
+Engine::Engine(const ModuleFactory& createModules)
+{
+    Modules modules = createModules();
+    updateList = listInOrder(modules, updateOrder);
+    renderList = listInOrder(modules, renderOrder);
+    destroyList = listInOrder(modules, destroyOrder);
+    loadList = sortForLoading(std::move(modules));
+}
+
+Engine::~Engine()
+{
+    for (std::unique_ptr<Module>& module : loadList)
+        module.reset();
+    destroyList.clear();
+    renderList.clear();
+    updateList.clear();
+    loadList.clear();
+}
+
+void Engine::setLandscapePath(const char* path)
+{
+    if (path)
+        landscapeFolder = path;
+}
+
+void Engine::setKeyboardEnabled(bool enabled)
+{
+    keyboardEnabled = enabled;
+    input.keyboard.enabled = enabled;
+}
+
+void Engine::setMouseEnabled(bool enabled)
+{
+    mouseEnabled = enabled;
+    input.mouse.enabled = enabled;
+}
+
+int Engine::update(const char* typedChars, int count, bool* requests)
+{
+    if (!beginFrame()) {
+        requests[0] = requests[1] = false;
+        return 0;
+    }
+    const int result = frameStep(typedChars, count, requests);
+    endFrame(requests);
+    return result;
+}
+
+int Engine::frameStep(const char* typedChars, int count, bool* requests)
+{
+    if (!allLoaded && !loadNextModule())
+        allLoaded = true;
+    requests[0] = requests[1] = false;
+    try {
+        int result = timer.update();
+        if (FAILED(result)) {
+            LOG_MESSAGE("Updating time failed", 32);
+            return result;
+        }
+        result = input.update(typedChars, count);
+        if (FAILED(result)) {
+            LOG_MESSAGE("Updating input failed", 32);
+            return result;
+        }
+        // Alt must be down before Return; only the left Alt key counts.
+        if (input.keyboard.key(this, DIK_LMENU) == keyHeld &&
+            input.keyboard.key(this, DIK_RETURN) == keyPressed)
+            requests[0] = true;
+        if (input.keyboard.key(this, DIK_ESCAPE) == keyPressed)
+            requests[1] = true;
+        result = updateModules();
+        if (FAILED(result))
+            return result;
+        result = DxFramework::update(typedChars, count, requests);
+        if (FAILED(result)) {
+            LOG_MESSAGE("Updating basis class failed", 32);
+            return result;
+        }
+        return 0;
+    } catch (...) {
+        LOG_MESSAGE("Unhandled error", 32);
+        return E_FAIL;
+    }
+}
+
+int Engine::updateModules()
+{
+    for (Module* module : updateList) {
+        if (module->created != 1)
+            continue;
+        const int result = module->update();
+        if (FAILED(result)) {
+            LOG_MESSAGE("Updating module " + module->name() + " failed", 32);
+            return result;
+        }
+    }
+    return 0;
+}
+
+int Engine::render()
+{
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+    setShaderTransforms();
+    for (Module* module : renderList) {
+        if (module->created != 1)
+            continue;
+        const int result = module->render(framePass);
+        if (FAILED(result)) {
+            LOG_MESSAGE("Rendering module " + module->name() + " failed", 32);
+            return result;
+        }
+    }
+    return 0;
+}
+
+// World, view and projection for the shaders: c0 to c3 the combined transform, c4 to c7 the world
+// transform, both transposed into columns.
+void Engine::setShaderTransforms()
+{
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    device->SetTransform(D3DTS_WORLD, &world);
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    device->GetTransform(D3DTS_WORLD, &world);
+    device->GetTransform(D3DTS_VIEW, &view);
+    device->GetTransform(D3DTS_PROJECTION, &projection);
+    D3DXMATRIX combined;
+    D3DXMatrixMultiply(&combined, &world, &view);
+    D3DXMatrixMultiply(&combined, &combined, &projection);
+    D3DXMatrixTranspose(&combined, &combined);
+    device->SetVertexShaderConstantF(0, &combined.m[0][0], 4);
+    D3DXMATRIX worldColumns;
+    D3DXMatrixTranspose(&worldColumns, &world);
+    device->SetVertexShaderConstantF(4, &worldColumns.m[0][0], 4);
+}
+
+int Engine::postInitialize()
+{
+    FUNCTION_LOGGER("postInitialize()");
+    return initialize("Setting up texture stages failed");
+}
+
+int Engine::postReset()
+{
+    FUNCTION_LOGGER("postReset()");
+    return initialize("Setting up texture staged failed");
+}
+
+int Engine::initialize(const char* textureStageFailure)
+{
+    int result = setupDevice();
+    if (FAILED(result)) {
+        LOG_MESSAGE("Setting up device failed", 32);
+        return result;
+    }
+    result = setupTextureStages();
+    if (FAILED(result)) {
+        LOG_MESSAGE(textureStageFailure, 32);
+        return result;
+    }
+    result = createGeometry();
+    if (FAILED(result)) {
+        LOG_MESSAGE("Creating geometry failed", 32);
+        return result;
+    }
+    return 0;
+}
+
+int Engine::setupDevice()
+{
+    FUNCTION_LOGGER("setupDevice()");
+    if (windowed)
+        readClientSize();
+    return 0;
+}
+
+int Engine::setupTextureStages()
+{
+    FUNCTION_LOGGER("setupTextureStages()");
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    for (D3DSAMPLERSTATETYPE address : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW})
+        device->SetSamplerState(0, address, D3DTADDRESS_CLAMP);
+    for (DWORD sampler : {0u, 1u}) {
+        device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+        device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
+        device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    }
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    return 0;
+}
+
+// Runs at start and after every reset and switch: the modules load again in the following frames.
+int Engine::createGeometry()
+{
+    FUNCTION_LOGGER("createGeometry()");
+    config.load(landscapeFolder.c_str());
+    timer.reset();
+    input.init(keyboardDevice, mouseDevice);
+    keyboardEnabled = true;
+    mouseEnabled = true;
+    allLoaded = false;
+    return 0;
+}
+
+int Engine::preReset()
+{
+    FUNCTION_LOGGER("preReset()");
+    return destroyGeometry();
+}
+
+int Engine::preTerminate()
+{
+    FUNCTION_LOGGER("preTerminate()");
+    return destroyGeometry();
+}
+
+int Engine::destroyGeometry()
+{
+    FUNCTION_LOGGER("destroyGeometry()");
+    for (Module* module : destroyList) {
+        if (module->created != 1)
+            continue;
+        const int result = module->destroyGeometry();
+        if (FAILED(result)) {
+            LOG_MESSAGE("Destroying module " + module->name() + " failed", 32);
+            return result;
+        }
+    }
+    return 0;
+}
+
+// Creates the first module not yet created; false when none is left or it failed.
+bool Engine::loadNextModule()
+{
+    const auto next = std::find_if(loadList.begin(), loadList.end(),
+                                   [](const auto& module) { return module->created == 0; });
+    if (next == loadList.end())
+        return false;
+    Module& module = **next;
+    try {
+        const int result = module.createGeometry(device);
+        if (SUCCEEDED(result)) {
+            addConsoleMessage("Loading module " + module.name() + " OK");
+            return true;
+        }
+        addConsoleMessage(std::string("Failed! Error: ") + DXGetErrorString9A(result) + "(" +
+                          DXGetErrorDescription9A(result) + ")");
+        addConsoleMessage("Check log file for details.");
+        addConsoleMessage("Loading module " + module.name() + " FAILED");
+        LOG_MESSAGE("Loading " + module.name() + " failed", 32);
+        return false;
+    } catch (...) {
+        LOG_MESSAGE("Unhandled error", 32);
+        addConsoleMessage("Loading module " + module.name() + " FAILED");
+        return false;
+    }
+}
+
+void Engine::addConsoleMessage(const std::string& text)
+{
+    LOG_MESSAGE(text, 18);
+}
