@@ -1,6 +1,8 @@
 #include "engine/camera/camera.h"
 
 #include "engine/config.h"
+#include "engine/input/input.h"
+#include "engine/input/keystate.h"
 #include "engine/timer.h"
 
 #include "dinput.h"
@@ -17,6 +19,9 @@ constexpr float walkingSpeed = 3.0f;
 constexpr float flyingSpeed = 10.0f;
 constexpr float mouseTurnPerUnit = 0.01f;
 constexpr float sqrt2 = std::numbers::sqrt2_v<float>;
+constexpr int steeringKeys[] = {DIK_RIGHT, DIK_D, DIK_LEFT, DIK_A, DIK_UP, DIK_W, DIK_DOWN, DIK_S,
+                                DIK_R,     DIK_F, DIK_E,    DIK_Q, DIK_G,  DIK_T, DIK_O,    DIK_C};
+constexpr int leftMouseButton = 0;
 
 D3DXVECTOR3 toD3DX(const Vec3& v)
 {
@@ -139,6 +144,7 @@ int Camera::createGeometry(IDirect3DDevice9* newDevice)
 
 int Camera::update()
 {
+    steer(readControls(), gTimer->frameTime);
     advanceMoves(gTimer->frameTime);
     rebuildView();
     return Module::update();
@@ -156,11 +162,22 @@ float Camera::lookAtDistance() const
     return vec3Length(lookAt - eye);
 }
 
+Camera::Controls Camera::readControls() const
+{
+    Controls controls;
+    for (int code : steeringKeys)
+        controls.keys[size_t(code)] = gInput->keyboard.key(this, code);
+    controls.leftButton = gInput->mouse.getButton(this, leftMouseButton);
+    controls.deltaX = gInput->mouse.getDeltaX(this);
+    controls.deltaY = gInput->mouse.getDeltaY(this);
+    return controls;
+}
+
 void Camera::steer(const Controls& controls, float frameTime)
 {
     const float step = frameTime * (mode == walking ? walkingSpeed : flyingSpeed);
-    const auto held = [&](int code) { return controls.keys[size_t(code)] == 1; };
-    const auto pressed = [&](int code) { return controls.keys[size_t(code)] == 2; };
+    const auto held = [&](int code) { return controls.keys[size_t(code)] == keyHeld; };
+    const auto pressed = [&](int code) { return controls.keys[size_t(code)] == keyPressed; };
     if (held(DIK_RIGHT))
         moveStep(0.5f * step, 0, 0);
     if (held(DIK_D))
@@ -195,7 +212,7 @@ void Camera::steer(const Controls& controls, float frameTime)
     }
     if (pressed(DIK_C))
         makeScreenshot();
-    if (controls.leftButton == 1) {
+    if (controls.leftButton == keyHeld) {
         rotate(float(controls.deltaY) * mouseTurnPerUnit, 0, 0);
         turn(float(controls.deltaX) * mouseTurnPerUnit);
     }

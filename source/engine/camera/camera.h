@@ -40,6 +40,7 @@ public:
     void setAspectRatio(float aspect);
 
     int createGeometry(IDirect3DDevice9* device) override;
+    // Steers, plays the timed moves and rebuilds the view. Returns 0.
     int update() override;
 
     // Moves and turns the viewer as the controls say, frameTime being the last frame's real
@@ -51,6 +52,9 @@ public:
     void rebuildView();
     // The view reflected in the horizontal plane at seaLevel, with its frustum.
     void updateMirror(float seaLevel);
+
+    // The keys and mouse of this frame, read as the camera's own input owner.
+    Controls readControls() const;
 
     // Steps along right (times up x forward), up and forward; the distance to the look-at point
     // stays.

@@ -2,6 +2,7 @@
 // come from a timer on a clock the test moves by hand.
 #include "engine/camera/camera.h"
 
+#include "engine/input/input.h"
 #include "engine/timer.h"
 
 #include "dinput.h"
@@ -31,7 +32,7 @@ constexpr float tolerance = 1e-4f;
 }
 
 // A camera at (10, 40, 10) looking along +z at a point 10 units ahead, with a timer whose frames
-// last as long as the test says.
+// last as long as the test says and an input without devices, whose keys all read unread.
 class CameraTest : public ::testing::Test
 {
 protected:
@@ -57,6 +58,7 @@ protected:
     std::chrono::nanoseconds now = 100s;
     FrameClock clock{[this] { return now; }};
     Timer timer{[this](int command) { return clock.command(command); }};
+    Input input;
     Camera camera;
 };
 
