@@ -113,8 +113,10 @@ int Engine::update(const char* typedChars, int count, bool* requests)
 
 int Engine::frameStep(const char* typedChars, int count, bool* requests)
 {
-    if (!allLoaded && !loadNextModule())
+    if (!allLoaded && !loadNextModule()) {
         allLoaded = true;
+        console.close();
+    }
     requests[0] = requests[1] = false;
     try {
         int result = timer.update();
@@ -133,6 +135,10 @@ int Engine::frameStep(const char* typedChars, int count, bool* requests)
             requests[0] = true;
         if (input.keyboard.key(this, DIK_ESCAPE) == keyPressed)
             requests[1] = true;
+        const std::string line = console.update();
+        if (!line.empty())
+            scriptRunner.executeCommand(line);
+        scriptRunner.update();
         result = updateModules();
         if (FAILED(result))
             return result;
@@ -174,6 +180,11 @@ int Engine::render()
             LOG_MESSAGE("Rendering module " + module->name() + " failed", 32);
             return result;
         }
+    }
+    const int result = console.render();
+    if (FAILED(result)) {
+        LOG_MESSAGE("Rendering console failed", 32);
+        return result;
     }
     return 0;
 }
@@ -276,6 +287,10 @@ int Engine::createGeometry()
     input.init(keyboardDevice, mouseDevice);
     keyboardEnabled = true;
     mouseEnabled = true;
+    scriptRunner.clear();
+    const int result = console.createGeometry(device);
+    if (FAILED(result))
+        return result;
     allLoaded = false;
     return 0;
 }
@@ -304,7 +319,7 @@ int Engine::destroyGeometry()
             return result;
         }
     }
-    return 0;
+    return console.destroyGeometry();
 }
 
 // Creates the first module not yet created; false when none is left or it failed.
@@ -315,26 +330,22 @@ bool Engine::loadNextModule()
     if (next == loadList.end())
         return false;
     Module& module = **next;
+    console.open();
     try {
         const int result = module.createGeometry(device);
         if (SUCCEEDED(result)) {
-            addConsoleMessage("Loading module " + module.name() + " OK");
+            console.addMessage("Loading module " + module.name() + " OK");
             return true;
         }
-        addConsoleMessage(std::string("Failed! Error: ") + DXGetErrorString9A(result) + "(" +
-                          DXGetErrorDescription9A(result) + ")");
-        addConsoleMessage("Check log file for details.");
-        addConsoleMessage("Loading module " + module.name() + " FAILED");
+        console.addMessage(std::string("Failed! Error: ") + DXGetErrorString9A(result) + "(" +
+                           DXGetErrorDescription9A(result) + ")");
+        console.addMessage("Check log file for details.");
+        console.addMessage("Loading module " + module.name() + " FAILED");
         LOG_MESSAGE("Loading " + module.name() + " failed", 32);
         return false;
     } catch (...) {
         LOG_MESSAGE("Unhandled error", 32);
-        addConsoleMessage("Loading module " + module.name() + " FAILED");
+        console.addMessage("Loading module " + module.name() + " FAILED");
         return false;
     }
-}
-
-void Engine::addConsoleMessage(const std::string& text)
-{
-    LOG_MESSAGE(text, 18);
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "engine/config.h"
+#include "engine/console/console.h"
+#include "engine/console/scriptrunner.h"
 #include "engine/dxframework.h"
 #include "engine/input/input.h"
 #include "engine/module.h"
@@ -56,11 +58,11 @@ private:
     int createGeometry();
     int destroyGeometry();
     bool loadNextModule();
-    // The lines of module loading meant for the console.
-    void addConsoleMessage(const std::string& text);
 
     Config config;
     Timer timer;
+    ScriptRunner scriptRunner;
+    Console console;
     Input input;
     Modules loadList; // owns the modules
     std::vector<Module*> updateList;
