@@ -2,6 +2,7 @@
 
 #include "data/image.h"
 #include "data/log.h"
+#include "engine/console/console.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,5 +149,7 @@ int Screenshot::copyCrop(const Crop& crop, const std::string& fileName)
         LOG_MESSAGE("Writing screenshot '" + fileName + "' failed: " + picture.lastError(), 32);
         return E_FAIL;
     }
+    if (gConsole)
+        gConsole->addMessage("Screenshot '" + fileName + "' saved!");
     return 0;
 }

@@ -2,7 +2,11 @@
 // come from a timer on a clock the test moves by hand.
 #include "engine/camera/camera.h"
 
+#include "engine/config.h"
+#include "engine/console/console.h"
+#include "engine/console/scriptrunner.h"
 #include "engine/input/input.h"
+#include "engine/recordinglog.h"
 #include "engine/timer.h"
 
 #include "dinput.h"
@@ -293,4 +297,33 @@ TEST_F(CameraTest, MirroredViewReflectsTheCameraInTheSeaPlane)
     camera.updateMirror(2);
     EXPECT_TRUE(near(camera.mirroredEye, {10, -6, 10}));
     EXPECT_TRUE(near(camera.mirroredLookAt, {10, -2, 13}));
+}
+
+TEST_F(CameraTest, ScriptCommandsSteerTheCamera)
+{
+    RecordingLog log;
+    Config config;
+    Console console;
+    ScriptRunner runner;
+    ASSERT_TRUE(runner.executeCommand("camera.setPosition(px+10, py*2, pz-1)"));
+    EXPECT_TRUE(near(camera.eye, {20, 80, 9}));
+    ASSERT_TRUE(runner.executeCommand("camera.setLookAt(20, 80, 30)"));
+    EXPECT_TRUE(near(camera.forward, {0, 0, 1}));
+    ASSERT_TRUE(runner.executeCommand("camera.setFieldOfView(1.0)"));
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 1.0f);
+
+    ASSERT_TRUE(runner.executeCommand("camera.movePosition(0, 0, 0, 20, 80, 19, 0, 0, 0, 0)"));
+    ASSERT_TRUE(runner.executeCommand("camera.moveLookAt(0, 0, 0, 30, 80, 19, 0, 0, 0, 0)"));
+    EXPECT_TRUE(camera.positionMoveActive());
+    EXPECT_TRUE(camera.lookAtMoveActive());
+    frame(20ms);
+    EXPECT_TRUE(near(camera.eye, {20, 80, 19}));
+    EXPECT_TRUE(near(camera.lookAt, {30, 80, 19}));
+
+    // Without a device there is no display to copy: the failure is logged, nothing is saved.
+    ASSERT_TRUE(runner.executeCommand("camera.makeScreenshotEx(\"wide\", 0)"));
+    ASSERT_TRUE(runner.executeCommand("camera.makeScreenshot()"));
+    for (const std::string& message : console.messages())
+        EXPECT_EQ(message.find("saved!"), std::string::npos) << message;
+    EXPECT_TRUE(log.has({"Screenshot aspect ratio must be a positive number, got 0.000000", 32}));
 }

@@ -4,9 +4,11 @@
 
 #include "data/image.h"
 #include "data/log.h"
+#include "engine/console/console.h"
 #include "platform/devicefixture.h"
 #include "support/temporarydirectory.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -67,8 +69,15 @@ protected:
                colour.b == (expected & 0xFF);
     }
 
+    bool consoleShows(const std::string& message) const
+    {
+        const auto& messages = console.messages();
+        return std::find(messages.begin(), messages.end(), message) != messages.end();
+    }
+
     TemporaryDirectory directory;
     Log log;
+    Console console;
     Screenshot screenshot;
 };
 
@@ -109,6 +118,8 @@ TEST_F(ScreenshotGLTest, FullDisplayIsWrittenAsBmpTopRowFirst)
     ASSERT_TRUE(picture.load("screenshots/valley_shot_000.bmp", Image::Format::Bmp))
         << picture.lastError();
     EXPECT_TRUE(std::filesystem::exists("screenshots/valley_shot_001.bmp"));
+    EXPECT_TRUE(consoleShows("Screenshot './screenshots/valley_shot_000.bmp' saved!"));
+    EXPECT_TRUE(consoleShows("Screenshot './screenshots/valley_shot_001.bmp' saved!"));
     EXPECT_EQ(readFileBytes("screenshots/valley_shot_000.bmp").substr(0, 2), "BM");
     EXPECT_EQ(picture.width(), 80);
     EXPECT_EQ(picture.height(), 60);
@@ -181,6 +192,7 @@ TEST_F(ScreenshotGLTest, PictureThatCannotBeWrittenFails)
     elsewhere.createGeometry(device, "./missing/");
     EXPECT_LT(elsewhere.take("valley_shot"), 0);
     EXPECT_FALSE(std::filesystem::exists("missing"));
+    EXPECT_TRUE(console.messages().empty());
     EXPECT_NE(logText().find("Writing screenshot './missing/valley_shot_000.bmp' failed"),
               std::string::npos);
 }
