@@ -3,6 +3,7 @@
 #include "d3dx9math.h"
 #include "data/log.h"
 #include "dxerr9.h"
+#include "engine/camera/camera.h"
 #include "engine/input/keystate.h"
 
 #include <algorithm>
@@ -58,6 +59,7 @@ Engine::Modules Engine::createSceneModules()
 {
     // One line per module, in the order of construction.
     Modules modules;
+    modules.push_back(std::make_unique<Camera>());
     return modules;
 }
 
@@ -207,6 +209,10 @@ void Engine::setShaderTransforms()
     D3DXMATRIX worldColumns;
     D3DXMatrixTranspose(&worldColumns, &world);
     device->SetVertexShaderConstantF(4, &worldColumns.m[0][0], 4);
+    if (gCamera) {
+        const float eye[4] = {gCamera->eye.x, gCamera->eye.y, gCamera->eye.z, 0};
+        device->SetVertexShaderConstantF(10, eye, 1);
+    }
 }
 
 int Engine::postInitialize()
@@ -246,6 +252,10 @@ int Engine::setupDevice()
     FUNCTION_LOGGER("setupDevice()");
     if (windowed)
         readClientSize();
+    const float aspect = windowed ? float(windowWidth) / float(windowHeight)
+                                  : float(fullscreenWidth) / float(fullscreenHeight);
+    if (gCamera)
+        gCamera->setAspectRatio(aspect);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/console/scriptexpressions.h"
 
+#include "engine/camera/camera.h"
 #include "engine/config.h"
 
 #include <cstdlib>
@@ -43,6 +44,14 @@ float evaluateTerm(std::string_view text)
     text = trimSpaces(text);
     if (text.empty())
         return 0;
+    if (gCamera) {
+        if (text == "px")
+            return gCamera->eye.x;
+        if (text == "py")
+            return gCamera->eye.y;
+        if (text == "pz")
+            return gCamera->eye.z;
+    }
     return readLeadingNumber(text);
 }
 

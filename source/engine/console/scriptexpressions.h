@@ -6,7 +6,8 @@
 #include <string_view>
 
 // "+" and "-" bind weaker than "*" and "/", each operator splits at its first occurrence (so
-// chains group to the right), and a term is read like the C library's atof in the "C" locale.
+// chains group to the right), and a term is "px", "py" or "pz" for the camera's eye point when
+// there is a camera, or else read like the C library's atof in the "C" locale.
 // Parentheses are not supported. Never fails; empty text gives 0.
 bool evaluateNumber(std::string_view text, float& result);
 // Quoted texts and "project" joined with "+" outside quotes; anything else fails. Empty text

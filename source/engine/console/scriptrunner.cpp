@@ -1,6 +1,7 @@
 #include "engine/console/scriptrunner.h"
 
 #include "data/settingsfile.h"
+#include "engine/camera/camera.h"
 #include "engine/console/commandtable.h"
 #include "engine/console/console.h"
 #include "engine/console/scriptexpressions.h"
@@ -217,13 +218,49 @@ bool ScriptRunner::execute(const CallRecord& call)
     if (call.commandIndex < 0 || call.commandIndex >= CommandTable::size)
         return false;
     const std::string_view object = CommandTable::rows()[size_t(call.commandIndex)].object;
-    if (object == "console")
+    if (object == "camera")
+        executeCameraCommand(call);
+    else if (object == "console")
         executeConsoleCommand(call);
     else if (object == "scripts")
         executeScriptsCommand(call);
     else if (object == "time")
         executeTimeCommand(call);
     return true;
+}
+
+void ScriptRunner::executeCameraCommand(const CallRecord& call)
+{
+    if (!gCamera)
+        return;
+    const std::vector<float>& n = call.numbers;
+    switch (call.commandIndex) {
+    case CommandTable::cameraSetPosition:
+        gCamera->setPosition(n.at(0), n.at(1), n.at(2));
+        break;
+    case CommandTable::cameraMovePosition:
+        gCamera->movePosition(n.at(0), n.at(1), n.at(2), n.at(3), n.at(4), n.at(5), n.at(6),
+                              n.at(7), n.at(8), n.at(9));
+        break;
+    case CommandTable::cameraSetLookAt:
+        gCamera->setLookAt(n.at(0), n.at(1), n.at(2));
+        break;
+    case CommandTable::cameraMoveLookAt:
+        gCamera->moveLookAt(n.at(0), n.at(1), n.at(2), n.at(3), n.at(4), n.at(5), n.at(6), n.at(7),
+                            n.at(8), n.at(9));
+        break;
+    case CommandTable::cameraMakeScreenshot:
+        gCamera->makeScreenshot();
+        break;
+    case CommandTable::cameraMakeScreenshotEx:
+        gCamera->makeScreenshotEx(call.strings.at(0), n.at(0));
+        break;
+    case CommandTable::cameraSetFieldOfView:
+        gCamera->setFieldOfView(n.at(0));
+        break;
+    default:
+        break;
+    }
 }
 
 void ScriptRunner::executeConsoleCommand(const CallRecord& call)

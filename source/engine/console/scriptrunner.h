@@ -53,6 +53,7 @@ private:
     static bool parseArguments(std::string_view rest, std::string_view kinds, CallRecord& call);
 
     // One dispatch function per target object.
+    void executeCameraCommand(const CallRecord& call);
     void executeConsoleCommand(const CallRecord& call);
     void executeScriptsCommand(const CallRecord& call);
     void executeTimeCommand(const CallRecord& call);
