@@ -49,7 +49,11 @@ std::optional<QString> ScriptedDialogs::text(QWidget*, const QString& label,
     textQuestions << label + " | " + defaultText;
     if (textAnswers.empty())
         return std::nullopt;
-    std::optional<QString> answer = textAnswers.front();
+    if (!textAnswers.front()) {
+        textAnswers.pop_front();
+        return std::nullopt;
+    }
+    const QString answer = *textAnswers.front();
     textAnswers.pop_front();
     return answer;
 }
