@@ -15,18 +15,6 @@ namespace {
 constexpr double radiansPerStep = 0.00019175345;
 constexpr int smallestMap = 3;
 
-void setFades(ObjectEntry& entry)
-{
-    entry.heightFade = PlacementRule::heightFadeFor(entry.smoothness);
-    entry.slopeFade = PlacementRule::slopeFadeFor(entry.smoothness);
-}
-
-PlacementRule ruleOf(const ObjectEntry& entry)
-{
-    return PlacementRule(entry.lowestHeight, entry.highestHeight, entry.flattestSlope,
-                         entry.steepestSlope, entry.heightFade, entry.slopeFade);
-}
-
 // The placement rate for a mask value and the weight of the bands; a nearly black mask allows
 // nothing.
 float rateOf(float mask, float bandWeight)
@@ -55,7 +43,7 @@ void ObjectGenerator::startPreview(Heightmap* heightmap, Image* preview, ObjectE
         this->preview = preview;
         this->entry = entry;
         if (entry != nullptr)
-            setFades(*entry);
+            PlacementRule::setFades(*entry);
         previewMode = true;
     });
 }
@@ -69,7 +57,7 @@ void ObjectGenerator::startGenerate(Heightmap* heightmap, std::atomic<int>* prog
         this->view = view;
         this->entry = entry;
         if (entry != nullptr)
-            setFades(*entry);
+            PlacementRule::setFades(*entry);
         previewMode = false;
         seed = requestedSeed;
     });
@@ -84,7 +72,7 @@ int ObjectGenerator::triesFor(int size, int density)
 
 float ObjectGenerator::rate(int height, float slope, float mask) const
 {
-    return entry != nullptr ? rateOf(mask, ruleOf(*entry).bandWeight(height, slope)) : 0;
+    return entry != nullptr ? rateOf(mask, PlacementRule::of(*entry).bandWeight(height, slope)) : 0;
 }
 
 float ObjectGenerator::maskAt(float x, float y) const
@@ -105,7 +93,7 @@ void ObjectGenerator::runPreview()
     if (heightmap == nullptr || preview == nullptr || entry == nullptr)
         return;
     const int size = heightmap->getSize();
-    const PlacementRule rule = ruleOf(*entry);
+    const PlacementRule rule = PlacementRule::of(*entry);
     const MaskSampler mask(entry->mask);
     const float maskWidth = float(entry->mask.width());
     const float maskHeight = float(entry->mask.height());
@@ -149,7 +137,7 @@ void ObjectGenerator::runGenerate()
     entry->positions.clear();
     entry->positions.reserve(size_t(tries));
     entry->count = 0;
-    const PlacementRule rule = ruleOf(*entry);
+    const PlacementRule rule = PlacementRule::of(*entry);
     const MaskSampler mask(entry->mask);
     for (int i = 0; i < tries; ++i) {
         if (cancelled())

@@ -17,6 +17,19 @@ public:
     static int heightFadeFor(int smoothness);
     static int slopeFadeFor(int smoothness);
 
+    // The rule of a texture record or an object entry, whose fields carry the same names.
+    template <typename Record> static PlacementRule of(const Record& record)
+    {
+        return PlacementRule(record.lowestHeight, record.highestHeight, record.flattestSlope,
+                             record.steepestSlope, record.heightFade, record.slopeFade);
+    }
+    // Sets the record's fade widths from its smoothness, as a pass does when it starts.
+    template <typename Record> static void setFades(Record& record)
+    {
+        record.heightFade = heightFadeFor(record.smoothness);
+        record.slopeFade = slopeFadeFor(record.smoothness);
+    }
+
     // mask x bandWeight: the weight of a sample with that mask value.
     float weight(int height, float slope, float mask) const
     {

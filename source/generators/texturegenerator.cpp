@@ -22,18 +22,6 @@ namespace {
 constexpr int overviewCells = TerrainTilePainter::cellsPerTile;
 constexpr int tileQuality = 100;
 
-void setFades(TextureRecord& record)
-{
-    record.heightFade = PlacementRule::heightFadeFor(record.smoothness);
-    record.slopeFade = PlacementRule::slopeFadeFor(record.smoothness);
-}
-
-PlacementRule ruleOf(const TextureRecord& record)
-{
-    return PlacementRule(record.lowestHeight, record.highestHeight, record.flattestSlope,
-                         record.steepestSlope, record.heightFade, record.slopeFade);
-}
-
 } // namespace
 
 // One tile between painting on a worker and writing on the generator's thread.
@@ -58,7 +46,7 @@ void TextureGenerator::startPreview(Heightmap* heightmap, Image* preview, Textur
         textures = record;
         textureCount = record != nullptr ? 1 : 0;
         if (record != nullptr)
-            setFades(*record);
+            PlacementRule::setFades(*record);
         previewMode = true;
     });
 }
@@ -76,7 +64,7 @@ void TextureGenerator::startGenerate(Heightmap* heightmap, std::atomic<int>* pro
         textures = records;
         textureCount = records != nullptr ? std::max(count, 0) : 0;
         for (int i = 0; i < textureCount; ++i)
-            setFades(textures[i]);
+            PlacementRule::setFades(textures[i]);
         previewMode = false;
         workers = requestedWorkers > 0 ? requestedWorkers : OrderedWorkQueue::availableWorkers();
         failedTileWrites = 0;
@@ -90,7 +78,7 @@ bool TextureGenerator::validRecord(int index) const
 
 float TextureGenerator::ruleWeight(int height, float slope, float mask, int index) const
 {
-    return validRecord(index) ? ruleOf(textures[index]).weight(height, slope, mask) : 0;
+    return validRecord(index) ? PlacementRule::of(textures[index]).weight(height, slope, mask) : 0;
 }
 
 float TextureGenerator::maskValue(float x, float y, int index) const
@@ -111,7 +99,7 @@ void TextureGenerator::runPreview()
     if (heightmap == nullptr || preview == nullptr || !validRecord(0))
         return;
     const TextureRecord& record = textures[0];
-    const PlacementRule rule = ruleOf(record);
+    const PlacementRule rule = PlacementRule::of(record);
     const MaskSampler mask(record.mask);
     const int size = heightmap->getSize();
     const float maskWidth = float(record.mask.width());
