@@ -3,9 +3,12 @@
 #include "data/image.h"
 #include "engine/common/meshlock.h"
 
+#include "win32.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -88,6 +91,36 @@ bool faceCoversTransparency(const D3DXVECTOR2 (&corners)[3], const Image& alpha,
         }
     }
     return false;
+}
+
+constexpr size_t maxShaderFileNameLength = 511;
+
+struct BufferRelease
+{
+    void operator()(ID3DXBuffer* buffer) const { buffer->Release(); }
+};
+using BufferOwner = std::unique_ptr<ID3DXBuffer, BufferRelease>;
+
+// The assembled code of a shader file, or the assembler's code with its message sent to the
+// debugger output.
+HRESULT assembleShader(const char* fileName, BufferOwner& code)
+{
+    if (!fileName || std::strlen(fileName) > maxShaderFileNameLength)
+        return E_INVALIDARG;
+    ID3DXBuffer* assembled = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    const HRESULT result =
+        D3DXAssembleShaderFromFileA(fileName, nullptr, nullptr, 0, &assembled, &errors);
+    code.reset(assembled);
+    const BufferOwner errorText(errors);
+    if (FAILED(result) && errorText)
+        OutputDebugStringA(static_cast<const char*>(errorText->GetBufferPointer()));
+    return result;
+}
+
+const DWORD* codeOf(const BufferOwner& code)
+{
+    return static_cast<const DWORD*>(code->GetBufferPointer());
 }
 
 } // namespace
@@ -204,6 +237,49 @@ void texCoordToPixel(const D3DXVECTOR2& texCoord, int width, int height, int* x,
         *x = wrapToSize(*x, width);
         *y = wrapToSize(*y, height);
     }
+}
+
+HRESULT loadVertexShader(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* elements,
+                         const char* fileName, IDirect3DVertexShader9** shader,
+                         IDirect3DVertexDeclaration9** declaration)
+{
+    BufferOwner code;
+    HRESULT result = assembleShader(fileName, code);
+    if (FAILED(result))
+        return result;
+    result = device->CreateVertexDeclaration(elements, declaration);
+    if (FAILED(result))
+        return result;
+    result = device->CreateVertexShader(codeOf(code), shader);
+    return FAILED(result) ? result : D3D_OK;
+}
+
+HRESULT loadPixelShader(IDirect3DDevice9* device, const char* fileName,
+                        IDirect3DPixelShader9** shader)
+{
+    BufferOwner code;
+    HRESULT result = assembleShader(fileName, code);
+    if (FAILED(result))
+        return result;
+    result = device->CreatePixelShader(codeOf(code), shader);
+    return FAILED(result) ? result : D3D_OK;
+}
+
+HRESULT setWorldTransform(IDirect3DDevice9* device, const D3DXMATRIX& world, bool shaderConstants)
+{
+    device->SetTransform(D3DTS_WORLD, &world);
+    if (!shaderConstants)
+        return 0;
+    D3DXMATRIX view, projection;
+    device->GetTransform(D3DTS_VIEW, &view);
+    device->GetTransform(D3DTS_PROJECTION, &projection);
+    D3DXMATRIX worldView, combined;
+    D3DXMatrixMultiply(&worldView, &world, &view);
+    D3DXMatrixMultiply(&combined, &worldView, &projection);
+    D3DXMATRIX transposed;
+    device->SetVertexShaderConstantF(0, *D3DXMatrixTranspose(&transposed, &combined), 4);
+    device->SetVertexShaderConstantF(4, *D3DXMatrixTranspose(&transposed, &world), 4);
+    return 0;
 }
 
 HRESULT loadTexture(IDirect3DDevice9* device, const char* fileName, D3DFORMAT format,

@@ -1,7 +1,7 @@
 // Free functions the engine modules share: ray, plane and triangle tests with their tolerances,
-// texture-coordinate arithmetic, texture loading, cube-face view matrices and the engine's random
-// numbers. They keep no state between calls, except the one random generator, and run on the GUI
-// thread.
+// texture-coordinate arithmetic, shader and texture loading, the world transform, cube-face view
+// matrices and the engine's random numbers. They keep no state between calls, except the one random
+// generator, and run on the GUI thread.
 #pragma once
 
 #include "data/randomgenerator.h"
@@ -46,6 +46,22 @@ enum TexCoordMode
 // The pixel a texture coordinate falls on in a width x height picture, truncated towards zero,
 // then clamped or wrapped into the picture as mode says.
 void texCoordToPixel(const D3DXVECTOR2& texCoord, int width, int height, int* x, int* y, int mode);
+
+// Assembles the shader file, then creates the vertex declaration from the elements and the vertex
+// shader. An assembler message goes to the debugger output; the first failing call's code is
+// returned, and a file name longer than 511 characters is refused with E_INVALIDARG. The caller
+// owns (and releases) what was written to *shader and *declaration, also after a failure.
+HRESULT loadVertexShader(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* elements,
+                         const char* fileName, IDirect3DVertexShader9** shader,
+                         IDirect3DVertexDeclaration9** declaration);
+// The same for a pixel shader.
+HRESULT loadPixelShader(IDirect3DDevice9* device, const char* fileName,
+                        IDirect3DPixelShader9** shader);
+
+// Sets the world transform; with shaderConstants also the vertex shader constants c0 to c3 to
+// the transposed world x view x projection (view and projection as the device holds them) and c4
+// to c7 to the transposed world matrix. Returns 0.
+HRESULT setWorldTransform(IDirect3DDevice9* device, const D3DXMATRIX& world, bool shaderConstants);
 
 // A managed texture with a full mip chain from a picture or DDS file. With a format other than
 // D3DFMT_UNKNOWN, a texture that came out in another format answers E_FAIL but stays in *texture
