@@ -1063,54 +1063,55 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
     return D3D_OK;
 }
 
-HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
+// Binds a shader, or records it into the state block being recorded.
+template <typename Shader>
+HRESULT Device::bindShader(BindingRef<Shader> DeviceState::*slot, bool StateMask::*recorded,
+                           Shader* object)
 {
-    auto* object = static_cast<VertexShader*>(shader);
     if (StateMask* mask = recordingMask()) {
-        target().vertexShader.reset(object);
-        mask->vertexShader = true;
+        (target().*slot).reset(object);
+        mask->*recorded = true;
         return D3D_OK;
     }
-    if (state.vertexShader.get() != object) {
-        state.vertexShader.reset(object);
+    if ((state.*slot).get() != object) {
+        (state.*slot).reset(object);
         pipelineDirty = true;
     }
     return D3D_OK;
+}
+
+// Hands out the bound shader with a reference of its own.
+template <typename Interface, typename Shader>
+HRESULT Device::boundShader(const BindingRef<Shader>& slot, Interface** shader) const
+{
+    if (!shader)
+        return D3DERR_INVALIDCALL;
+    *shader = slot.get();
+    if (*shader)
+        (*shader)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
+{
+    return bindShader(&DeviceState::vertexShader, &StateMask::vertexShader,
+                      static_cast<VertexShader*>(shader));
 }
 
 HRESULT Device::GetVertexShader(IDirect3DVertexShader9** shader)
 {
-    if (!shader)
-        return D3DERR_INVALIDCALL;
-    *shader = state.vertexShader.get();
-    if (*shader)
-        (*shader)->AddRef();
-    return D3D_OK;
+    return boundShader(state.vertexShader, shader);
 }
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader)
 {
-    auto* object = static_cast<PixelShader*>(shader);
-    if (StateMask* mask = recordingMask()) {
-        target().pixelShader.reset(object);
-        mask->pixelShader = true;
-        return D3D_OK;
-    }
-    if (state.pixelShader.get() != object) {
-        state.pixelShader.reset(object);
-        pipelineDirty = true;
-    }
-    return D3D_OK;
+    return bindShader(&DeviceState::pixelShader, &StateMask::pixelShader,
+                      static_cast<PixelShader*>(shader));
 }
 
 HRESULT Device::GetPixelShader(IDirect3DPixelShader9** shader)
 {
-    if (!shader)
-        return D3DERR_INVALIDCALL;
-    *shader = state.pixelShader.get();
-    if (*shader)
-        (*shader)->AddRef();
-    return D3D_OK;
+    return boundShader(state.pixelShader, shader);
 }
 
 namespace {

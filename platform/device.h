@@ -162,6 +162,11 @@ private:
     bool recording() const { return recordingBlock != nullptr; }
     DeviceState& target() const;
     StateMask* recordingMask() const;
+    template <typename Shader>
+    HRESULT bindShader(BindingRef<Shader> DeviceState::*slot, bool StateMask::*recorded,
+                       Shader* object);
+    template <typename Interface, typename Shader>
+    HRESULT boundShader(const BindingRef<Shader>& slot, Interface** shader) const;
     bool lost() const { return cooperation != Cooperation::Operational; }
 
     HRESULT prepareDraw();

@@ -1,5 +1,7 @@
 #include "gui/configguibase.h"
 
+#include "gui/formplacement.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,18 +14,9 @@
 
 namespace {
 
-template <typename Widget>
-Widget* place(QWidget* parent, const char* name, int x, int y, int width, int height)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(name);
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
-
 QRadioButton* addRadio(QGroupBox* group, QButtonGroup* buttons, const char* name, int id, int y)
 {
-    auto* button = place<QRadioButton>(group, name, 10, y, 190, 20);
+    auto* button = placeWidget<QRadioButton>(group, name, 10, y, 190, 20);
     buttons->addButton(button, id);
     return button;
 }
@@ -44,8 +37,8 @@ ConfigGUIBase::ConfigGUIBase(QWidget* parent, const char* name, bool modal, Qt::
     buildHardwareGroup();
     buildUserInterfaceGroup();
     buildInformationGroup();
-    cancelButton = place<QPushButton>(this, "cancelButton", 310, 295, 81, 25);
-    okButton = place<QPushButton>(this, "okButton", 400, 295, 81, 25);
+    cancelButton = placeWidget<QPushButton>(this, "cancelButton", 310, 295, 81, 25);
+    okButton = placeWidget<QPushButton>(this, "okButton", 400, 295, 81, 25);
     okButton->setDefault(true);
     languageChange();
 
@@ -57,21 +50,22 @@ ConfigGUIBase::ConfigGUIBase(QWidget* parent, const char* name, bool modal, Qt::
 
 void ConfigGUIBase::buildPerformanceGroup()
 {
-    performanceGroup = place<QGroupBox>(this, "performanceGroup", 10, 10, 230, 315);
-    detailTexture = place<QCheckBox>(performanceGroup, "detailTexture", 10, 20, 210, 20);
+    performanceGroup = placeWidget<QGroupBox>(this, "performanceGroup", 10, 10, 230, 315);
+    detailTexture = placeWidget<QCheckBox>(performanceGroup, "detailTexture", 10, 20, 210, 20);
 
-    terrainLODGroup = place<QGroupBox>(performanceGroup, "terrainLODGroup", 10, 45, 210, 105);
+    terrainLODGroup = placeWidget<QGroupBox>(performanceGroup, "terrainLODGroup", 10, 45, 210, 105);
     terrainLODButtons = new QButtonGroup(terrainLODGroup);
     terrainLODLow = addRadio(terrainLODGroup, terrainLODButtons, "terrainLODLow", 0, 20);
     terrainLODMiddle = addRadio(terrainLODGroup, terrainLODButtons, "terrainLODMiddle", 1, 40);
     terrainLODHigh = addRadio(terrainLODGroup, terrainLODButtons, "terrainLODHigh", 2, 60);
     terrainLODFull = addRadio(terrainLODGroup, terrainLODButtons, "terrainLODFull", 3, 80);
 
-    fog = place<QCheckBox>(performanceGroup, "fog", 10, 155, 210, 20);
-    cloudShading = place<QCheckBox>(performanceGroup, "cloudShading", 10, 178, 210, 20);
-    waterReflection = place<QCheckBox>(performanceGroup, "waterReflection", 10, 201, 210, 20);
+    fog = placeWidget<QCheckBox>(performanceGroup, "fog", 10, 155, 210, 20);
+    cloudShading = placeWidget<QCheckBox>(performanceGroup, "cloudShading", 10, 178, 210, 20);
+    waterReflection = placeWidget<QCheckBox>(performanceGroup, "waterReflection", 10, 201, 210, 20);
 
-    seaReflectionGroup = place<QGroupBox>(performanceGroup, "seaReflectionGroup", 10, 226, 210, 80);
+    seaReflectionGroup =
+        placeWidget<QGroupBox>(performanceGroup, "seaReflectionGroup", 10, 226, 210, 80);
     seaReflectionButtons = new QButtonGroup(seaReflectionGroup);
     reflectionSky = addRadio(seaReflectionGroup, seaReflectionButtons, "reflectionSky", 0, 18);
     reflectionSkyTerrain =
@@ -82,30 +76,30 @@ void ConfigGUIBase::buildPerformanceGroup()
 
 void ConfigGUIBase::buildHardwareGroup()
 {
-    hardwareGroup = place<QGroupBox>(this, "hardwareGroup", 250, 10, 231, 100);
-    typeLabel = place<QLabel>(hardwareGroup, "typeLabel", 10, 20, 75, 20);
-    type = place<QLabel>(hardwareGroup, "type", 85, 20, 136, 20);
-    resolutionLabel = place<QLabel>(hardwareGroup, "resolutionLabel", 10, 45, 75, 22);
-    resolution = place<QComboBox>(hardwareGroup, "resolution", 85, 45, 136, 22);
-    antialiasingLabel = place<QLabel>(hardwareGroup, "antialiasingLabel", 10, 72, 75, 22);
-    antialiasing = place<QComboBox>(hardwareGroup, "antialiasing", 85, 72, 136, 22);
+    hardwareGroup = placeWidget<QGroupBox>(this, "hardwareGroup", 250, 10, 231, 100);
+    typeLabel = placeWidget<QLabel>(hardwareGroup, "typeLabel", 10, 20, 75, 20);
+    type = placeWidget<QLabel>(hardwareGroup, "type", 85, 20, 136, 20);
+    resolutionLabel = placeWidget<QLabel>(hardwareGroup, "resolutionLabel", 10, 45, 75, 22);
+    resolution = placeWidget<QComboBox>(hardwareGroup, "resolution", 85, 45, 136, 22);
+    antialiasingLabel = placeWidget<QLabel>(hardwareGroup, "antialiasingLabel", 10, 72, 75, 22);
+    antialiasing = placeWidget<QComboBox>(hardwareGroup, "antialiasing", 85, 72, 136, 22);
 }
 
 void ConfigGUIBase::buildUserInterfaceGroup()
 {
-    GuiGroup = place<QGroupBox>(this, "GuiGroup", 250, 115, 230, 70);
-    languageLabel = place<QLabel>(GuiGroup, "languageLabel", 10, 20, 75, 22);
-    language = place<QComboBox>(GuiGroup, "language", 85, 20, 135, 22);
+    GuiGroup = placeWidget<QGroupBox>(this, "GuiGroup", 250, 115, 230, 70);
+    languageLabel = placeWidget<QLabel>(GuiGroup, "languageLabel", 10, 20, 75, 22);
+    language = placeWidget<QComboBox>(GuiGroup, "language", 85, 20, 135, 22);
     language->addItem(QString());
     language->addItem(QString());
     language->setCurrentIndex(0);
-    expert = place<QCheckBox>(GuiGroup, "expert", 10, 45, 210, 20);
+    expert = placeWidget<QCheckBox>(GuiGroup, "expert", 10, 45, 210, 20);
 }
 
 void ConfigGUIBase::buildInformationGroup()
 {
-    infoGroup = place<QGroupBox>(this, "infoGroup", 250, 190, 230, 100);
-    infoText = place<QLabel>(infoGroup, "infoText", 10, 18, 210, 78);
+    infoGroup = placeWidget<QGroupBox>(this, "infoGroup", 250, 190, 230, 100);
+    infoText = placeWidget<QLabel>(infoGroup, "infoText", 10, 18, 210, 78);
     infoText->setTextFormat(Qt::AutoText);
     infoText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     infoText->setWordWrap(true);

@@ -1,24 +1,13 @@
 #include "gui/loadguibase.h"
 
+#include "gui/formplacement.h"
+
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtDebug>
-
-namespace {
-
-template <typename Widget>
-Widget* place(QWidget* parent, const char* name, int x, int y, int width, int height)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(name);
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
-
-} // namespace
 
 LoadGUIBase::LoadGUIBase(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
@@ -28,25 +17,25 @@ LoadGUIBase::LoadGUIBase(QWidget* parent, const char* name, bool modal, Qt::Wind
     setFixedSize(355, 245);
     setWindowIcon(QIcon(":/pictures/quorvant.png"));
 
-    landscapesList = place<QListWidget>(this, "landscapesList", 10, 10, 110, 220);
+    landscapesList = placeWidget<QListWidget>(this, "landscapesList", 10, 10, 110, 220);
     landscapesList->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    infoGroup = place<QGroupBox>(this, "infoGroup", 130, 10, 110, 220);
-    hMapPreview = place<QLabel>(infoGroup, "hMapPreview", 10, 20, 90, 90);
+    infoGroup = placeWidget<QGroupBox>(this, "infoGroup", 130, 10, 110, 220);
+    hMapPreview = placeWidget<QLabel>(infoGroup, "hMapPreview", 10, 20, 90, 90);
     hMapPreview->setFrameShape(QFrame::NoFrame);
     hMapPreview->setScaledContents(true);
-    heightLabel = place<QLabel>(infoGroup, "heightLabel", 10, 120, 40, 16);
-    length = place<QLabel>(infoGroup, "length", 60, 120, 40, 16);
-    widthLabel = place<QLabel>(infoGroup, "widthLabel", 10, 140, 40, 16);
-    width = place<QLabel>(infoGroup, "width", 60, 140, 40, 16);
+    heightLabel = placeWidget<QLabel>(infoGroup, "heightLabel", 10, 120, 40, 16);
+    length = placeWidget<QLabel>(infoGroup, "length", 60, 120, 40, 16);
+    widthLabel = placeWidget<QLabel>(infoGroup, "widthLabel", 10, 140, 40, 16);
+    width = placeWidget<QLabel>(infoGroup, "width", 60, 140, 40, 16);
 
-    newButton = place<QPushButton>(this, "newButton", 250, 10, 93, 23);
-    duplicateButton = place<QPushButton>(this, "duplicateButton", 250, 40, 93, 23);
-    renameButton = place<QPushButton>(this, "renameButton", 250, 70, 93, 23);
-    deleteButton = place<QPushButton>(this, "deleteButton", 250, 100, 93, 23);
-    importButton = place<QPushButton>(this, "importButton", 250, 130, 93, 23);
-    exportButton = place<QPushButton>(this, "exportButton", 250, 160, 93, 23);
-    editButton = place<QPushButton>(this, "editButton", 250, 210, 93, 23);
+    newButton = placeWidget<QPushButton>(this, "newButton", 250, 10, 93, 23);
+    duplicateButton = placeWidget<QPushButton>(this, "duplicateButton", 250, 40, 93, 23);
+    renameButton = placeWidget<QPushButton>(this, "renameButton", 250, 70, 93, 23);
+    deleteButton = placeWidget<QPushButton>(this, "deleteButton", 250, 100, 93, 23);
+    importButton = placeWidget<QPushButton>(this, "importButton", 250, 130, 93, 23);
+    exportButton = placeWidget<QPushButton>(this, "exportButton", 250, 160, 93, 23);
+    editButton = placeWidget<QPushButton>(this, "editButton", 250, 210, 93, 23);
     editButton->setDefault(true);
     languageChange();
 
