@@ -1,0 +1,82 @@
+#include "engine/common/submesh.h"
+
+#include "engine/camera/camera.h"
+#include "engine/module.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr D3DCOLOR opaqueFactor = 0xff000000;
+
+// Pixel shader constant c1 carries the opacity to the shaders.
+void setAlphaConstant(IDirect3DDevice9* device, float alpha)
+{
+    const float constant[4] = {0, 0, 0, alpha};
+    device->SetPixelShaderConstantF(1, constant, 1);
+}
+
+} // namespace
+
+int SubMesh::render(int pass, const SubMesh& previous, const D3DXMATRIX& viewProjection)
+{
+    setFading(previous);
+    setWorld(pass, previous, viewProjection);
+    if (!previous.ambient || *previous.ambient != *ambient)
+        device->SetRenderState(D3DRS_AMBIENT, *ambient);
+    if (material != previous.material)
+        device->SetMaterial(material);
+    if (setsTexture(pass) && texture != previous.texture)
+        device->SetTexture(0, texture);
+    mesh->DrawSubset(subset);
+    return 0;
+}
+
+void SubMesh::updateDistance()
+{
+    const D3DXVECTOR3 local(centre->x, centre->y, centre->z);
+    D3DXVECTOR3 placed;
+    D3DXVec3TransformCoord(&placed, &local, world);
+    distance = vec3Length(Vec3(placed.x, placed.y, placed.z) - gCamera->eye);
+}
+
+bool SubMesh::setsTexture(int pass) const
+{
+    return pass != depthPass || transparent;
+}
+
+void SubMesh::setFading(const SubMesh& previous)
+{
+    if (isFading()) {
+        // The factor set by a previous record stays only when that record faded too: a record
+        // that did not fade left the opaque factor, whatever its own alpha value says.
+        if (previous.isFading() && *previous.alpha == *alpha)
+            return;
+        // Out-of-range opacities are clamped so that the factor keeps to its top byte.
+        const float factorAlpha = std::clamp(*alpha, 0.0f, 1.0f);
+        device->SetRenderState(D3DRS_TEXTUREFACTOR, DWORD(factorAlpha * 255) << 24);
+        setAlphaConstant(device, *alpha);
+        return;
+    }
+    if (previous.fading && !*previous.fading)
+        return;
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, opaqueFactor);
+    setAlphaConstant(device, 1);
+}
+
+void SubMesh::setWorld(int pass, const SubMesh& previous, const D3DXMATRIX& viewProjection)
+{
+    if (world == previous.world) {
+        // The shared matrix was set by the previous record; so was the product.
+        if (pass == depthPass)
+            worldViewProjection = previous.worldViewProjection;
+        return;
+    }
+    device->SetTransform(D3DTS_WORLD, world);
+    if (pass != depthPass)
+        return;
+    D3DXMATRIX transposed;
+    device->SetVertexShaderConstantF(4, *D3DXMatrixTranspose(&transposed, world), 4);
+    D3DXMatrixMultiply(&worldViewProjection, world, &viewProjection);
+    device->SetVertexShaderConstantF(0, *D3DXMatrixTranspose(&transposed, &worldViewProjection), 4);
+}

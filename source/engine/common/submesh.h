@@ -1,0 +1,54 @@
+// The render record of one mesh subset in the sub-mesh pool. The owner (an object, a cloud puff, a
+// particle) fills it and keeps the values its pointers designate; the record owns nothing.
+#pragma once
+
+#include "data/vec3.h"
+
+#include "d3d9.h"
+#include "d3dx9.h"
+#include "d3dx9math.h"
+
+struct SubMesh
+{
+    enum ListState
+    {
+        freeList = 0,
+        transparentList = 1,
+        opaqueList = 2,
+        hiddenList = 3,
+    };
+
+    // Every field cleared and subset all bits set.
+    SubMesh() = default;
+
+    // Draws the subset in the pass, setting only the states that differ from those previous left
+    // on the device; previous.texture must be the texture stage 0 really holds. Returns 0.
+    int render(int pass, const SubMesh& previous, const D3DXMATRIX& viewProjection);
+    // The distance from the camera's eye to the centre in world space.
+    void updateDistance();
+    // Whether render sets stage 0's texture in the pass.
+    bool setsTexture(int pass) const;
+
+    int listState = freeList;
+    float distance = 0;
+    ID3DXMesh* mesh = nullptr;
+    D3DMATERIAL9* material = nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    D3DXMATRIX* world = nullptr;
+    bool* fading = nullptr;
+    float* alpha = nullptr;
+    D3DCOLOR* ambient = nullptr;
+    Vec3* centre = nullptr;
+    // Copied with the record and never read by the pool; owners read it through their handles.
+    bool* transparencySource = nullptr;
+    bool transparent = false;
+    IDirect3DDevice9* device = nullptr;
+    DWORD subset = DWORD(-1);
+    // world x view x projection of the last depth pass.
+    D3DXMATRIX worldViewProjection{};
+
+private:
+    bool isFading() const { return fading && *fading; }
+    void setFading(const SubMesh& previous);
+    void setWorld(int pass, const SubMesh& previous, const D3DXMATRIX& viewProjection);
+};
