@@ -94,12 +94,11 @@ int StatusLine::createGeometry(IDirect3DDevice9* newDevice)
     FUNCTION_LOGGER("createGeometry()");
     device = newDevice;
     keyboard = gInput ? &gInput->keyboard : nullptr;
-    font.invalidateDeviceObjects();
     font.initDeviceObjects(device, "Times New Roman", 12);
 
     const int viewportHeight = hudViewportSize(device).height;
     textTop = float(viewportHeight) - textTopAboveBottom;
-    // Without its bar the line still shows its text, so the states below are recorded anyway.
+    // A line without its bar still loads and shows its text; render then skips the bar.
     if (FAILED(createBackground(viewportHeight)))
         LOG_MESSAGE("Creating background failed", warningLevel);
 
