@@ -21,6 +21,11 @@ struct FaultSwitches
     bool depthStencilMatchFails = false;
     UINT presentFailures = 0; // Present fails this many more times with presentFailureCode
     HRESULT presentFailureCode = E_FAIL;
+    // While vertexBufferFailures is above 0, CreateVertexBuffer first succeeds
+    // vertexBufferCreationsBeforeFailure more times, then fails vertexBufferFailures times with
+    // D3DERR_OUTOFVIDEOMEMORY.
+    UINT vertexBufferCreationsBeforeFailure = 0;
+    UINT vertexBufferFailures = 0;
 };
 
 FaultSwitches& faults();

@@ -562,6 +562,16 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
 {
     if (!vertexBuffer || sharedHandle || length == 0 || pool > D3DPOOL_SYSTEMMEM)
         return D3DERR_INVALIDCALL;
+    auto& faults = d3d9test::faults();
+    if (faults.vertexBufferFailures > 0) {
+        if (faults.vertexBufferCreationsBeforeFailure > 0) {
+            --faults.vertexBufferCreationsBeforeFailure;
+        } else {
+            --faults.vertexBufferFailures;
+            *vertexBuffer = nullptr;
+            return D3DERR_OUTOFVIDEOMEMORY;
+        }
+    }
     *vertexBuffer = new VertexBuffer(*this, length, usage, fvf, pool);
     return D3D_OK;
 }

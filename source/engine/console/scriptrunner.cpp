@@ -5,6 +5,7 @@
 #include "engine/console/commandtable.h"
 #include "engine/console/console.h"
 #include "engine/console/scriptexpressions.h"
+#include "engine/hud/hud.h"
 #include "engine/timer.h"
 #include "win32.h"
 
@@ -222,6 +223,8 @@ bool ScriptRunner::execute(const CallRecord& call)
         executeCameraCommand(call);
     else if (object == "console")
         executeConsoleCommand(call);
+    else if (object == "hud")
+        executeHudCommand(call);
     else if (object == "scripts")
         executeScriptsCommand(call);
     else if (object == "time")
@@ -280,6 +283,12 @@ void ScriptRunner::executeConsoleCommand(const CallRecord& call)
     default:
         break;
     }
+}
+
+void ScriptRunner::executeHudCommand(const CallRecord& call)
+{
+    if (gHud)
+        gHud->visible = call.commandIndex == CommandTable::hudShow;
 }
 
 void ScriptRunner::executeScriptsCommand(const CallRecord& call)
