@@ -4,6 +4,8 @@
 #include "data/log.h"
 #include "dxerr9.h"
 #include "engine/camera/camera.h"
+#include "engine/common/submeshes.h"
+#include "engine/hud/hud.h"
 #include "engine/input/keystate.h"
 
 #include <algorithm>
@@ -60,6 +62,8 @@ Engine::Modules Engine::createSceneModules()
     // One line per module, in the order of construction.
     Modules modules;
     modules.push_back(std::make_unique<Camera>());
+    modules.push_back(std::make_unique<SubMeshes>());
+    modules.push_back(std::make_unique<Hud>());
     return modules;
 }
 
@@ -70,6 +74,12 @@ Engine::Engine(const ModuleFactory& createModules)
     renderList = listInOrder(modules, renderOrder);
     destroyList = listInOrder(modules, destroyOrder);
     loadList = sortForLoading(std::move(modules));
+    // The timer's line is the one the status line shows first.
+    if (gHud) {
+        gHud->statusLine.addProvider(&timer);
+        gHud->statusLine.addProvider(gCamera);
+        gHud->statusLine.addProvider(gSubMeshes);
+    }
 }
 
 Engine::~Engine()

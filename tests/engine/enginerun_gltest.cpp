@@ -1,0 +1,248 @@
+// The engine with its own modules on a small landscape folder: a pooled mesh, the minimap and the
+// status line in one frame, and a scripted run through a device loss and a switch to full screen
+// and back.
+#include "engine/camera/camera.h"
+#include "engine/common/submeshes.h"
+#include "engine/console/console.h"
+#include "engine/enginefixture.h"
+#include "engine/hud/hud.h"
+
+#include "data/image.h"
+#include "platform/devicefixture.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// A square from (-1, -1) to (1, 1) in the plane z = 0 with one white material.
+const char* squareMesh = R"(xof 0303txt 0032
+Mesh square {
+  4;
+  -1.0;-1.0;0.0;,
+  -1.0;1.0;0.0;,
+  1.0;1.0;0.0;,
+  1.0;-1.0;0.0;;
+  2;
+  3;0,1,2;,
+  3;0,2,3;;
+  MeshTextureCoords {
+    4;
+    0.0;1.0;,
+    0.0;0.0;,
+    1.0;0.0;,
+    1.0;1.0;;
+  }
+  MeshMaterialList {
+    1;
+    2;
+    0,
+    0;;
+    Material {
+      1.0;1.0;1.0;1.0;;
+      0.0;
+      0.0;0.0;0.0;;
+      0.0;0.0;0.0;;
+    }
+  }
+}
+)";
+
+const QRgb mapColour = qRgb(40, 160, 60);
+
+void writePicture(const std::string& name, int side, QRgb colour, bool alpha = false)
+{
+    QImage picture(side, side, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(QString::fromStdString(name)));
+}
+
+// "./landscapes/test" with a 32-sample heightmap and a green minimap, the arrow picture, the
+// screenshot folder and the display of the 400 x 300 render target.
+class EngineRunGLTest : public EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        renderTarget->setGeometry(0, 0, 400, 300);
+        AdapterProfile profile = d3d9test::adapterProfile();
+        profile.displayMode.Width = 400;
+        profile.displayMode.Height = 300;
+        d3d9test::setAdapterProfile(profile);
+        std::filesystem::create_directories("landscapes/test/engine");
+        std::filesystem::create_directories("enginefiles/scripts");
+        std::filesystem::create_directories("screenshots");
+        writePicture("landscapes/test/engine/heightmap.png", 32, qRgb(128, 128, 128));
+        writePicture("landscapes/test/engine/minimap.jpg", 32, mapColour);
+        writePicture("enginefiles/minimap_arrow.png", 16, qRgba(255, 0, 0, 255), true);
+        engine = std::make_unique<TestEngine>();
+        engine->setLandscapePath("./landscapes/test");
+    }
+
+    // Frames with the key held, then released.
+    void press(int key)
+    {
+        dinputtest::pressKey(key);
+        ASSERT_EQ(frame(), 0);
+        dinputtest::releaseKey(key);
+        ASSERT_EQ(frame(), 0);
+    }
+
+    // Frames until the camera, the pool and the display are loaded and the console has closed.
+    void loadModules()
+    {
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(frame(), 0);
+        ASSERT_EQ(gHud->created, 1);
+        ASSERT_FALSE(gConsole->isOpen());
+    }
+
+    std::vector<RecordingLog::Line> errorLines() const
+    {
+        std::vector<RecordingLog::Line> errors;
+        for (const RecordingLog::Line& line : log.lines) {
+            if (line.level >= 32)
+                errors.push_back(line);
+        }
+        return errors;
+    }
+
+    static QImage screenshot(const char* name) { return QImage(QString("screenshots/") + name); }
+};
+
+} // namespace
+
+TEST_F(EngineRunGLTest, FrameShowsThePooledMeshTheMinimapAndTheStatusLine)
+{
+    std::ofstream("square.x") << squareMesh;
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    ID3DXMesh* mesh = nullptr;
+    ASSERT_EQ(D3DXLoadMeshFromXA("square.x", D3DXMESH_MANAGED, engine->device, nullptr, nullptr,
+                                 nullptr, nullptr, &mesh),
+              D3D_OK);
+
+    // A red square 5 units in front of the eye, drawn by the pool once it is ready.
+    gCamera->setPosition(0, 0, 0);
+    gCamera->setLookAt(0, 0, 1);
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, 0, 0, 5);
+    D3DMATERIAL9 material{};
+    material.Diffuse = {1, 1, 1, 1};
+    material.Emissive = {1, 0, 0, 1};
+    bool fading = false;
+    float alpha = 1;
+    D3DCOLOR ambient = 0;
+    Vec3 centre{0, 0, 0};
+    bool transparencySource = false;
+    SubMesh record;
+    record.mesh = mesh;
+    record.material = &material;
+    record.world = &world;
+    record.fading = &fading;
+    record.alpha = &alpha;
+    record.ambient = &ambient;
+    record.centre = &centre;
+    record.transparencySource = &transparencySource;
+    record.device = engine->device;
+    record.subset = 0;
+    gSubMeshes->add(record);
+    gSubMeshes->ready = true;
+
+    press(DIK_M);
+    press(DIK_N);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+    mesh->Release();
+
+    const QImage picture = screenshot("test_shot_000.bmp");
+    ASSERT_EQ(picture.size(), QSize(400, 300));
+    // The square fills the middle, black around it; the 75-pixel map spans x 315 to 390 and y 215
+    // to 290, with the arrow centred on its bottom left corner for the eye at x 0, z 0.
+    EXPECT_TRUE(coloursNear(picture.pixel(200, 150), qRgb(255, 0, 0), 3));
+    EXPECT_TRUE(coloursNear(picture.pixel(100, 150), qRgb(0, 0, 0), 3));
+    EXPECT_TRUE(coloursNear(picture.pixel(350, 230), mapColour, 12));
+    EXPECT_TRUE(coloursNear(picture.pixel(385, 285), mapColour, 12));
+    EXPECT_TRUE(coloursNear(picture.pixel(312, 293), qRgb(255, 0, 0), 3));
+    EXPECT_TRUE(coloursNear(picture.pixel(318, 293), qRgb(255, 0, 0), 3));
+    // The grey bar from x 10 to 360, y 270 to 290 over the black frame, with dark text in it.
+    EXPECT_TRUE(coloursNear(picture.pixel(11, 288), qRgb(100, 100, 100), 3));
+    EXPECT_TRUE(coloursNear(picture.pixel(11, 268), qRgb(0, 0, 0), 3));
+    int textPixels = 0;
+    for (int x = 13; x < 200; ++x) {
+        for (int y = 272; y < 288; ++y)
+            textPixels += qGray(picture.pixel(x, y)) < 60;
+    }
+    EXPECT_GT(textPixels, 20);
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
+}
+
+TEST_F(EngineRunGLTest, ScriptedRunThroughLossAndSwitchesWritesTheScreenshot)
+{
+    std::ofstream("enginefiles/scripts/run.txt")
+        << "<script>\n"
+           "<0><time>0</time><method>console.close()</method></0>\n"
+           "<1><time>0</time><method>camera.setPosition(16, 40, -20)</method></1>\n"
+           "<2><time>0</time><method>camera.setLookAt(16, 0, 16)</method></2>\n"
+           "<3><time>0</time><method>camera.makeScreenshot()</method></3>\n"
+           "</script>\n";
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    press(DIK_M);
+    press(DIK_N);
+
+    int frames = 0;
+    auto run = [&](int count) {
+        for (int i = 0; i < count; ++i, ++frames)
+            ASSERT_EQ(frame(), 0);
+    };
+    run(30);
+    ASSERT_EQ(d3d9test::scriptDeviceLoss(engine->device, 0, 2, 0), D3D_OK);
+    run(30);
+    EXPECT_EQ(win32test::callCounts().sleep, 2u); // the wait through two lost answers
+    for (bool windowedAfter : {false, true}) {
+        dinputtest::pressKey(DIK_LMENU);
+        ASSERT_EQ(frame(), 0);
+        dinputtest::pressKey(DIK_RETURN);
+        ASSERT_EQ(frame(), 0);
+        dinputtest::releaseKey(DIK_RETURN);
+        dinputtest::releaseKey(DIK_LMENU);
+        ASSERT_TRUE(requests[0]);
+        ASSERT_EQ(engine->switchRenderTarget(), 0);
+        EXPECT_EQ(engine->windowed, windowedAfter);
+        run(30);
+    }
+
+    press(DIK_GRAVE);
+    ASSERT_TRUE(gConsole->isOpen());
+    ASSERT_EQ(frame("scripts.loadScript(\"run\")"), 0);
+    press(DIK_RETURN);
+    run(200 - frames);
+
+    EXPECT_FALSE(gConsole->isOpen());
+    EXPECT_FLOAT_EQ(gCamera->eye.x, 16);
+    EXPECT_FLOAT_EQ(gCamera->eye.z, -20);
+    const QImage picture = screenshot("test_shot_000.bmp");
+    ASSERT_EQ(picture.size(), QSize(400, 300));
+    EXPECT_TRUE(coloursNear(picture.pixel(350, 230), mapColour, 12));
+    EXPECT_TRUE(coloursNear(picture.pixel(11, 288), qRgb(100, 100, 100), 3));
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
+}
+
+TEST_F(EngineRunGLTest, StatusLineStepsFromTheTimerToTheCameraAndThePool)
+{
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    press(DIK_N);
+    EXPECT_EQ(gHud->statusLine.currentText().rfind("fps: ", 0), 0u);
+    press(DIK_B);
+    EXPECT_EQ(gHud->statusLine.currentText().rfind("Position: ", 0), 0u);
+    press(DIK_B);
+    EXPECT_EQ(gHud->statusLine.currentText(),
+              "Submeshes vis-a: 00000, vis-nona: 00000, invis: 00000");
+    press(DIK_B);
+    EXPECT_EQ(gHud->statusLine.currentText().rfind("fps: ", 0), 0u);
+}
