@@ -2,6 +2,7 @@
 // status line in one frame, and a scripted run through a device loss and a switch to full screen
 // and back.
 #include "engine/camera/camera.h"
+#include "engine/common/squaremesh.h"
 #include "engine/common/submeshes.h"
 #include "engine/console/console.h"
 #include "engine/enginefixture.h"
@@ -17,39 +18,6 @@
 #include <fstream>
 
 namespace {
-
-// A square from (-1, -1) to (1, 1) in the plane z = 0 with one white material.
-const char* squareMesh = R"(xof 0303txt 0032
-Mesh square {
-  4;
-  -1.0;-1.0;0.0;,
-  -1.0;1.0;0.0;,
-  1.0;1.0;0.0;,
-  1.0;-1.0;0.0;;
-  2;
-  3;0,1,2;,
-  3;0,2,3;;
-  MeshTextureCoords {
-    4;
-    0.0;1.0;,
-    0.0;0.0;,
-    1.0;0.0;,
-    1.0;1.0;;
-  }
-  MeshMaterialList {
-    1;
-    2;
-    0,
-    0;;
-    Material {
-      1.0;1.0;1.0;1.0;;
-      0.0;
-      0.0;0.0;0.0;;
-      0.0;0.0;0.0;;
-    }
-  }
-}
-)";
 
 const QRgb mapColour = qRgb(40, 160, 60);
 

@@ -1,6 +1,7 @@
 #include "engine/console/console.h"
 
 #include "data/log.h"
+#include "engine/common/screenbox.h"
 #include "engine/console/commandtable.h"
 #include "engine/input/input.h"
 #include "engine/input/keystate.h"
@@ -12,13 +13,6 @@ Console* gConsole = nullptr;
 
 namespace {
 
-struct BoxVertex
-{
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-};
-constexpr DWORD boxFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
-constexpr D3DCOLOR boxColour = 0xA0A0A0A0;
 constexpr D3DCOLOR textColour = 0;
 constexpr int errorLevel = 32;
 
@@ -101,15 +95,7 @@ int Console::recordStates(IDirect3DStateBlock9** block, const char* endFailure)
         LOG_MESSAGE("Beginning state block failed", errorLevel);
         return result;
     }
-    device->SetTexture(0, nullptr);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    device->SetFVF(boxFormat);
+    setBoxStates(device);
     result = device->EndStateBlock(block);
     if (FAILED(result)) {
         *block = nullptr;
@@ -360,20 +346,6 @@ IDirect3DVertexBuffer9* Console::createQuad(IDirect3DVertexBuffer9* old, float l
     if (!device)
         return nullptr;
     IDirect3DVertexBuffer9* buffer = nullptr;
-    if (FAILED(device->CreateVertexBuffer(4 * sizeof(BoxVertex),
-                                          D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, boxFormat,
-                                          D3DPOOL_DEFAULT, &buffer, nullptr)))
-        return nullptr;
-    void* data = nullptr;
-    if (FAILED(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD))) {
-        buffer->Release();
-        return nullptr;
-    }
-    auto* vertices = static_cast<BoxVertex*>(data);
-    vertices[0] = {left, top, 1, 1, boxColour};
-    vertices[1] = {left, bottom, 1, 1, boxColour};
-    vertices[2] = {right, top, 1, 1, boxColour};
-    vertices[3] = {right, bottom, 1, 1, boxColour};
-    buffer->Unlock();
+    createBoxBuffer(device, left, top, right, bottom, &buffer);
     return buffer;
 }

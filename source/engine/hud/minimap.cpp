@@ -3,6 +3,7 @@
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/common/enginehelpers.h"
+#include "engine/common/screenbox.h"
 #include "engine/config.h"
 #include "engine/hud/viewportsize.h"
 #include "engine/input/input.h"
@@ -51,13 +52,7 @@ void setMapStates(IDirect3DDevice9* device, IDirect3DTexture9* texture)
 
 void setArrowStates(IDirect3DDevice9* device, IDirect3DTexture9* texture)
 {
-    device->SetTexture(0, texture);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    setBlendedOverlayStates(device, texture);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);

@@ -1,6 +1,7 @@
 #include "engine/hud/statusline.h"
 
 #include "data/log.h"
+#include "engine/common/screenbox.h"
 #include "engine/hud/viewportsize.h"
 #include "engine/input/input.h"
 #include "engine/input/keystate.h"
@@ -12,13 +13,6 @@
 
 namespace {
 
-struct BarVertex
-{
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-};
-constexpr DWORD barFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
-constexpr D3DCOLOR barColour = 0xA0A0A0A0;
 constexpr D3DCOLOR textColour = 0;
 constexpr float barLeft = 10;
 constexpr float barRight = 360;
@@ -28,19 +22,6 @@ constexpr float textLeft = 13;
 constexpr float textTopAboveBottom = 28;
 constexpr int errorLevel = 32;
 constexpr int warningLevel = 20;
-
-void setBarStates(IDirect3DDevice9* device)
-{
-    device->SetTexture(0, nullptr);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    device->SetFVF(barFormat);
-}
 
 } // namespace
 
@@ -102,7 +83,7 @@ int StatusLine::createGeometry(IDirect3DDevice9* newDevice)
     if (FAILED(createBackground(viewportHeight)))
         LOG_MESSAGE("Creating background failed", warningLevel);
 
-    if (const HRESULT result = states.record(device, setBarStates, "Ending state block failed",
+    if (const HRESULT result = states.record(device, setBoxStates, "Ending state block failed",
                                              "Ending saved state block failed");
         FAILED(result))
         return result;
@@ -113,28 +94,8 @@ int StatusLine::createGeometry(IDirect3DDevice9* newDevice)
 HRESULT StatusLine::createBackground(int viewportHeight)
 {
     releaseBackground();
-    HRESULT result =
-        device->CreateVertexBuffer(4 * sizeof(BarVertex), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
-                                   barFormat, D3DPOOL_DEFAULT, &background, nullptr);
-    if (FAILED(result)) {
-        background = nullptr;
-        return result;
-    }
-    void* data = nullptr;
-    result = background->Lock(0, 0, &data, D3DLOCK_DISCARD);
-    if (FAILED(result)) {
-        releaseBackground();
-        return result;
-    }
-    const float top = float(viewportHeight) - barTopAboveBottom;
-    const float bottom = float(viewportHeight) - barBottomAboveBottom;
-    auto* vertices = static_cast<BarVertex*>(data);
-    vertices[0] = {barLeft, top, 1, 1, barColour};
-    vertices[1] = {barLeft, bottom, 1, 1, barColour};
-    vertices[2] = {barRight, top, 1, 1, barColour};
-    vertices[3] = {barRight, bottom, 1, 1, barColour};
-    background->Unlock();
-    return D3D_OK;
+    return createBoxBuffer(device, barLeft, float(viewportHeight) - barTopAboveBottom, barRight,
+                           float(viewportHeight) - barBottomAboveBottom, &background);
 }
 
 void StatusLine::releaseBackground()
@@ -159,7 +120,7 @@ int StatusLine::render()
         return 0;
     if (background && states.recorded()) {
         states.begin();
-        device->SetStreamSource(0, background, 0, sizeof(BarVertex));
+        device->SetStreamSource(0, background, 0, sizeof(BoxVertex));
         const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
         // The device's states are restored also when the bar fails.
         states.end();

@@ -7,6 +7,7 @@
 #include "engine/recordinglog.h"
 #include "fakemesh.h"
 #include "platform/devicefixture.h"
+#include "squaremesh.h"
 #include "support/temporarydirectory.h"
 
 #include <array>
@@ -415,39 +416,6 @@ TEST_F(SubMeshesGLTest, FailedStateBlockLeavesThePoolUncreatedWithoutBlocks)
     D3DPRESENT_PARAMETERS parameters = presentParameters();
     EXPECT_EQ(device->Reset(&parameters), D3D_OK);
 }
-
-// A square from (-1, -1) to (1, 1) in the plane z = 0, clockwise, with one material.
-const char* squareMesh = R"(xof 0303txt 0032
-Mesh square {
-  4;
-  -1.0;-1.0;0.0;,
-  -1.0;1.0;0.0;,
-  1.0;1.0;0.0;,
-  1.0;-1.0;0.0;;
-  2;
-  3;0,1,2;,
-  3;0,2,3;;
-  MeshTextureCoords {
-    4;
-    0.0;1.0;,
-    0.0;0.0;,
-    1.0;0.0;,
-    1.0;1.0;;
-  }
-  MeshMaterialList {
-    1;
-    2;
-    0,
-    0;;
-    Material {
-      1.0;1.0;1.0;1.0;;
-      0.0;
-      0.0;0.0;0.0;;
-      0.0;0.0;0.0;;
-    }
-  }
-}
-)";
 
 // View and projection are the identity, so world space is clip space. A red opaque square on the
 // left half behind two half-faded transparent ones: blue over everything, green nearer on the

@@ -1,0 +1,45 @@
+#include "engine/common/screenbox.h"
+
+HRESULT createBoxBuffer(IDirect3DDevice9* device, float left, float top, float right, float bottom,
+                        IDirect3DVertexBuffer9** buffer)
+{
+    *buffer = nullptr;
+    IDirect3DVertexBuffer9* created = nullptr;
+    HRESULT result =
+        device->CreateVertexBuffer(4 * sizeof(BoxVertex), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
+                                   boxVertexFormat, D3DPOOL_DEFAULT, &created, nullptr);
+    if (FAILED(result))
+        return result;
+    void* data = nullptr;
+    result = created->Lock(0, 0, &data, D3DLOCK_DISCARD);
+    if (FAILED(result)) {
+        created->Release();
+        return result;
+    }
+    auto* vertices = static_cast<BoxVertex*>(data);
+    vertices[0] = {left, top, 1, 1, boxColour};
+    vertices[1] = {left, bottom, 1, 1, boxColour};
+    vertices[2] = {right, top, 1, 1, boxColour};
+    vertices[3] = {right, bottom, 1, 1, boxColour};
+    created->Unlock();
+    *buffer = created;
+    return D3D_OK;
+}
+
+void setBlendedOverlayStates(IDirect3DDevice9* device, IDirect3DTexture9* texture)
+{
+    device->SetTexture(0, texture);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+}
+
+void setBoxStates(IDirect3DDevice9* device)
+{
+    setBlendedOverlayStates(device, nullptr);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetFVF(boxVertexFormat);
+}

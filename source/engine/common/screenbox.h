@@ -1,0 +1,25 @@
+// Boxes and pictures drawn in screen pixels over the frame by the console and the head-up
+// display: the grey box's vertex and buffer, and the blended render states they share.
+#pragma once
+
+#include "d3d9.h"
+
+// A pre-transformed vertex with a colour.
+struct BoxVertex
+{
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+constexpr DWORD boxVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+constexpr D3DCOLOR boxColour = 0xA0A0A0A0;
+
+// A dynamic buffer of four grey vertices for a triangle strip covering the rectangle, at depth 1;
+// the buffer stays null when it cannot be made or filled.
+HRESULT createBoxBuffer(IDirect3DDevice9* device, float left, float top, float right, float bottom,
+                        IDirect3DVertexBuffer9** buffer);
+
+// The texture on stage 0, clockwise culling, blending by the source's alpha, no depth test or
+// write.
+void setBlendedOverlayStates(IDirect3DDevice9* device, IDirect3DTexture9* texture);
+// The blended states without a texture, the alpha taken from the vertices, the box format.
+void setBoxStates(IDirect3DDevice9* device);
