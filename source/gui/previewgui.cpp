@@ -331,6 +331,10 @@ bool PreviewGUI::filterRenderTargetEvent(QEvent* event)
     const bool windowMode = engine && engine->windowed;
     switch (event->type()) {
     case QEvent::FocusOut:
+        // A page that is being hidden (another tab) gives the focus up, or the other pages would
+        // get no keys.
+        if (!isVisibleTo(topLevelWidget))
+            return false;
         renderTarget->setFocus();
         return true;
     case QEvent::Leave:

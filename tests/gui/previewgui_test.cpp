@@ -580,10 +580,11 @@ TEST_F(PreviewGUITest, PointerAndActivationSwitchTheEnginesMouseAndKeyboardInWin
     EXPECT_TRUE(callsSince(first).empty());
 }
 
-TEST_F(PreviewGUITest, RenderTargetTakesTheFocusBack)
+TEST_F(PreviewGUITest, RenderTargetTakesTheFocusBackWhileThePageShows)
 {
     auto* other = new QLineEdit(&topLevel);
     other->move(10, 480);
+    other->show();
     topLevel.show();
     topLevel.activateWindow();
     ASSERT_TRUE(waitFor([&] { return topLevel.isActiveWindow(); }));
@@ -592,6 +593,15 @@ TEST_F(PreviewGUITest, RenderTargetTakesTheFocusBack)
     other->setFocus();
     EXPECT_TRUE(page->renderTarget->hasFocus());
     EXPECT_FALSE(other->hasFocus());
+
+    // Hidden (another tab is current), the page leaves the keys to the other widgets.
+    page->hide();
+    EXPECT_FALSE(page->renderTarget->hasFocus());
+    other->setFocus();
+    EXPECT_TRUE(other->hasFocus());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+    EXPECT_EQ(page->keyCount, 0);
 }
 
 TEST_F(PreviewGUITest, FailingEngineCallsShowTheCriticalBoxAndExitWithOne)
