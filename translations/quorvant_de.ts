@@ -598,6 +598,99 @@ Ein Name hat höchstens 64 Zeichen, beginnt nicht mit &quot;.&quot; oder &quot;-
     </message>
 </context>
 <context>
+    <name>PreviewFullscreenBase</name>
+    <message>
+        <source>Fullscreen Preview</source>
+        <translation>Vollbildvorschau</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewGUI</name>
+    <message>
+        <source>No heightmap is available!
+Please generate a heightmap at &quot;Topography&quot; first.</source>
+        <translation>Es ist keine Höhenkarte vorhanden!
+Bitte erzeugen Sie zuerst unter &quot;Topografie&quot; eine Höhenkarte.</translation>
+    </message>
+    <message>
+        <source>Not all terrain textures are available!
+Please generate terrain textures at &quot;Texture&quot; first.</source>
+        <translation>Es sind nicht alle Geländetexturen vorhanden!
+Bitte erzeugen Sie zuerst unter &quot;Textur&quot; die Geländetexturen.</translation>
+    </message>
+    <message>
+        <source>Not all cloud layer textures are available!
+Please generate cloud layer textures at &quot;Clouds&quot; first.</source>
+        <translation>Es sind nicht alle Texturen der Wolkenschicht vorhanden!
+Bitte erzeugen Sie zuerst unter &quot;Wolken&quot; die Texturen der Wolkenschicht.</translation>
+    </message>
+    <message>
+        <source>No lightmap for water is available!
+Please generate shadows at &quot;Environment&quot; first.</source>
+        <translation>Es ist keine Lichtkarte für das Wasser vorhanden!
+Bitte erzeugen Sie zuerst unter &quot;Umgebung&quot; die Schatten.</translation>
+    </message>
+    <message>
+        <source>A critical error during initialising 3d engine occured, check log file.
+Error: </source>
+        <translation>Beim Initialisieren der 3D-Engine ist ein kritischer Fehler aufgetreten, siehe Logdatei.
+Fehler: </translation>
+    </message>
+    <message>
+        <source>A critical error during update loop of 3d engine occured, check log file.
+Error: </source>
+        <translation>In der Update-Schleife der 3D-Engine ist ein kritischer Fehler aufgetreten, siehe Logdatei.
+Fehler: </translation>
+    </message>
+    <message>
+        <source>A critical error during switch of render target occured, check log file.
+Error: </source>
+        <translation>Beim Wechsel des Renderziels ist ein kritischer Fehler aufgetreten, siehe Logdatei.
+Fehler: </translation>
+    </message>
+    <message>
+        <source>A critical error during terminate 3d engine occured, check log file.
+Error: </source>
+        <translation>Beim Beenden der 3D-Engine ist ein kritischer Fehler aufgetreten, siehe Logdatei.
+Fehler: </translation>
+    </message>
+    <message>
+        <source>Critical error</source>
+        <translation>Kritischer Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewGUIBase</name>
+    <message>
+        <source>PreviewGUI</source>
+        <translation>PreviewGUI</translation>
+    </message>
+    <message>
+        <source>The 3D-Mode displays the landscape in 3d and allows the user to move around freely in it.</source>
+        <translation>Der 3D-Modus zeigt die Landschaft in 3D und lässt den Benutzer sich frei in ihr bewegen.</translation>
+    </message>
+    <message>
+        <source>Choose your render target...</source>
+        <translation>Wählen Sie Ihr Renderziel...</translation>
+    </message>
+    <message>
+        <source>Fullscreen</source>
+        <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>Shows the 3d scene in fullscreen.</source>
+        <translation>Zeigt die 3D-Szene im Vollbild.</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>Shows the 3d scene in this window.</source>
+        <translation>Zeigt die 3D-Szene in diesem Fenster.</translation>
+    </message>
+</context>
+<context>
     <name>QuorvantDialog</name>
     <message>
         <source>&amp;File</source>

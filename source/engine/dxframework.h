@@ -1,7 +1,8 @@
 // The Direct3D 9 and DirectInput 8 skeleton of the engine: device creation in a window or full
 // screen, the frame (begin, render, end and present), lost-device recovery and the switch between
 // window and full screen. Owns the Direct3D object, the device and the input devices; the engine
-// derives from it and fills in the work through the virtual hooks. GUI thread only.
+// derives from it and fills in the work through the virtual hooks. The operations the 3D page
+// calls are virtual, so that tests can put an engine of their own behind the page. GUI thread only.
 #pragma once
 
 #include "d3d9.h"
@@ -20,18 +21,19 @@ public:
 
     // The three windows are the render target (window mode), the full-screen window and the
     // top-level window (device focus and input).
-    int start(HWND renderTargetWindow, HWND fullscreenWindow, HWND topLevelWindow, bool windowed);
+    virtual int start(HWND renderTargetWindow, HWND fullscreenWindow, HWND topLevelWindow,
+                      bool windowed);
     // One frame; the arguments are for the subclass. Waits inside the call while the device is
     // lost.
     virtual int update(const char* typedChars, int count, bool* requests);
     // Resets the running device into the other mode. Called while a frame runs (from a message
     // the lost-device wait dispatched), it only records the request and returns S_FALSE: the
     // frame then ends with the switch request set.
-    int switchRenderTarget();
+    virtual int switchRenderTarget();
     // Releases the device and the input devices. Called while a frame runs, it only records the
     // request and returns S_FALSE: the engine must not be deleted then, and the frame ends with
     // the leave request set.
-    int terminate();
+    virtual int terminate();
 
     bool windowed = true;
     int fullscreenWidth = 640;

@@ -31,9 +31,9 @@ public:
     ~Engine() override;
 
     // The landscape folder, read whenever the engine creates its geometry; null keeps the old one.
-    void setLandscapePath(const char* path);
-    void setKeyboardEnabled(bool enabled);
-    void setMouseEnabled(bool enabled);
+    virtual void setLandscapePath(const char* path);
+    virtual void setKeyboardEnabled(bool enabled);
+    virtual void setMouseEnabled(bool enabled);
     // One frame: loads the next module, reads time and input, sets requests[0] for left Alt held
     // with Return pressed (switch window and full screen) and requests[1] for Escape pressed
     // (leave 3D mode), updates the created modules and draws them.

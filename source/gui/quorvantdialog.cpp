@@ -5,6 +5,7 @@
 #include "gui/keys3dmode.h"
 #include "gui/loadgui.h"
 #include "gui/namecheck.h"
+#include "gui/previewgui.h"
 #include "gui/windowflags.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ bool QuorvantDialog::loadLandscape(const QString& name, int page)
     landscapeName = name;
     // Hiding lets the visible page store its settings into the folder it had.
     tabContainer->hide();
+    previewContainer->setLandscapePath(landscapePath);
     tabContainer->setCurrentIndex(page);
     tabContainer->show();
     return true;

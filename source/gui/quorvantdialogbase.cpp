@@ -1,5 +1,7 @@
 #include "gui/quorvantdialogbase.h"
 
+#include "gui/previewgui.h"
+
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
@@ -31,6 +33,10 @@ QuorvantDialogBase::QuorvantDialogBase(QWidget* parent, const char* name, bool m
     clouds = addTabPage("clouds", tr("Clouds"));
     enviroment = addTabPage("enviroment", tr("Environment"));
     preview = addTabPage("preview", tr("3D"));
+
+    previewContainer = new PreviewGUI(preview, "previewContainer");
+    previewContainer->setGeometry(10, 10, 500, 460);
+    previewContainer->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     footerLabel = new QLabel(this);
     footerLabel->setObjectName("footerLabel");

@@ -1,9 +1,10 @@
-// The main dialog's form: the tab container with the seven tab pages and the footer label. All
-// widgets are owned through the toolkit's parent chain.
+// The main dialog's form: the tab container with the seven tab pages, the 3D page in the last one
+// and the footer label. All widgets are owned through the toolkit's parent chain.
 #pragma once
 
 #include <QDialog>
 
+class PreviewGUI;
 class QLabel;
 class QTabWidget;
 
@@ -23,6 +24,7 @@ public:
     QWidget* clouds;
     QWidget* enviroment;
     QWidget* preview;
+    PreviewGUI* previewContainer;
     QLabel* footerLabel;
 
 protected:

@@ -10,5 +10,8 @@ inline constexpr Qt::WindowFlags dialogWithoutHelp =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint;
 inline constexpr Qt::WindowFlags dialog = dialogWithoutHelp | Qt::WindowContextHelpButtonHint;
+// The 3D page's full-screen window: a title bar and a dialog border, no title-bar buttons.
+inline constexpr Qt::WindowFlags fullscreenWindow =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 } // namespace windowflags

@@ -3,6 +3,8 @@
 #include "d3d9test.h"
 #include "gui/configgui.h"
 #include "gui/loadgui.h"
+#include "gui/previewgui.h"
+#include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
 #include "windowscript.h"
 
@@ -54,6 +56,8 @@ protected:
     ~QuorvantDialogTest() override { d3d9test::resetAll(); }
 
     TemporaryDirectory directory;
+    // The 3D page reports the missing engine files of the test landscapes here.
+    ScriptedDialogs dialogs;
 };
 
 TEST_F(QuorvantDialogTest, LoadLandscapeOpensOnlyExistingFolders)
@@ -91,6 +95,26 @@ TEST_F(QuorvantDialogTest, LoadLandscapeOpensOnlyExistingFolders)
             EXPECT_TRUE(dialog.landscapeName.isEmpty());
             EXPECT_TRUE(dialog.landscapePath.isEmpty());
         }
+    }
+}
+
+TEST_F(QuorvantDialogTest, ThreeDPageKnowsTheOpenedLandscapeWhenItIsShown)
+{
+    QuorvantDialog dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.previewContainer->parentWidget(), dialog.preview);
+    EXPECT_EQ(dialog.previewContainer->geometry(), QRect(10, 10, 500, 460));
+    EXPECT_EQ(dialog.previewContainer->sizePolicy(),
+              QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed));
+    const QString noHeightmap = "information: No heightmap is available!\nPlease generate a "
+                                "heightmap at \"Topography\" first.";
+    for (const char* name : {"hills", "Green valley"}) {
+        dialogs.messages.clear();
+        ASSERT_TRUE(dialog.loadLandscape(name, 6));
+        // The page's show event checked the new landscape and made its folders.
+        EXPECT_EQ(dialogs.messages, QStringList{noHeightmap});
+        EXPECT_TRUE(std::filesystem::is_directory(std::string("landscapes/") + name +
+                                                  "/engine/cloudlayer"));
     }
 }
 

@@ -1,0 +1,184 @@
+// The 3D page with the real engine on the layer's headless device: Window on a small generated
+// landscape, a few hundred frames, a screenshot entered on the console, Escape back to the page.
+#include "gui/previewgui.h"
+
+#include "d3d9test.h"
+#include "data/image.h"
+#include "dinputtest.h"
+#include "engine/camera/camera.h"
+#include "engine/console/console.h"
+#include "engine/engine.h"
+#include "engine/recordinglog.h"
+#include "filetree.h"
+#include "scripteddialogs.h"
+#include "support/temporarydirectory.h"
+#include "win32test.h"
+#include "windowscript.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The scene's engine, counting its frames.
+class CountingEngine : public Engine
+{
+public:
+    explicit CountingEngine(int& frames) : frames(frames) {}
+
+    int update(const char* typedChars, int count, bool* requests) override
+    {
+        ++frames;
+        return Engine::update(typedChars, count, requests);
+    }
+
+private:
+    int& frames;
+};
+
+class RealEnginePage : public PreviewGUI
+{
+public:
+    using PreviewGUI::engine;
+    using PreviewGUI::PreviewGUI;
+
+    int frames = 0;
+    std::vector<int> exitCodes;
+
+protected:
+    std::unique_ptr<Engine> createEngine() override
+    {
+        return std::make_unique<CountingEngine>(frames);
+    }
+    void exitProgram(int code) override { exitCodes.push_back(code); }
+};
+
+class PreviewGUIGLTest : public testing::Test
+{
+protected:
+    PreviewGUIGLTest()
+    {
+        d3d9test::resetAll();
+        dinputtest::resetAll();
+        win32test::resetAll();
+        win32test::setSleepHook([](DWORD) {});
+        win32test::setMessageBoxHook([this](const win32test::MessageBoxRequest& request) {
+            boxes << request.text;
+            return QMessageBox::Ok;
+        });
+    }
+    ~PreviewGUIGLTest() override
+    {
+        d3d9test::resetAll();
+        dinputtest::resetAll();
+        win32test::resetAll();
+    }
+
+    void runFrames(int count)
+    {
+        const int target = page->frames + count;
+        ASSERT_TRUE(waitFor([&] { return page->frames >= target; }, 60000));
+    }
+
+    // The key is down for one frame, then up for one.
+    void strike(int key)
+    {
+        dinputtest::pressKey(key);
+        runFrames(1);
+        dinputtest::releaseKey(key);
+        runFrames(1);
+    }
+
+    TemporaryDirectory directory;
+    RecordingLog log;
+    ScriptedDialogs dialogs;
+    QWidget topLevel;
+    RealEnginePage* page = nullptr;
+    QStringList boxes;
+};
+
+// A 32 x 32 landscape: one terrain tile and no cirrus frames.
+void writeSmallLandscape(const fs::path& folder)
+{
+    fs::create_directories(folder / "engine/textures");
+    Image heightmap;
+    ASSERT_TRUE(heightmap.create(32, 32, 8));
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const auto grey = uint8_t(x * 8);
+            heightmap.setPixelColor(x, y, {grey, grey, grey});
+        }
+    }
+    ASSERT_TRUE(heightmap.save((folder / "engine/heightmap.png").string(), Image::Format::Png));
+    Image tile;
+    ASSERT_TRUE(tile.create(64, 64, 24));
+    ASSERT_TRUE(
+        tile.save((folder / "engine/textures/terrain_0_0.jpg").string(), Image::Format::Jpeg));
+    writeFile(folder / "engine/clouds.txt", "<cirrusFrames>0</cirrusFrames>\r\n");
+}
+
+TEST_F(PreviewGUIGLTest, WindowRunsTheEngineAndAConsoleScreenshotIsWritten)
+{
+    writeSmallLandscape("landscapes/Hills");
+    fs::create_directory("screenshots");
+    topLevel.resize(520, 500);
+    page = new RealEnginePage(&topLevel, "previewContainer");
+    page->setGeometry(10, 10, 500, 460);
+    page->setLandscapePath("./landscapes/Hills");
+    topLevel.show();
+    ASSERT_TRUE(page->window->isEnabled());
+    ASSERT_TRUE(dialogs.messages.isEmpty());
+
+    page->window->click();
+    ASSERT_NE(page->engine, nullptr);
+    runFrames(300);
+    ASSERT_NE(gCamera, nullptr);
+    EXPECT_EQ(gCamera->created, 1);
+    EXPECT_FALSE(page->renderTarget->findChildren<QWidget*>().isEmpty());
+
+    strike(DIK_GRAVE);
+    ASSERT_TRUE(gConsole->isOpen());
+    for (const QChar character : QString("camera.makeScreenshot()")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(page->renderTarget, &press);
+    }
+    runFrames(1);
+    strike(DIK_RETURN);
+    const std::vector<std::string> messages = gConsole->messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "Screenshot './screenshots/Hills_shot_000.bmp' saved!"),
+              messages.end());
+    strike(DIK_GRAVE);
+    ASSERT_FALSE(gConsole->isOpen());
+    dinputtest::pressKey(DIK_ESCAPE);
+    ASSERT_TRUE(waitFor([&] { return !page->engine; }, 60000));
+    dinputtest::releaseKey(DIK_ESCAPE);
+
+    EXPECT_TRUE(page->window->isEnabled());
+    EXPECT_TRUE(page->renderTarget->findChildren<QWidget*>().isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(page->exitCodes.empty());
+
+    Image shot;
+    ASSERT_TRUE(shot.load("screenshots/Hills_shot_000.bmp"));
+    ASSERT_GT(shot.width(), 0);
+    ASSERT_GT(shot.height(), 0);
+    bool drawn = false;
+    for (int y = 0; y < shot.height() && !drawn; ++y) {
+        for (int x = 0; x < shot.width() && !drawn; ++x) {
+            const ImageColor colour = shot.pixelColor(x, y);
+            drawn = colour.r || colour.g || colour.b;
+        }
+    }
+    EXPECT_TRUE(drawn);
+}
+
+} // namespace
