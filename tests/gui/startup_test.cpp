@@ -7,6 +7,7 @@
 #include "data/log.h"
 #include "gui/configgui.h"
 #include "gui/quorvantdialog.h"
+#include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
 #include "windowscript.h"
 
@@ -216,6 +217,7 @@ TEST_F(StartupTest, LanguageSelectsTheTranslationWhenItsFileIsThere)
         if (c.translationPresent)
             std::filesystem::copy_file(QUORVANT_TRANSLATION, "quorvant_de.qm");
         script = std::make_unique<WindowScript>();
+        ScriptedDialogs dialogs; // the 3D page finds no engine files and says so
         QString fileMenu;
         QString landscape;
         int page = -1;
@@ -231,6 +233,7 @@ TEST_F(StartupTest, LanguageSelectsTheTranslationWhenItsFileIsThere)
         EXPECT_EQ(fileMenu, c.fileMenu) << c.language;
         EXPECT_EQ(landscape, "Green valley");
         EXPECT_EQ(page, 6);
+        EXPECT_EQ(dialogs.messages.size(), 1); // in the language of the case
     }
 }
 
