@@ -4,17 +4,15 @@
 
 #include "engine/input/input.h"
 #include "engine/input/keystate.h"
+#include "engine/input/testkeyboard.h"
 #include "engine/recordinglog.h"
 #include "engine/timer.h"
 #include "platform/devicefixture.h"
 
 #include "dinputtest.h"
-#include "win32.h"
-#include "windowhandles.h"
-
-#include <QWidget>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace {
@@ -34,31 +32,16 @@ protected:
         ASSERT_EQ(device->Reset(&parameters), D3D_OK);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
 
-        dinputtest::resetAll();
-        ASSERT_EQ(DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION,
-                                     IID_IDirectInput8A, reinterpret_cast<LPVOID*>(&directInput),
-                                     nullptr),
-                  DI_OK);
-        ASSERT_EQ(directInput->CreateDevice(GUID_SysKeyboard, &keyboardDevice, nullptr), DI_OK);
-        ASSERT_EQ(keyboardDevice->SetDataFormat(&c_dfDIKeyboard), DI_OK);
-        ASSERT_EQ(keyboardDevice->SetCooperativeLevel(windowhandles::handleFor(&topLevel),
-                                                      DISCL_NONEXCLUSIVE | DISCL_BACKGROUND),
-                  DI_OK);
-        ASSERT_EQ(keyboardDevice->Acquire(), DI_OK);
-        input.init(keyboardDevice, nullptr);
+        keyboard = std::make_unique<TestKeyboard>();
+        ASSERT_FALSE(HasFatalFailure());
+        input.init(keyboard->device, nullptr);
         ASSERT_EQ(console.createGeometry(device), 0);
     }
 
     void TearDown() override
     {
         console.destroyGeometry();
-        if (keyboardDevice) {
-            keyboardDevice->Unacquire();
-            keyboardDevice->Release();
-        }
-        if (directInput)
-            directInput->Release();
-        dinputtest::resetAll();
+        keyboard.reset();
         DeviceFixture::TearDown();
     }
 
@@ -88,9 +71,7 @@ protected:
     }
 
     RecordingLog log;
-    QWidget topLevel;
-    IDirectInput8* directInput = nullptr;
-    IDirectInputDevice8* keyboardDevice = nullptr;
+    std::unique_ptr<TestKeyboard> keyboard;
     double frameSeconds = 0.25;
     Timer timer{[this](int command) { return command == FrameClock::Elapsed ? frameSeconds : 0; }};
     Input input;

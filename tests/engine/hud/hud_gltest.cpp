@@ -8,6 +8,7 @@
 #include "engine/config.h"
 #include "engine/console/scriptrunner.h"
 #include "engine/input/input.h"
+#include "engine/input/testkeyboard.h"
 #include "engine/recordinglog.h"
 #include "engine/statusprovider.h"
 #include "engine/texturefont.h"
@@ -15,14 +16,11 @@
 #include "support/temporarydirectory.h"
 
 #include "dinputtest.h"
-#include "win32.h"
-#include "windowhandles.h"
-
-#include <QWidget>
 
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -99,18 +97,9 @@ protected:
         ASSERT_EQ(device->Reset(&parameters), D3D_OK);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
 
-        dinputtest::resetAll();
-        ASSERT_EQ(DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION,
-                                     IID_IDirectInput8A, reinterpret_cast<LPVOID*>(&directInput),
-                                     nullptr),
-                  DI_OK);
-        ASSERT_EQ(directInput->CreateDevice(GUID_SysKeyboard, &keyboardDevice, nullptr), DI_OK);
-        ASSERT_EQ(keyboardDevice->SetDataFormat(&c_dfDIKeyboard), DI_OK);
-        ASSERT_EQ(keyboardDevice->SetCooperativeLevel(windowhandles::handleFor(&topLevel),
-                                                      DISCL_NONEXCLUSIVE | DISCL_BACKGROUND),
-                  DI_OK);
-        ASSERT_EQ(keyboardDevice->Acquire(), DI_OK);
-        input.init(keyboardDevice, nullptr);
+        keyboard = std::make_unique<TestKeyboard>();
+        ASSERT_FALSE(HasFatalFailure());
+        input.init(keyboard->device, nullptr);
 
         std::filesystem::create_directories("landscapes/valley/engine");
         std::filesystem::create_directories("enginefiles");
@@ -127,13 +116,7 @@ protected:
     void TearDown() override
     {
         hud.destroyGeometry();
-        if (keyboardDevice) {
-            keyboardDevice->Unacquire();
-            keyboardDevice->Release();
-        }
-        if (directInput)
-            directInput->Release();
-        dinputtest::resetAll();
+        keyboard.reset();
         DeviceFixture::TearDown();
     }
 
@@ -194,9 +177,7 @@ protected:
     const std::string heightmapPath = "landscapes/valley/engine/heightmap.png";
     TemporaryDirectory directory;
     RecordingLog log;
-    QWidget topLevel;
-    IDirectInput8* directInput = nullptr;
-    IDirectInputDevice8* keyboardDevice = nullptr;
+    std::unique_ptr<TestKeyboard> keyboard;
     Input input;
     Config config;
     Camera camera;
