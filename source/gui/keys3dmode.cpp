@@ -1,19 +1,8 @@
 #include "gui/keys3dmode.h"
 
+#include "gui/formplacement.h"
+
 #include <QLabel>
-
-namespace {
-
-QLabel* addLabel(QWidget* parent, const char* name, QRect geometry, Qt::Alignment alignment)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->setAlignment(alignment);
-    return label;
-}
-
-} // namespace
 
 Keys3DMode::Keys3DMode(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
@@ -24,10 +13,12 @@ Keys3DMode::Keys3DMode(QWidget* parent, const char* name, bool modal, Qt::Window
     setMinimumSize(250, 210);
     resize(250, 210);
 
-    const Qt::Alignment leftTop = Qt::AlignLeft | Qt::AlignTop;
-    TextLabel1 = addLabel(this, "TextLabel1", QRect(5, 5, 95, 170), leftTop);
-    TextLabel2 = addLabel(this, "TextLabel2", QRect(110, 5, 135, 170), leftTop);
-    TextLabel3 = addLabel(this, "TextLabel3", QRect(0, 185, 245, 16), Qt::AlignCenter);
+    TextLabel1 = placeWidget<QLabel>(this, "TextLabel1", 5, 5, 95, 170);
+    TextLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TextLabel2 = placeWidget<QLabel>(this, "TextLabel2", 110, 5, 135, 170);
+    TextLabel2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TextLabel3 = placeWidget<QLabel>(this, "TextLabel3", 0, 185, 245, 16);
+    TextLabel3->setAlignment(Qt::AlignCenter);
     languageChange();
 }
 

@@ -1,5 +1,6 @@
 #include "gui/quorvantdialogbase.h"
 
+#include "gui/formplacement.h"
 #include "gui/previewgui.h"
 
 #include <QEvent>
@@ -21,9 +22,7 @@ QuorvantDialogBase::QuorvantDialogBase(QWidget* parent, const char* name, bool m
     setWindowTitle(tr("Quorvant"));
     setWindowIcon(QIcon(":/pictures/quorvant.png"));
 
-    tabContainer = new QTabWidget(this);
-    tabContainer->setObjectName("tabContainer");
-    tabContainer->setGeometry(10, 25, 521, 501);
+    tabContainer = placeWidget<QTabWidget>(this, "tabContainer", 10, 25, 521, 501);
     tabContainer->setTabPosition(QTabWidget::North);
     tabContainer->setTabShape(QTabWidget::Rounded);
     topografie = addTabPage("topografie", tr("Topography"));
@@ -38,9 +37,7 @@ QuorvantDialogBase::QuorvantDialogBase(QWidget* parent, const char* name, bool m
     previewContainer->setGeometry(10, 10, 500, 460);
     previewContainer->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    footerLabel = new QLabel(this);
-    footerLabel->setObjectName("footerLabel");
-    footerLabel->setGeometry(120, 525, 400, 20);
+    footerLabel = placeWidget<QLabel>(this, "footerLabel", 120, 525, 400, 20);
     footerLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     footerLabel->setText(tr("Quorvant: landscapes made by hand, walked through in 3D"));
     setFooterFont();
