@@ -1,6 +1,6 @@
 #include "gui/archiveextractor.h"
 
-#include "data/log.h"
+#include "gui/guilog.h"
 #include "gui/ziparchive.h"
 
 #include <QFile>
@@ -13,13 +13,9 @@
 
 namespace {
 
-constexpr int logWarning = 20;
-
 void logSkipped(const QString& entryName, const char* reason)
 {
-    if (gLog)
-        LOG_MESSAGE(("Import: skipped the entry \"" + entryName + "\": " + reason).toStdString(),
-                    logWarning);
+    LOG_GUI_WARNING("Import: skipped the entry \"" + entryName + "\": " + reason);
 }
 
 // A file descriptor closed when the object ends.
@@ -155,9 +151,7 @@ bool ArchiveExtractor::extractAll(const ZipArchive& archive, const QString& fold
     for (long long index = 0; index < count; ++index) {
         const QString name = archive.entryName(index);
         if (extractEntry(archive, index, root.get(), name) == Outcome::Failed) {
-            if (gLog)
-                LOG_MESSAGE(("Import: can't extract the entry \"" + name + "\"").toStdString(),
-                            logWarning);
+            LOG_GUI_WARNING("Import: can't extract the entry \"" + name + "\"");
             return false;
         }
     }

@@ -1,6 +1,6 @@
 #include "gui/guihelpers.h"
 
-#include "data/log.h"
+#include "gui/guilog.h"
 #include "gui/helperdialogs.h"
 #include "gui/ziparchive.h"
 
@@ -12,14 +12,6 @@
 #include <string>
 
 namespace {
-
-constexpr int logWarning = 20;
-
-void logFailure(const QString& text)
-{
-    if (gLog)
-        LOG_MESSAGE(text.toStdString(), logWarning);
-}
 
 bool isDotEntry(const QString& name)
 {
@@ -36,7 +28,7 @@ bool ensureFolder(QWidget* parent, const QString& path)
 {
     if (QFileInfo(path).isDir() || QDir().mkdir(path))
         return true;
-    logFailure("Can't create directory " + path);
+    LOG_GUI_WARNING("Can't create directory " + path);
     HelperDialogs::current().information(parent, GUIHelpers::tr("Can't create directory!"));
     return false;
 }
@@ -139,25 +131,25 @@ bool GUIHelpers::copyFile(const QString& source, const QString& target)
     const QFileInfo sourceInfo(source);
     const QFileInfo targetInfo(target);
     if (!sourceInfo.isFile()) {
-        logFailure("Copy: no file " + source);
+        LOG_GUI_WARNING("Copy: no file " + source);
         return false;
     }
     if (targetInfo.isSymLink()) {
-        logFailure("Copy: refused to write through the symbolic link " + target);
+        LOG_GUI_WARNING("Copy: refused to write through the symbolic link " + target);
         return false;
     }
     if (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath()) {
-        logFailure("Copy: refused to copy " + source + " onto itself");
+        LOG_GUI_WARNING("Copy: refused to copy " + source + " onto itself");
         return false;
     }
     QFile sourceFile(source);
     if (!sourceFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        logFailure("Copy: can't open " + source);
+        LOG_GUI_WARNING("Copy: can't open " + source);
         return false;
     }
     QFile targetFile(target);
     if (!targetFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        logFailure("Copy: can't open " + target);
+        LOG_GUI_WARNING("Copy: can't open " + target);
         return false;
     }
     bool copied = copyBytes(sourceFile, targetFile);
@@ -165,18 +157,18 @@ bool GUIHelpers::copyFile(const QString& source, const QString& target)
     targetFile.close();
     copied = targetFile.error() == QFileDevice::NoError && copied;
     if (!copied)
-        logFailure("Copy: can't copy " + source + " to " + target);
+        LOG_GUI_WARNING("Copy: can't copy " + source + " to " + target);
     return copied;
 }
 
 bool GUIHelpers::copyDirectory(QDir source, QDir target)
 {
     if (!source.exists() || !target.exists()) {
-        logFailure("Copy: missing folder " + source.path() + " or " + target.path());
+        LOG_GUI_WARNING("Copy: missing folder " + source.path() + " or " + target.path());
         return false;
     }
     if (isSameOrInside(target, source)) {
-        logFailure("Copy: refused to copy " + source.path() + " into itself");
+        LOG_GUI_WARNING("Copy: refused to copy " + source.path() + " into itself");
         return false;
     }
     bool complete = true;
@@ -194,14 +186,14 @@ bool GUIHelpers::copyDirectory(QDir source, QDir target)
         const QFileInfo targetEntry(target.absoluteFilePath(name));
         if (targetEntry.isSymLink() || (targetEntry.exists() && !targetEntry.isDir()) ||
             (!targetEntry.exists() && !target.mkdir(name))) {
-            logFailure("Copy: can't make the folder " + targetEntry.filePath());
+            LOG_GUI_WARNING("Copy: can't make the folder " + targetEntry.filePath());
             complete = false;
             continue;
         }
         QDir sourceChild = source;
         QDir targetChild = target;
         if (!sourceChild.cd(name) || !targetChild.cd(name)) {
-            logFailure("Copy: can't enter the folder " + name);
+            LOG_GUI_WARNING("Copy: can't enter the folder " + name);
             complete = false;
             continue;
         }
@@ -214,17 +206,17 @@ bool GUIHelpers::deleteDirectory(QDir folder)
 {
     const QString path = folder.absolutePath();
     if (folder.isRoot()) {
-        logFailure("Delete: refused to delete the root folder " + path);
+        LOG_GUI_WARNING("Delete: refused to delete the root folder " + path);
         return false;
     }
     if (QFileInfo(path).isSymLink()) {
         if (QFile::remove(path))
             return true;
-        logFailure("Delete: can't remove the symbolic link " + path);
+        LOG_GUI_WARNING("Delete: can't remove the symbolic link " + path);
         return false;
     }
     if (!folder.isReadable()) {
-        logFailure("Delete: can't read " + path);
+        LOG_GUI_WARNING("Delete: can't read " + path);
         return false;
     }
     bool complete = true;
@@ -235,19 +227,19 @@ bool GUIHelpers::deleteDirectory(QDir folder)
         if (entry.isDir() && !entry.isSymLink()) {
             QDir child = folder;
             if (!child.cd(name)) {
-                logFailure("Delete: can't enter " + entry.absoluteFilePath());
+                LOG_GUI_WARNING("Delete: can't enter " + entry.absoluteFilePath());
                 complete = false;
                 continue;
             }
             complete = deleteDirectory(child) && complete;
         } else if (!QFile::remove(entry.absoluteFilePath())) {
-            logFailure("Delete: can't remove " + entry.absoluteFilePath());
+            LOG_GUI_WARNING("Delete: can't remove " + entry.absoluteFilePath());
             complete = false;
         }
     }
     QThread::msleep(100);
     if (!QDir().rmdir(path)) {
-        logFailure("Delete: can't remove the folder " + path);
+        LOG_GUI_WARNING("Delete: can't remove the folder " + path);
         return false;
     }
     return complete;
@@ -260,7 +252,7 @@ bool GUIHelpers::addDirectoryToZip(ZipArchive* archive, QDir folder, QString pre
         if (!entry.isFile() || entry.isSymLink())
             continue;
         if (!archive->addFile(entry.absoluteFilePath(), prefix + "/" + entry.fileName())) {
-            logFailure("Export: " + archive->errorText());
+            LOG_GUI_WARNING("Export: " + archive->errorText());
             complete = false;
         }
     }
@@ -278,7 +270,7 @@ bool GUIHelpers::openImage(QString folder, Image& image, QWidget* parent, QStrin
     // A failed load empties the picture it loads into, so the caller's stays untouched.
     Image loaded;
     if (!loaded.load(localPath(name))) {
-        logFailure("Can't open " + name + ": " + QString::fromStdString(loaded.lastError()));
+        LOG_GUI_WARNING("Can't open " + name + ": " + QString::fromStdString(loaded.lastError()));
         HelperDialogs::current().information(parent, tr("Can't open file!"));
         return false;
     }
@@ -310,7 +302,7 @@ bool GUIHelpers::saveImage(QString proposedName, const Image& image, QWidget* pa
     if (!prepareForFormat(copy, row, parent) || !mayWrite(name, parent))
         return false;
     if (!copy.save(localPath(name), format.format)) {
-        logFailure("Can't save " + name + ": " + QString::fromStdString(copy.lastError()));
+        LOG_GUI_WARNING("Can't save " + name + ": " + QString::fromStdString(copy.lastError()));
         HelperDialogs::current().warning(parent, tr("Can't save file!"));
         return false;
     }

@@ -1,9 +1,9 @@
 #include "gui/loadgui.h"
 
 #include "data/image.h"
-#include "data/log.h"
 #include "gui/archiveextractor.h"
 #include "gui/guihelpers.h"
+#include "gui/guilog.h"
 #include "gui/helperdialogs.h"
 #include "gui/namecheck.h"
 #include "gui/waitcursor.h"
@@ -19,15 +19,7 @@
 
 namespace {
 
-constexpr int logWarning = 20;
-
 const char* const landscapesFolder = "./landscapes";
-
-void logWarningText(const QString& text)
-{
-    if (gLog)
-        LOG_MESSAGE(text.toStdString(), logWarning);
-}
 
 QString landscapePath(const QString& name)
 {
@@ -55,7 +47,7 @@ bool addLandscapeFile(ZipArchive& archive, const QString& base, const QString& n
         return true;
     if (archive.addFile(base + name, name))
         return true;
-    logWarningText("Export: " + archive.errorText());
+    LOG_GUI_WARNING("Export: " + archive.errorText());
     return false;
 }
 
@@ -63,7 +55,7 @@ bool writeArchive(const QString& target, const QString& base)
 {
     ZipArchive archive;
     if (!archive.create(target)) {
-        logWarningText("Export: can't create " + target + ": " + archive.errorText());
+        LOG_GUI_WARNING("Export: can't create " + target + ": " + archive.errorText());
         return false;
     }
     bool complete = true;
@@ -91,7 +83,7 @@ bool writeArchive(const QString& target, const QString& base)
     if (!complete)
         return false;
     if (!archive.close()) {
-        logWarningText("Export: can't write " + target + ": " + archive.errorText());
+        LOG_GUI_WARNING("Export: can't write " + target + ": " + archive.errorText());
         return false;
     }
     return true;
@@ -115,8 +107,8 @@ void LoadGUI::showEvent(QShowEvent* event)
         if (name == "." || name == ".." || !entry.isDir())
             continue;
         if (!NameCheck::isAcceptable(name)) {
-            logWarningText("Landscape manager: skipped the folder \"" + name +
-                           "\", its name is not a landscape name");
+            LOG_GUI_WARNING("Landscape manager: skipped the folder \"" + name +
+                            "\", its name is not a landscape name");
             continue;
         }
         landscapesList->addItem(name);
@@ -212,7 +204,7 @@ void LoadGUI::renameClicked()
     if (!name)
         return;
     if (!QDir(landscapesFolder).rename(*oldName, *name)) {
-        logWarningText("Landscape manager: can't rename " + *oldName + " to " + *name);
+        LOG_GUI_WARNING("Landscape manager: can't rename " + *oldName + " to " + *name);
         inform(tr("Can't rename landscape!"));
         return;
     }
@@ -307,7 +299,7 @@ void LoadGUI::importClicked()
         return;
     ZipArchive archive;
     if (!archive.openReadOnly(archivePath)) {
-        logWarningText("Import: can't open " + archivePath + ": " + archive.errorText());
+        LOG_GUI_WARNING("Import: can't open " + archivePath + ": " + archive.errorText());
         inform(tr("Can't open archive!"));
         return;
     }
