@@ -155,6 +155,14 @@ void PreviewGUI::placeFullscreenDialog()
     fullscreenDialog->move(0, 0);
 }
 
+int PreviewGUI::startEngine(bool windowed)
+{
+    engine->setLandscapePath(eightBit(landscapePath).c_str());
+    return engine->start(windowhandles::handleFor(renderTarget),
+                         windowhandles::handleFor(fullscreenDialog.get()),
+                         windowhandles::handleFor(topLevelWidget), windowed);
+}
+
 void PreviewGUI::windowClicked()
 {
     if (engine || !fullscreenDialog)
@@ -163,10 +171,7 @@ void PreviewGUI::windowClicked()
     engine = createEngine();
     startFrameTimer();
     placeFullscreenDialog();
-    engine->setLandscapePath(eightBit(landscapePath).c_str());
-    const int result = engine->start(windowhandles::handleFor(renderTarget),
-                                     windowhandles::handleFor(fullscreenDialog.get()),
-                                     windowhandles::handleFor(topLevelWidget), true);
+    const int result = startEngine(true);
     waitCursor.reset();
     if (FAILED(result)) {
         showFatalError(Phase::initialising, result);
@@ -190,10 +195,7 @@ void PreviewGUI::fullscreenClicked()
     engine->setMouseEnabled(true);
     placeFullscreenDialog();
     fullscreenDialog->show();
-    engine->setLandscapePath(eightBit(landscapePath).c_str());
-    const int result = engine->start(windowhandles::handleFor(renderTarget),
-                                     windowhandles::handleFor(fullscreenDialog.get()),
-                                     windowhandles::handleFor(topLevelWidget), false);
+    const int result = startEngine(false);
     if (FAILED(result)) {
         fullscreenDialog->hide();
         waitCursor.reset();

@@ -71,6 +71,8 @@ private:
     void startFrameTimer();
     void stopFrameTimer();
     void placeFullscreenDialog();
+    // Hands the landscape to the new engine and starts it on the page's three windows.
+    int startEngine(bool windowed);
     void storeKey(const QKeyEvent* event);
     bool filterRenderTargetEvent(QEvent* event);
     void filterTopLevelEvent(const QEvent* event);
