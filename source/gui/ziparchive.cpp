@@ -43,27 +43,24 @@ ZipArchive::~ZipArchive()
 
 bool ZipArchive::create(const QString& path)
 {
-    int code = 0;
-    archive = zip_open(localPath(path).constData(), ZIP_CREATE | ZIP_EXCL, &code);
-    if (!archive) {
-        error = openErrorText(code);
-        return false;
-    }
-    archivePath = path;
-    writing = true;
-    return true;
+    return open(path, ZIP_CREATE | ZIP_EXCL, true);
 }
 
 bool ZipArchive::openReadOnly(const QString& path)
 {
+    return open(path, ZIP_RDONLY | ZIP_CHECKCONS, false);
+}
+
+bool ZipArchive::open(const QString& path, int flags, bool forWriting)
+{
     int code = 0;
-    archive = zip_open(localPath(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    archive = zip_open(localPath(path).constData(), flags, &code);
     if (!archive) {
         error = openErrorText(code);
         return false;
     }
     archivePath = path;
-    writing = false;
+    writing = forWriting;
     return true;
 }
 

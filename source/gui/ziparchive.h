@@ -49,6 +49,7 @@ public:
     const QString& errorText() const { return error; }
 
 private:
+    bool open(const QString& path, int flags, bool forWriting);
     bool writeEmptyArchive();
     void takeError();
 
