@@ -1,6 +1,7 @@
 #include "gui/configgui.h"
 
 #include "d3d9test.h"
+#include "filetree.h"
 #include "support/temporarydirectory.h"
 #include "windowscript.h"
 
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -27,11 +27,6 @@ AdapterProfile testProfile()
     profile.modeSizes = {{800, 600}, {1024, 768}};
     profile.multiSampleTypes = {D3DMULTISAMPLE_TYPE(2), D3DMULTISAMPLE_TYPE(4)};
     return profile;
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string engineFile(int width, int height, int format, int antialiasing, int terrainLOD,

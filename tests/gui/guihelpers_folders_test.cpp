@@ -1,10 +1,10 @@
+#include "filetree.h"
 #include "gui/guihelpers.h"
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
 
 #include <QDir>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -13,13 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    if (path.has_parent_path())
-        fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The folder objects every caller builds: folders and files, no hidden ones, sorted by name.
 QDir listing(const fs::path& path)
