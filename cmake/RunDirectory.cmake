@@ -6,14 +6,9 @@ set(run_directory_folders
     enginefiles guifiles groundtextures detailmaps wavetextures objects landscapes screenshots)
 list(TRANSFORM run_directory_folders PREPEND ${QUORVANT_RUN_DIRECTORY}/)
 
-set(copy_data)
-if(EXISTS ${PROJECT_SOURCE_DIR}/data)
-    set(copy_data COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data
-                          ${QUORVANT_RUN_DIRECTORY})
-endif()
-
 add_custom_target(rundir ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${run_directory_folders}
-    ${copy_data}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data
+            ${QUORVANT_RUN_DIRECTORY}
     COMMENT "Assembling the run directory ${QUORVANT_RUN_DIRECTORY}"
     VERBATIM)

@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QTranslator>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
