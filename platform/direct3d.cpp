@@ -110,7 +110,7 @@ bool Direct3D::formatSupported(DWORD usage, D3DRESOURCETYPE resourceType, D3DFOR
         return false;
     const AdapterProfile& profile = d3d9test::adapterProfile();
     const FormatInfo* info = findFormat(format);
-    if (!info || format == D3DFMT_INDEX16)
+    if (!info)
         return false;
     if ((info->compressed && !profile.dxt1) || (format == D3DFMT_A8 && !profile.a8Texture))
         return false;
