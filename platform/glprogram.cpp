@@ -1,5 +1,7 @@
 #include "glprogram.h"
 
+#include "fixedfunctionuniforms.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -41,6 +43,19 @@ GLuint link(GLuint vertexShader, GLuint fragmentShader, std::string& log)
     log = message.data();
     glDeleteProgram(program);
     return 0;
+}
+
+void bindDeviceSlots(GLuint program)
+{
+    const GLuint block = glGetUniformBlockIndex(program, "FixedFunction");
+    if (block != GL_INVALID_INDEX)
+        glUniformBlockBinding(program, block, fixedFunctionUniformBinding);
+    glUseProgram(program);
+    for (int s = 0; s < 8; ++s) {
+        const GLint location = glGetUniformLocation(program, ("s" + std::to_string(s)).c_str());
+        if (location >= 0)
+            glUniform1i(location, s);
+    }
 }
 
 } // namespace glprogram
