@@ -39,7 +39,6 @@ public:
     UINT height(UINT level) const;
     DWORD usage() const { return resourceUsage; }
     D3DPOOL pool() const { return resourcePool; }
-    UINT samples() const { return sampleCount; }
     bool gpuOnly() const { return cpuImages.empty(); }
     bool lockable() const;
     D3DSURFACE_DESC describe(UINT level, D3DRESOURCETYPE type) const;
@@ -50,6 +49,10 @@ public:
 
     // Uploads changed levels and returns the OpenGL texture (0 for surfaces and renderbuffers).
     GLuint glTexture();
+    GLenum textureTarget() const
+    {
+        return storageKind == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    }
     // Refills levels 1 and below of a render-target texture from level 0 of each face.
     void generateMipLevels();
     // Attaches one face and level to the bound draw framebuffer.
@@ -61,6 +64,8 @@ public:
 
 private:
     void createGlObject();
+    // Makes and binds the OpenGL texture with its level range and channel swizzle.
+    void createTexture();
     void upload();
 
     Device& device;
