@@ -2,25 +2,6 @@
 // the texture stage table, alpha test and blending, fog, clip planes, render targets.
 #include "devicefixture.h"
 
-#include <bit>
-#include <cmath>
-
-namespace {
-
-D3DMATRIX identity()
-{
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
-DWORD bits(float value)
-{
-    return std::bit_cast<DWORD>(value);
-}
-
-} // namespace
-
 using DeviceGLTest = DeviceFixture;
 
 TEST_F(DeviceGLTest, ClearFillsTheViewportWithTheColour)
