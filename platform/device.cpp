@@ -154,6 +154,13 @@ void readCoordinates(const std::array<DWORD, stageStateCount>& ts, FixedFunction
     stage.transformCount = BYTE(std::min<DWORD>(ts[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF, 4));
 }
 
+// A bound surface handed out; D3DERR_NOTFOUND with null when none is bound.
+HRESULT handOutSurface(const BindingRef<Surface>& surface, IDirect3DSurface9** result)
+{
+    const HRESULT handed = handOut(surface.get(), result);
+    return SUCCEEDED(handed) && !surface ? D3DERR_NOTFOUND : handed;
+}
+
 bool onGuiThread()
 {
     const QCoreApplication* application = QCoreApplication::instance();
@@ -532,12 +539,10 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
         return D3DERR_INVALIDCALL;
     if (info->compressed && (width % 4 != 0 || height % 4 != 0))
         return D3DERR_INVALIDCALL;
-    const UINT fullChain = ImageStorage::fullChainLength(width, height);
-    if (levels == 0 || levels > fullChain)
-        levels = fullChain;
     if (!makeCurrent())
         return D3DERR_INVALIDCALL;
-    *texture = new Texture(*this, *info, width, height, levels, usage, pool);
+    *texture = new Texture(*this, *info, width, height,
+                           ImageStorage::levelCountFor(levels, width, height), usage, pool);
     return D3D_OK;
 }
 
@@ -554,12 +559,11 @@ HRESULT Device::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3D
         return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT)
         return D3DERR_INVALIDCALL;
-    const UINT fullChain = ImageStorage::fullChainLength(edgeLength, edgeLength);
-    if (levels == 0 || levels > fullChain)
-        levels = fullChain;
     if (!makeCurrent())
         return D3DERR_INVALIDCALL;
-    *cubeTexture = new CubeTexture(*this, *info, edgeLength, levels, usage, pool);
+    *cubeTexture =
+        new CubeTexture(*this, *info, edgeLength,
+                        ImageStorage::levelCountFor(levels, edgeLength, edgeLength), usage, pool);
     return D3D_OK;
 }
 
@@ -666,15 +670,9 @@ HRESULT Device::SetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9* surf
 
 HRESULT Device::GetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9** result)
 {
-    if (renderTargetIndex != 0 || !result)
+    if (renderTargetIndex != 0)
         return D3DERR_INVALIDCALL;
-    if (!renderTarget) {
-        *result = nullptr;
-        return D3DERR_NOTFOUND;
-    }
-    renderTarget->AddRef();
-    *result = renderTarget.get();
-    return D3D_OK;
+    return handOutSurface(renderTarget, result);
 }
 
 HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface)
@@ -689,15 +687,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface)
 
 HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    if (!depthStencil) {
-        *result = nullptr;
-        return D3DERR_NOTFOUND;
-    }
-    depthStencil->AddRef();
-    *result = depthStencil.get();
-    return D3D_OK;
+    return handOutSurface(depthStencil, result);
 }
 
 HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTargetSurface,

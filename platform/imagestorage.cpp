@@ -50,15 +50,15 @@ ImageStorage::~ImageStorage()
         glDeleteRenderbuffers(1, &renderbuffer);
 }
 
-UINT ImageStorage::fullChainLength(UINT width, UINT height)
+UINT ImageStorage::levelCountFor(UINT requested, UINT width, UINT height)
 {
-    UINT length = 1;
+    UINT fullChain = 1;
     while (width > 1 || height > 1) {
         width = std::max(1u, width / 2);
         height = std::max(1u, height / 2);
-        ++length;
+        ++fullChain;
     }
-    return length;
+    return requested == 0 || requested > fullChain ? fullChain : requested;
 }
 
 UINT ImageStorage::width(UINT level) const

@@ -28,8 +28,9 @@ public:
     ImageStorage(const ImageStorage&) = delete;
     ImageStorage& operator=(const ImageStorage&) = delete;
 
-    // The number of mip levels of a full chain down to 1x1.
-    static UINT fullChainLength(UINT width, UINT height);
+    // The mip levels a texture of the size gets for the requested count: the full chain down to
+    // 1x1 when 0 or more than the full chain is asked for.
+    static UINT levelCountFor(UINT requested, UINT width, UINT height);
 
     Kind kind() const { return storageKind; }
     const FormatInfo& format() const { return formatInfo; }
