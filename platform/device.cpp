@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -121,24 +123,35 @@ GLint minifyFilter(DWORD filter, DWORD mipFilter)
     return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
 }
 
-// Vertices of a draw call and the OpenGL mode, or 0 vertices for types the layer refuses.
+// Vertices of a draw call and the OpenGL mode, or 0 vertices for types the layer refuses and
+// for more vertices than one OpenGL draw takes (counted in 64 bits, so they cannot wrap).
 std::pair<GLenum, UINT> primitiveVertices(D3DPRIMITIVETYPE type, UINT count)
 {
+    const std::uint64_t primitives = count;
+    std::pair<GLenum, std::uint64_t> draw = {GL_TRIANGLES, 0};
     switch (type) {
     case D3DPT_POINTLIST:
-        return {GL_POINTS, count};
+        draw = {GL_POINTS, primitives};
+        break;
     case D3DPT_LINELIST:
-        return {GL_LINES, count * 2};
+        draw = {GL_LINES, primitives * 2};
+        break;
     case D3DPT_LINESTRIP:
-        return {GL_LINE_STRIP, count + 1};
+        draw = {GL_LINE_STRIP, primitives + 1};
+        break;
     case D3DPT_TRIANGLELIST:
-        return {GL_TRIANGLES, count * 3};
+        draw = {GL_TRIANGLES, primitives * 3};
+        break;
     case D3DPT_TRIANGLESTRIP:
-        return {GL_TRIANGLE_STRIP, count + 2};
+        draw = {GL_TRIANGLE_STRIP, primitives + 2};
+        break;
     case D3DPT_TRIANGLEFAN:
-        return {GL_TRIANGLE_FAN, count + 2};
+        draw = {GL_TRIANGLE_FAN, primitives + 2};
+        break;
     }
-    return {GL_TRIANGLES, 0};
+    if (draw.second > std::uint64_t(std::numeric_limits<GLsizei>::max()))
+        return {GL_TRIANGLES, 0};
+    return {draw.first, UINT(draw.second)};
 }
 
 // The texture coordinates a stage's states ask for: which set or camera-space vector, and how
@@ -1595,7 +1608,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVer
     const auto [mode, indices] = primitiveVertices(primitiveType, primitiveCount);
     if (indices == 0 || !state.indices)
         return D3DERR_INVALIDCALL;
-    if ((startIndex + indices) * 2 > state.indices->storage().length())
+    if ((std::uint64_t(startIndex) + indices) * 2 > state.indices->storage().length())
         return D3DERR_INVALIDCALL;
     if (lost())
         return D3D_OK;
