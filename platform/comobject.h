@@ -3,6 +3,7 @@
 // only application references keep a default-pool resource from blocking Reset.
 #pragma once
 
+#include "hresult.h"
 #include "win32types.h"
 
 class InternalReference
@@ -97,3 +98,15 @@ public:
 private:
     T* object = nullptr;
 };
+
+// Hands an object out through a Direct3D Get call with a reference of the caller's own; a null
+// object is handed out as null.
+template <class Interface, class Object> HRESULT handOut(Object* object, Interface** result)
+{
+    if (!result)
+        return D3DERR_INVALIDCALL;
+    *result = object;
+    if (*result)
+        (*result)->AddRef();
+    return D3D_OK;
+}

@@ -20,11 +20,7 @@ CubeTexture::~CubeTexture()
 
 HRESULT CubeTexture::GetDevice(IDirect3DDevice9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    device->AddRef();
-    *result = device.get();
-    return D3D_OK;
+    return handOut(device.get(), result);
 }
 
 HRESULT CubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)

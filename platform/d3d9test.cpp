@@ -66,9 +66,9 @@ QImage readSurface(IDirect3DSurface9* surface)
         return {};
     IDirect3DDevice9* owner = nullptr;
     target->GetDevice(&owner);
-    std::optional<QImage> image = layerDevice(owner)->readSurface(*target);
+    QImage image = layerDevice(owner)->readSurface(*target);
     owner->Release();
-    return image ? *image : QImage();
+    return image;
 }
 
 QImage readBackBuffer(IDirect3DDevice9* device)
@@ -76,8 +76,7 @@ QImage readBackBuffer(IDirect3DDevice9* device)
     Device* target = layerDevice(device);
     if (!target || !target->backBuffer())
         return {};
-    std::optional<QImage> image = target->readSurface(*target->backBuffer());
-    return image ? *image : QImage();
+    return target->readSurface(*target->backBuffer());
 }
 
 QImage lastPresentedFrame(IDirect3DDevice9* device)

@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -121,24 +123,55 @@ GLint minifyFilter(DWORD filter, DWORD mipFilter)
     return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
 }
 
-// Vertices of a draw call and the OpenGL mode, or 0 vertices for types the layer refuses.
+// Vertices of a draw call and the OpenGL mode, or 0 vertices for types the layer refuses and
+// for more vertices than one OpenGL draw takes (counted in 64 bits, so they cannot wrap).
 std::pair<GLenum, UINT> primitiveVertices(D3DPRIMITIVETYPE type, UINT count)
 {
+    const std::uint64_t primitives = count;
+    std::pair<GLenum, std::uint64_t> draw = {GL_TRIANGLES, 0};
     switch (type) {
     case D3DPT_POINTLIST:
-        return {GL_POINTS, count};
+        draw = {GL_POINTS, primitives};
+        break;
     case D3DPT_LINELIST:
-        return {GL_LINES, count * 2};
+        draw = {GL_LINES, primitives * 2};
+        break;
     case D3DPT_LINESTRIP:
-        return {GL_LINE_STRIP, count + 1};
+        draw = {GL_LINE_STRIP, primitives + 1};
+        break;
     case D3DPT_TRIANGLELIST:
-        return {GL_TRIANGLES, count * 3};
+        draw = {GL_TRIANGLES, primitives * 3};
+        break;
     case D3DPT_TRIANGLESTRIP:
-        return {GL_TRIANGLE_STRIP, count + 2};
+        draw = {GL_TRIANGLE_STRIP, primitives + 2};
+        break;
     case D3DPT_TRIANGLEFAN:
-        return {GL_TRIANGLE_FAN, count + 2};
+        draw = {GL_TRIANGLE_FAN, primitives + 2};
+        break;
     }
-    return {GL_TRIANGLES, 0};
+    if (draw.second > std::uint64_t(std::numeric_limits<GLsizei>::max()))
+        return {GL_TRIANGLES, 0};
+    return {draw.first, UINT(draw.second)};
+}
+
+// The texture coordinates a stage's states ask for: which set or camera-space vector, and how
+// many components go through the texture transform.
+void readCoordinates(const std::array<DWORD, stageStateCount>& ts, FixedFunctionStage& stage)
+{
+    const DWORD index = ts[D3DTSS_TEXCOORDINDEX];
+    stage.coordIndex = BYTE(index & 7);
+    if ((index & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACEPOSITION)
+        stage.coordSource = CoordSource::CameraSpacePosition;
+    else if ((index & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACENORMAL)
+        stage.coordSource = CoordSource::CameraSpaceNormal;
+    stage.transformCount = BYTE(std::min<DWORD>(ts[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF, 4));
+}
+
+// A bound surface handed out; D3DERR_NOTFOUND with null when none is bound.
+HRESULT handOutSurface(const BindingRef<Surface>& surface, IDirect3DSurface9** result)
+{
+    const HRESULT handed = handOut(surface.get(), result);
+    return SUCCEEDED(handed) && !surface ? D3DERR_NOTFOUND : handed;
 }
 
 bool onGuiThread()
@@ -188,25 +221,36 @@ HRESULT Device::initialize(D3DPRESENT_PARAMETERS& parameters)
 {
     if (!context.isValid())
         return D3DERR_NOTAVAILABLE;
-    HWND window = parameters.hDeviceWindow ? parameters.hDeviceWindow : creation.hFocusWindow;
-    // Only a device on the GUI thread may show frames; others keep their images in memory.
-    if (onGuiThread()) {
-        if (QWidget* widget = windowhandles::widgetFor(window))
-            presenter = std::make_unique<WidgetPresenter>(widget);
-    }
+    attachPresenter(parameters);
     return buildSwapChain(parameters);
 }
 
+void Device::attachPresenter(const D3DPRESENT_PARAMETERS& parameters)
+{
+    presenter.reset();
+    // Only a device on the GUI thread may show frames; others keep their images in memory.
+    if (!onGuiThread())
+        return;
+    HWND window = parameters.hDeviceWindow ? parameters.hDeviceWindow : creation.hFocusWindow;
+    if (QWidget* widget = windowhandles::widgetFor(window))
+        presenter = std::make_unique<WidgetPresenter>(widget);
+}
+
 void Device::lastApplicationRelease()
+{
+    dropRecordingBlock();
+    dropBindings();
+    backBufferSurface.reset(nullptr);
+    autoDepthStencil.reset(nullptr);
+    presenter.reset();
+}
+
+void Device::dropRecordingBlock()
 {
     if (recordingBlock) {
         recordingBlock->Release();
         recordingBlock = nullptr;
     }
-    dropBindings();
-    backBufferSurface.reset(nullptr);
-    autoDepthStencil.reset(nullptr);
-    presenter.reset();
 }
 
 void Device::dropBindings()
@@ -257,21 +301,15 @@ HRESULT Device::buildSwapChain(const D3DPRESENT_PARAMETERS& requested)
 
     const UINT width = parameters.BackBufferWidth;
     const UINT height = parameters.BackBufferHeight;
-    auto* back = new Surface(
-        *this,
-        std::make_unique<ImageStorage>(*this, ImageStorage::Kind::Surface, *colour, width, height,
-                                       1, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, samples),
-        "back buffer");
+    auto* back = new Surface(*this, *colour, width, height, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
+                             samples, "back buffer");
     backBufferSurface.reset(back);
     back->Release();
     autoDepthStencil.reset(nullptr);
     if (depth) {
         auto* depthSurface =
-            new Surface(*this,
-                        std::make_unique<ImageStorage>(*this, ImageStorage::Kind::Surface, *depth,
-                                                       width, height, 1, D3DUSAGE_DEPTHSTENCIL,
-                                                       D3DPOOL_DEFAULT, samples),
-                        "automatic depth-stencil surface");
+            new Surface(*this, *depth, width, height, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
+                        samples, "automatic depth-stencil surface");
         autoDepthStencil.reset(depthSurface);
         depthSurface->Release();
     }
@@ -302,11 +340,7 @@ HRESULT Device::TestCooperativeLevel()
 
 HRESULT Device::GetDirect3D(IDirect3D9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    direct3D->AddRef();
-    *result = direct3D.get();
-    return D3D_OK;
+    return handOut(direct3D.get(), result);
 }
 
 HRESULT Device::GetDeviceCaps(D3DCAPS9* caps)
@@ -352,16 +386,8 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters)
     }
     if (!makeCurrent())
         return D3DERR_INVALIDCALL;
-    if (recordingBlock) {
-        recordingBlock->Release();
-        recordingBlock = nullptr;
-    }
-    HWND window = parameters->hDeviceWindow ? parameters->hDeviceWindow : creation.hFocusWindow;
-    presenter.reset();
-    if (onGuiThread()) {
-        if (QWidget* widget = windowhandles::widgetFor(window))
-            presenter = std::make_unique<WidgetPresenter>(widget);
-    }
+    dropRecordingBlock();
+    attachPresenter(*parameters);
     dropBindings();
     const HRESULT result = buildSwapChain(*parameters);
     if (FAILED(result))
@@ -399,8 +425,8 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     }
     if (!makeCurrent())
         return D3DERR_INVALIDCALL;
-    if (std::optional<QImage> frame = readSurface(*backBufferSurface)) {
-        presentedFrame = *frame;
+    if (QImage frame = readSurface(*backBufferSurface); !frame.isNull()) {
+        presentedFrame = std::move(frame);
         if (presenter)
             presenter->show(presentedFrame);
     }
@@ -526,12 +552,10 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
         return D3DERR_INVALIDCALL;
     if (info->compressed && (width % 4 != 0 || height % 4 != 0))
         return D3DERR_INVALIDCALL;
-    const UINT fullChain = ImageStorage::fullChainLength(width, height);
-    if (levels == 0 || levels > fullChain)
-        levels = fullChain;
     if (!makeCurrent())
         return D3DERR_INVALIDCALL;
-    *texture = new Texture(*this, *info, width, height, levels, usage, pool);
+    *texture = new Texture(*this, *info, width, height,
+                           ImageStorage::levelCountFor(levels, width, height), usage, pool);
     return D3D_OK;
 }
 
@@ -548,12 +572,11 @@ HRESULT Device::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3D
         return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT)
         return D3DERR_INVALIDCALL;
-    const UINT fullChain = ImageStorage::fullChainLength(edgeLength, edgeLength);
-    if (levels == 0 || levels > fullChain)
-        levels = fullChain;
     if (!makeCurrent())
         return D3DERR_INVALIDCALL;
-    *cubeTexture = new CubeTexture(*this, *info, edgeLength, levels, usage, pool);
+    *cubeTexture =
+        new CubeTexture(*this, *info, edgeLength,
+                        ImageStorage::levelCountFor(levels, edgeLength, edgeLength), usage, pool);
     return D3D_OK;
 }
 
@@ -604,9 +627,7 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
     if (!makeCurrent())
         return D3DERR_INVALIDCALL;
     *surface = new Surface(
-        *this,
-        std::make_unique<ImageStorage>(*this, ImageStorage::Kind::Surface, *info, width, height, 1,
-                                       D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, samples),
+        *this, *info, width, height, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, samples,
         "depth-stencil surface " + std::to_string(width) + "x" + std::to_string(height));
     return D3D_OK;
 }
@@ -620,9 +641,7 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT f
     const FormatInfo* info = findFormat(format);
     if (!info || info->depth || !direct3D->formatSupported(0, D3DRTYPE_SURFACE, format))
         return D3DERR_INVALIDCALL;
-    *surface = new Surface(*this,
-                           std::make_unique<ImageStorage>(*this, ImageStorage::Kind::Surface, *info,
-                                                          width, height, 1, 0, pool, 0),
+    *surface = new Surface(*this, *info, width, height, 0, pool, 0,
                            "offscreen plain surface " + std::to_string(width) + "x" +
                                std::to_string(height));
     return D3D_OK;
@@ -664,15 +683,9 @@ HRESULT Device::SetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9* surf
 
 HRESULT Device::GetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9** result)
 {
-    if (renderTargetIndex != 0 || !result)
+    if (renderTargetIndex != 0)
         return D3DERR_INVALIDCALL;
-    if (!renderTarget) {
-        *result = nullptr;
-        return D3DERR_NOTFOUND;
-    }
-    renderTarget->AddRef();
-    *result = renderTarget.get();
-    return D3D_OK;
+    return handOutSurface(renderTarget, result);
 }
 
 HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface)
@@ -687,15 +700,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface)
 
 HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    if (!depthStencil) {
-        *result = nullptr;
-        return D3DERR_NOTFOUND;
-    }
-    depthStencil->AddRef();
-    *result = depthStencil.get();
-    return D3D_OK;
+    return handOutSurface(depthStencil, result);
 }
 
 HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTargetSurface,
@@ -719,7 +724,7 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTargetSurface,
     return D3D_OK;
 }
 
-std::optional<QImage> Device::readSurface(Surface& surface)
+QImage Device::readSurface(Surface& surface)
 {
     const UINT width = surface.width();
     const UINT height = surface.height();
@@ -730,11 +735,11 @@ std::optional<QImage> Device::readSurface(Surface& surface)
     if (surface.storage().gpuOnly()) {
         if (!makeCurrent() || !surface.storage().readGpu(surface.face(), surface.level(), rows,
                                                          GL_BGRA, GL_UNSIGNED_BYTE, 4))
-            return std::nullopt;
+            return {};
     } else if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
         rows = surface.storage().memory(surface.face(), surface.level());
     } else {
-        return std::nullopt;
+        return {};
     }
     for (UINT row = 0; row < height; ++row)
         std::memcpy(image.scanLine(int(row)), rows.data() + size_t(row) * width * 4,
@@ -897,12 +902,10 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 
 HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
 {
-    if (stage >= stageCount || !texture)
+    if (stage >= stageCount)
         return D3DERR_INVALIDCALL;
-    *texture = state.textures[stage] ? state.textures[stage]->baseInterface() : nullptr;
-    if (*texture)
-        (*texture)->AddRef();
-    return D3D_OK;
+    return handOut(state.textures[stage] ? state.textures[stage]->baseInterface() : nullptr,
+                   texture);
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
@@ -1090,18 +1093,6 @@ HRESULT Device::bindShader(BindingRef<Shader> DeviceState::*slot, bool StateMask
     return D3D_OK;
 }
 
-// Hands out the bound shader with a reference of its own.
-template <typename Interface, typename Shader>
-HRESULT Device::boundShader(const BindingRef<Shader>& slot, Interface** shader) const
-{
-    if (!shader)
-        return D3DERR_INVALIDCALL;
-    *shader = slot.get();
-    if (*shader)
-        (*shader)->AddRef();
-    return D3D_OK;
-}
-
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
 {
     return bindShader(&DeviceState::vertexShader, &StateMask::vertexShader,
@@ -1110,7 +1101,7 @@ HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
 
 HRESULT Device::GetVertexShader(IDirect3DVertexShader9** shader)
 {
-    return boundShader(state.vertexShader, shader);
+    return handOut(state.vertexShader.get(), shader);
 }
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader)
@@ -1121,65 +1112,69 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader)
 
 HRESULT Device::GetPixelShader(IDirect3DPixelShader9** shader)
 {
-    return boundShader(state.pixelShader, shader);
+    return handOut(state.pixelShader.get(), shader);
 }
 
 namespace {
 
-template <size_t Count>
-bool validRange(UINT start, UINT count, const std::array<std::array<float, 4>, Count>&)
+template <std::size_t Count> bool validRange(UINT start, UINT count)
 {
     return start <= Count && count <= Count - start;
 }
 
+template <std::size_t Count>
+HRESULT copyConstants(const ConstantRegisters<Count>& registers, UINT start, float* data,
+                      UINT count)
+{
+    if (!data || !validRange<Count>(start, count))
+        return D3DERR_INVALIDCALL;
+    for (UINT i = 0; i < count; ++i)
+        std::copy_n(registers[start + i].begin(), 4, data + 4 * i);
+    return D3D_OK;
+}
+
 } // namespace
+
+// Sets shader constant registers, or records them into the state block being recorded.
+template <std::size_t Count>
+HRESULT Device::setConstants(ConstantRegisters<Count> DeviceState::*registers,
+                             std::bitset<Count> StateMask::*recorded, bool& uploadNeeded,
+                             UINT start, const float* data, UINT count)
+{
+    if (!data || !validRange<Count>(start, count))
+        return D3DERR_INVALIDCALL;
+    StateMask* mask = recordingMask();
+    ConstantRegisters<Count>& values = (mask ? target() : state).*registers;
+    for (UINT i = 0; i < count; ++i) {
+        std::copy_n(data + 4 * i, 4, values[start + i].begin());
+        if (mask)
+            (mask->*recorded).set(start + i);
+    }
+    if (!mask)
+        uploadNeeded = true;
+    return D3D_OK;
+}
 
 HRESULT Device::SetVertexShaderConstantF(UINT startRegister, const float* data, UINT count)
 {
-    if (!data || !validRange(startRegister, count, state.vertexConstants))
-        return D3DERR_INVALIDCALL;
-    DeviceState& values = recordingBlock ? target() : state;
-    for (UINT i = 0; i < count; ++i) {
-        std::copy_n(data + 4 * i, 4, values.vertexConstants[startRegister + i].begin());
-        if (StateMask* mask = recordingMask())
-            mask->vertexConstants.set(startRegister + i);
-    }
-    if (!recordingBlock)
-        vertexConstantsDirty = true;
-    return D3D_OK;
+    return setConstants(&DeviceState::vertexConstants, &StateMask::vertexConstants,
+                        vertexConstantsDirty, startRegister, data, count);
 }
 
 HRESULT Device::GetVertexShaderConstantF(UINT startRegister, float* data, UINT count)
 {
-    if (!data || !validRange(startRegister, count, state.vertexConstants))
-        return D3DERR_INVALIDCALL;
-    for (UINT i = 0; i < count; ++i)
-        std::copy_n(state.vertexConstants[startRegister + i].begin(), 4, data + 4 * i);
-    return D3D_OK;
+    return copyConstants(state.vertexConstants, startRegister, data, count);
 }
 
 HRESULT Device::SetPixelShaderConstantF(UINT startRegister, const float* data, UINT count)
 {
-    if (!data || !validRange(startRegister, count, state.pixelConstants))
-        return D3DERR_INVALIDCALL;
-    DeviceState& values = recordingBlock ? target() : state;
-    for (UINT i = 0; i < count; ++i) {
-        std::copy_n(data + 4 * i, 4, values.pixelConstants[startRegister + i].begin());
-        if (StateMask* mask = recordingMask())
-            mask->pixelConstants.set(startRegister + i);
-    }
-    if (!recordingBlock)
-        pixelConstantsDirty = true;
-    return D3D_OK;
+    return setConstants(&DeviceState::pixelConstants, &StateMask::pixelConstants,
+                        pixelConstantsDirty, startRegister, data, count);
 }
 
 HRESULT Device::GetPixelShaderConstantF(UINT startRegister, float* data, UINT count)
 {
-    if (!data || !validRange(startRegister, count, state.pixelConstants))
-        return D3DERR_INVALIDCALL;
-    for (UINT i = 0; i < count; ++i)
-        std::copy_n(state.pixelConstants[startRegister + i].begin(), 4, data + 4 * i);
-    return D3D_OK;
+    return copyConstants(state.pixelConstants, startRegister, data, count);
 }
 
 // Vertex input and drawing
@@ -1201,12 +1196,7 @@ HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
 
 HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration)
 {
-    if (!declaration)
-        return D3DERR_INVALIDCALL;
-    *declaration = state.declaration.get();
-    if (*declaration)
-        (*declaration)->AddRef();
-    return D3D_OK;
+    return handOut(state.declaration.get(), declaration);
 }
 
 HRESULT Device::SetFVF(DWORD fvf)
@@ -1306,15 +1296,8 @@ FixedFunctionKey Device::buildKey(const VertexLayout& layout) const
             stage.texture = texture->storage().kind() == ImageStorage::Kind::Cube
                                 ? StageTexture::Cube
                                 : StageTexture::Flat;
-        const DWORD index = ts[D3DTSS_TEXCOORDINDEX];
-        stage.coordIndex = BYTE(index & 7);
-        if ((index & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACEPOSITION)
-            stage.coordSource = CoordSource::CameraSpacePosition;
-        else if ((index & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACENORMAL)
-            stage.coordSource = CoordSource::CameraSpaceNormal;
-        const DWORD flags = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
-        stage.transformCount = BYTE(std::min<DWORD>(flags & 0xFF, 4));
-        stage.projected = (flags & D3DTTFF_PROJECTED) != 0;
+        readCoordinates(ts, stage);
+        stage.projected = (ts[D3DTSS_TEXTURETRANSFORMFLAGS] & D3DTTFF_PROJECTED) != 0;
         key.activeStages = BYTE(s + 1);
     }
     return key;
@@ -1390,19 +1373,11 @@ bool Device::applyShaderProgram(const FixedFunctionKey& stateKey)
         key.fixedFunction.alphaFunc = D3DCMP_ALWAYS;
         key.fixedFunction.activeStages = BYTE(stageCount);
         for (DWORD s = 0; s < stageCount; ++s) {
-            const auto& ts = state.stageStates[s];
             FixedFunctionStage stage;
             stage.colorOp = stage.alphaOp = D3DTOP_SELECTARG1;
             stage.colorArgs[1] = stage.alphaArgs[1] = D3DTA_TEXTURE;
             stage.texture = StageTexture::Flat;
-            const DWORD index = ts[D3DTSS_TEXCOORDINDEX];
-            stage.coordIndex = BYTE(index & 7);
-            if ((index & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACEPOSITION)
-                stage.coordSource = CoordSource::CameraSpacePosition;
-            else if ((index & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACENORMAL)
-                stage.coordSource = CoordSource::CameraSpaceNormal;
-            stage.transformCount =
-                BYTE(std::min<DWORD>(ts[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF, 4));
+            readCoordinates(state.stageStates[s], stage);
             key.fixedFunction.stages[s] = stage;
         }
     } else if (!pixelShader) {
@@ -1544,9 +1519,7 @@ void Device::applyTextures()
             continue;
         ImageStorage& storage = texture->storage();
         glActiveTexture(GL_TEXTURE0 + s);
-        const GLuint name = storage.glTexture();
-        glBindTexture(
-            storage.kind() == ImageStorage::Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, name);
+        glBindTexture(storage.textureTarget(), storage.glTexture());
         if (!samplerDirty[s])
             continue;
         samplerDirty[s] = false;
@@ -1635,7 +1608,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVer
     const auto [mode, indices] = primitiveVertices(primitiveType, primitiveCount);
     if (indices == 0 || !state.indices)
         return D3DERR_INVALIDCALL;
-    if ((startIndex + indices) * 2 > state.indices->storage().length())
+    if ((std::uint64_t(startIndex) + indices) * 2 > state.indices->storage().length())
         return D3DERR_INVALIDCALL;
     if (lost())
         return D3D_OK;

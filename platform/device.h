@@ -142,7 +142,8 @@ public:
     const DeviceState& currentState() const { return state; }
     UINT liveDefaultPoolResources() const;
     void scriptLoss(const LossScript& script);
-    std::optional<QImage> readSurface(Surface& surface);
+    // The surface as ARGB32, top row first; a null image when it cannot be read.
+    QImage readSurface(Surface& surface);
     const QImage& lastPresentedFrame() const { return presentedFrame; }
     Surface* backBuffer() const { return backBufferSurface.get(); }
 
@@ -157,7 +158,10 @@ private:
     ~Device() override;
     void lastApplicationRelease() override;
 
+    // Shows frames in the parameters' window, when there is one and this is the GUI thread.
+    void attachPresenter(const D3DPRESENT_PARAMETERS& parameters);
     HRESULT buildSwapChain(const D3DPRESENT_PARAMETERS& parameters);
+    void dropRecordingBlock();
     void dropBindings();
     bool recording() const { return recordingBlock != nullptr; }
     DeviceState& target() const;
@@ -165,8 +169,10 @@ private:
     template <typename Shader>
     HRESULT bindShader(BindingRef<Shader> DeviceState::*slot, bool StateMask::*recorded,
                        Shader* object);
-    template <typename Interface, typename Shader>
-    HRESULT boundShader(const BindingRef<Shader>& slot, Interface** shader) const;
+    template <std::size_t Count>
+    HRESULT setConstants(ConstantRegisters<Count> DeviceState::*registers,
+                         std::bitset<Count> StateMask::*recorded, bool& uploadNeeded, UINT start,
+                         const float* data, UINT count);
     bool lost() const { return cooperation != Cooperation::Operational; }
 
     HRESULT prepareDraw();
@@ -220,7 +226,6 @@ private:
     bool framebufferDirty = true;
     std::array<bool, stageCount> samplerDirty{};
     GLuint boundProgram = 0;
-    GLuint boundIndexBuffer = 0;
 
     QImage presentedFrame;
 };

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 
 struct IDirect3DPixelShader9;
 struct IDirect3DVertexShader9;
@@ -33,6 +34,9 @@ inline constexpr DWORD transformSlotCount = 11;
 int transformSlot(D3DTRANSFORMSTATETYPE state);
 D3DTRANSFORMSTATETYPE transformOfSlot(int slot);
 
+// Shader constant registers of four floats each.
+template <std::size_t Count> using ConstantRegisters = std::array<std::array<float, 4>, Count>;
+
 struct DeviceState
 {
     std::array<DWORD, renderStateCount> renderStates{};
@@ -51,8 +55,8 @@ struct DeviceState
     D3DVIEWPORT9 viewport{};
     BindingRef<VertexShader> vertexShader;
     BindingRef<PixelShader> pixelShader;
-    std::array<std::array<float, 4>, vertexConstantCount> vertexConstants{};
-    std::array<std::array<float, 4>, pixelConstantCount> pixelConstants{};
+    ConstantRegisters<vertexConstantCount> vertexConstants{};
+    ConstantRegisters<pixelConstantCount> pixelConstants{};
 
     // Direct3D 9's state of a new or reset device.
     static DeviceState defaults(bool autoDepthStencil, UINT width, UINT height);

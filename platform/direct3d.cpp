@@ -15,6 +15,12 @@ bool validAdapter(UINT adapter, D3DDEVTYPE deviceType)
     return adapter == 0 && deviceType == D3DDEVTYPE_HAL;
 }
 
+// The formats a display mode can have: the back-buffer formats without alpha.
+bool isDisplayFormat(D3DFORMAT format)
+{
+    return Direct3D::isBackBufferFormat(format) && format != D3DFMT_A8R8G8B8;
+}
+
 } // namespace
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion)
@@ -68,7 +74,7 @@ HRESULT Direct3D::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIE
 
 UINT Direct3D::GetAdapterModeCount(UINT adapter, D3DFORMAT format)
 {
-    if (adapter != 0 || !isBackBufferFormat(format) || format == D3DFMT_A8R8G8B8)
+    if (adapter != 0 || !isDisplayFormat(format))
         return 0;
     return UINT(d3d9test::adapterProfile().modeSizes.size());
 }
@@ -97,8 +103,7 @@ HRESULT Direct3D::CheckDeviceType(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT
 {
     if (!validAdapter(adapter, deviceType))
         return D3DERR_INVALIDCALL;
-    if (!isBackBufferFormat(displayFormat) || displayFormat == D3DFMT_A8R8G8B8 ||
-        !isBackBufferFormat(backBufferFormat))
+    if (!isDisplayFormat(displayFormat) || !isBackBufferFormat(backBufferFormat))
         return D3DERR_NOTAVAILABLE;
     return D3D_OK;
 }
@@ -110,7 +115,7 @@ bool Direct3D::formatSupported(DWORD usage, D3DRESOURCETYPE resourceType, D3DFOR
         return false;
     const AdapterProfile& profile = d3d9test::adapterProfile();
     const FormatInfo* info = findFormat(format);
-    if (!info || format == D3DFMT_INDEX16)
+    if (!info)
         return false;
     if ((info->compressed && !profile.dxt1) || (format == D3DFMT_A8 && !profile.a8Texture))
         return false;

@@ -71,20 +71,3 @@ bool EglContext::makeCurrent()
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
     return true;
 }
-
-std::string EglContext::rendererName()
-{
-    EGLContext previous = eglGetCurrentContext();
-    EGLDisplay previousDisplay = eglGetCurrentDisplay();
-    std::string name;
-    {
-        EglContext probe;
-        if (probe.isValid()) {
-            const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-            name = text ? text : "";
-        }
-    }
-    if (previous != EGL_NO_CONTEXT)
-        eglMakeCurrent(previousDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, previous);
-    return name;
-}

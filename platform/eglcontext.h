@@ -2,7 +2,6 @@
 // to the thread that created it. Drawing goes into framebuffer objects; there is no window surface.
 #pragma once
 
-#include <string>
 #include <thread>
 
 using EGLDisplay = void*;
@@ -19,12 +18,10 @@ public:
     bool isValid() const { return context != nullptr; }
     // Makes the context current; false when called from another thread than the creating one.
     bool makeCurrent();
-    bool onCreatingThread() const { return std::this_thread::get_id() == creatingThread; }
-
-    // The renderer string of a throw-away context, or empty when none can be made.
-    static std::string rendererName();
 
 private:
+    bool onCreatingThread() const { return std::this_thread::get_id() == creatingThread; }
+
     EGLDisplay display = nullptr;
     EGLContext context = nullptr;
     std::thread::id creatingThread;

@@ -17,12 +17,12 @@ FormatInfo colour(D3DFORMAT format, UINT bytes, GLenum internalFormat, GLenum up
     return info;
 }
 
-const std::array<FormatInfo, 13>& formats()
+const std::array<FormatInfo, 12>& formats()
 {
-    static const std::array<FormatInfo, 13> table = [] {
+    static const std::array<FormatInfo, 12> table = [] {
         constexpr std::array<GLint, 4> rgba = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
         constexpr std::array<GLint, 4> rgb1 = {GL_RED, GL_GREEN, GL_BLUE, GL_ONE};
-        std::array<FormatInfo, 13> t;
+        std::array<FormatInfo, 12> t;
         t[0] = colour(D3DFMT_A8R8G8B8, 4, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, rgba, true);
         t[1] = colour(D3DFMT_X8R8G8B8, 4, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, rgb1, true);
         t[2] = colour(D3DFMT_R5G6B5, 2, GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rgb1, true);
@@ -44,13 +44,10 @@ const std::array<FormatInfo, 13>& formats()
                       rgba, false);
         t[8].depth = t[9].depth = true;
         t[8].texture = t[9].texture = false;
-        t[11] = colour(D3DFMT_DXT3, 16, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, rgba, false);
-        t[12] = colour(D3DFMT_DXT5, 16, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, rgba, false);
-        t[11].blockSize = t[12].blockSize = 4;
-        t[11].compressed = t[12].compressed = true;
-        t[10] = FormatInfo{};
-        t[10].format = D3DFMT_INDEX16;
-        t[10].bytesPerBlock = 2;
+        t[10] = colour(D3DFMT_DXT3, 16, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, rgba, false);
+        t[11] = colour(D3DFMT_DXT5, 16, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, rgba, false);
+        t[10].blockSize = t[11].blockSize = 4;
+        t[10].compressed = t[11].compressed = true;
         return t;
     }();
     return table;

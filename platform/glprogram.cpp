@@ -1,7 +1,26 @@
 #include "glprogram.h"
 
+#include "fixedfunctionuniforms.h"
+
 #include <algorithm>
 #include <vector>
+
+namespace {
+
+using GetParameter = void (*)(GLuint, GLenum, GLint*);
+using GetInfoLog = void (*)(GLuint, GLsizei, GLsizei*, GLchar*);
+
+// The compiler's or linker's message about a shader or program.
+std::string infoLog(GLuint object, GetParameter getParameter, GetInfoLog getInfoLog)
+{
+    GLint length = 0;
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> message(size_t(std::max(length, 1)), '\0');
+    getInfoLog(object, GLsizei(message.size()), nullptr, message.data());
+    return message.data();
+}
+
+} // namespace
 
 namespace glprogram {
 
@@ -15,11 +34,7 @@ GLuint compile(GLenum type, const std::string& source, std::string& log)
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok)
         return shader;
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> message(size_t(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, GLsizei(message.size()), nullptr, message.data());
-    log = message.data();
+    log = infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
 }
@@ -34,13 +49,22 @@ GLuint link(GLuint vertexShader, GLuint fragmentShader, std::string& log)
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok)
         return program;
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> message(size_t(std::max(length, 1)), '\0');
-    glGetProgramInfoLog(program, GLsizei(message.size()), nullptr, message.data());
-    log = message.data();
+    log = infoLog(program, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(program);
     return 0;
+}
+
+void bindDeviceSlots(GLuint program)
+{
+    const GLuint block = glGetUniformBlockIndex(program, "FixedFunction");
+    if (block != GL_INVALID_INDEX)
+        glUniformBlockBinding(program, block, fixedFunctionUniformBinding);
+    glUseProgram(program);
+    for (int s = 0; s < 8; ++s) {
+        const GLint location = glGetUniformLocation(program, ("s" + std::to_string(s)).c_str());
+        if (location >= 0)
+            glUniform1i(location, s);
+    }
 }
 
 } // namespace glprogram

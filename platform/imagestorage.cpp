@@ -50,15 +50,15 @@ ImageStorage::~ImageStorage()
         glDeleteRenderbuffers(1, &renderbuffer);
 }
 
-UINT ImageStorage::fullChainLength(UINT width, UINT height)
+UINT ImageStorage::levelCountFor(UINT requested, UINT width, UINT height)
 {
-    UINT length = 1;
+    UINT fullChain = 1;
     while (width > 1 || height > 1) {
         width = std::max(1u, width / 2);
         height = std::max(1u, height / 2);
-        ++length;
+        ++fullChain;
     }
-    return length;
+    return requested == 0 || requested > fullChain ? fullChain : requested;
 }
 
 UINT ImageStorage::width(UINT level) const
@@ -141,9 +141,7 @@ void ImageStorage::createGlObject()
                                   GLsizei(baseHeight));
         return;
     }
-    const GLenum target = storageKind == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    glGenTextures(1, &texture);
-    glBindTexture(target, texture);
+    createTexture();
     for (UINT face = 0; face < faceCount(); ++face) {
         for (UINT level = 0; level < levels; ++level)
             glTexImage2D(faceTarget(storageKind, face), GLint(level),
@@ -151,22 +149,22 @@ void ImageStorage::createGlObject()
                          GLsizei(height(level)), 0, formatInfo.uploadFormat, formatInfo.uploadType,
                          nullptr);
     }
-    glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
-    glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, formatInfo.swizzle.data());
+}
+
+void ImageStorage::createTexture()
+{
+    glGenTextures(1, &texture);
+    glBindTexture(textureTarget(), texture);
+    glTexParameteri(textureTarget(), GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
+    glTexParameteriv(textureTarget(), GL_TEXTURE_SWIZZLE_RGBA, formatInfo.swizzle.data());
 }
 
 void ImageStorage::upload()
 {
-    const GLenum target = storageKind == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    const bool created = texture != 0;
-    if (!created) {
-        glGenTextures(1, &texture);
-        glBindTexture(target, texture);
-        glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
-        glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, formatInfo.swizzle.data());
-    } else {
-        glBindTexture(target, texture);
-    }
+    if (texture)
+        glBindTexture(textureTarget(), texture);
+    else
+        createTexture();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (UINT face = 0; face < faceCount(); ++face) {
         for (UINT level = 0; level < levels; ++level) {
@@ -201,9 +199,8 @@ void ImageStorage::generateMipLevels()
 {
     if (!texture || levels < 2 || !device.makeCurrent())
         return;
-    const GLenum target = storageKind == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    glBindTexture(target, texture);
-    glGenerateMipmap(target);
+    glBindTexture(textureTarget(), texture);
+    glGenerateMipmap(textureTarget());
 }
 
 void ImageStorage::attach(GLenum attachment, UINT face, UINT level)

@@ -28,8 +28,9 @@ public:
     ImageStorage(const ImageStorage&) = delete;
     ImageStorage& operator=(const ImageStorage&) = delete;
 
-    // The number of mip levels of a full chain down to 1x1.
-    static UINT fullChainLength(UINT width, UINT height);
+    // The mip levels a texture of the size gets for the requested count: the full chain down to
+    // 1x1 when 0 or more than the full chain is asked for.
+    static UINT levelCountFor(UINT requested, UINT width, UINT height);
 
     Kind kind() const { return storageKind; }
     const FormatInfo& format() const { return formatInfo; }
@@ -39,7 +40,6 @@ public:
     UINT height(UINT level) const;
     DWORD usage() const { return resourceUsage; }
     D3DPOOL pool() const { return resourcePool; }
-    UINT samples() const { return sampleCount; }
     bool gpuOnly() const { return cpuImages.empty(); }
     bool lockable() const;
     D3DSURFACE_DESC describe(UINT level, D3DRESOURCETYPE type) const;
@@ -50,6 +50,10 @@ public:
 
     // Uploads changed levels and returns the OpenGL texture (0 for surfaces and renderbuffers).
     GLuint glTexture();
+    GLenum textureTarget() const
+    {
+        return storageKind == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    }
     // Refills levels 1 and below of a render-target texture from level 0 of each face.
     void generateMipLevels();
     // Attaches one face and level to the bound draw framebuffer.
@@ -61,6 +65,8 @@ public:
 
 private:
     void createGlObject();
+    // Makes and binds the OpenGL texture with its level range and channel swizzle.
+    void createTexture();
     void upload();
 
     Device& device;

@@ -16,11 +16,7 @@ IndexBuffer::~IndexBuffer()
 
 HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    device->AddRef();
-    *result = device.get();
-    return D3D_OK;
+    return handOut(device.get(), result);
 }
 
 HRESULT IndexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags)
@@ -43,6 +39,6 @@ HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)
 
 std::string IndexBuffer::creationTag() const
 {
-    return "index buffer of " + std::to_string(bytes.length()) + " bytes, FVF " +
+    return "index buffer of " + std::to_string(bytes.length()) + " bytes, format " +
            std::to_string(format) + ", usage " + std::to_string(usage);
 }

@@ -8,8 +8,8 @@ class Presenter
 {
 public:
     virtual ~Presenter() = default;
-    // Shows the frame; false when the window is gone.
-    virtual bool show(const QImage& frame) = 0;
+    // Shows the frame; nothing happens once the window is gone.
+    virtual void show(const QImage& frame) = 0;
     // The client size of the device window in pixels; 0x0 when the window is gone.
     virtual int clientWidth() const = 0;
     virtual int clientHeight() const = 0;

@@ -11,7 +11,6 @@ public:
     explicit PresenterWidget(QWidget* parent);
 
     void setFrame(const QImage& frame);
-    const QImage& frame() const { return shown; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

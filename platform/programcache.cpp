@@ -1,7 +1,6 @@
 #include "programcache.h"
 
 #include "ffshadergen.h"
-#include "fixedfunctionuniforms.h"
 #include "glprogram.h"
 #include "layerlog.h"
 
@@ -31,17 +30,8 @@ GLuint link(const GeneratedShaders& sources)
     }
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    if (!program)
-        return 0;
-    const GLuint block = glGetUniformBlockIndex(program, "FixedFunction");
-    if (block != GL_INVALID_INDEX)
-        glUniformBlockBinding(program, block, fixedFunctionUniformBinding);
-    glUseProgram(program);
-    for (int s = 0; s < 8; ++s) {
-        const GLint location = glGetUniformLocation(program, ("s" + std::to_string(s)).c_str());
-        if (location >= 0)
-            glUniform1i(location, s);
-    }
+    if (program)
+        glprogram::bindDeviceSlots(program);
     return program;
 }
 

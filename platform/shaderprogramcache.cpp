@@ -1,7 +1,6 @@
 #include "shaderprogramcache.h"
 
 #include "ffshadergen.h"
-#include "fixedfunctionuniforms.h"
 #include "glprogram.h"
 #include "layerlog.h"
 
@@ -47,16 +46,7 @@ const ShaderProgram& ShaderProgramCache::program(const ShaderProgramKey& key, GL
     if (!result.program) {
         LAYER_LOG("Shader program does not link: " + log, 24);
     } else {
-        const GLuint block = glGetUniformBlockIndex(result.program, "FixedFunction");
-        if (block != GL_INVALID_INDEX)
-            glUniformBlockBinding(result.program, block, fixedFunctionUniformBinding);
-        glUseProgram(result.program);
-        for (int s = 0; s < 8; ++s) {
-            const GLint location =
-                glGetUniformLocation(result.program, ("s" + std::to_string(s)).c_str());
-            if (location >= 0)
-                glUniform1i(location, s);
-        }
+        glprogram::bindDeviceSlots(result.program);
         result.vertexConstants = glGetUniformLocation(result.program, "vsConstants");
         result.pixelConstants = glGetUniformLocation(result.program, "psConstants");
     }

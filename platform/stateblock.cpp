@@ -19,11 +19,7 @@ StateBlock::~StateBlock()
 
 HRESULT StateBlock::GetDevice(IDirect3DDevice9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    device->AddRef();
-    *result = device.get();
-    return D3D_OK;
+    return handOut(device.get(), result);
 }
 
 HRESULT StateBlock::Capture()

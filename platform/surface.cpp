@@ -12,8 +12,12 @@ Surface::Surface(Device& owner, InternalReference& container, ImageStorage& stor
         owner.track(this);
 }
 
-Surface::Surface(Device& owner, std::unique_ptr<ImageStorage> storage, std::string tag)
-    : device(&owner), ownStorage(std::move(storage)), images(ownStorage.get()), tag(std::move(tag))
+Surface::Surface(Device& owner, const FormatInfo& format, UINT width, UINT height, DWORD usage,
+                 D3DPOOL pool, UINT samples, std::string tag)
+    : device(&owner),
+      ownStorage(std::make_unique<ImageStorage>(owner, ImageStorage::Kind::Surface, format, width,
+                                                height, 1, usage, pool, samples)),
+      images(ownStorage.get()), tag(std::move(tag))
 {
     if (images->pool() == D3DPOOL_DEFAULT)
         owner.track(this);
@@ -26,11 +30,7 @@ Surface::~Surface()
 
 HRESULT Surface::GetDevice(IDirect3DDevice9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    device->AddRef();
-    *result = device.get();
-    return D3D_OK;
+    return handOut(device.get(), result);
 }
 
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)

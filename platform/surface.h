@@ -16,8 +16,9 @@ public:
     // A level of a texture; the container stays alive while the surface exists.
     Surface(Device& device, InternalReference& container, ImageStorage& storage, UINT face,
             UINT level);
-    // A standalone surface with storage of its own.
-    Surface(Device& device, std::unique_ptr<ImageStorage> storage, std::string tag);
+    // A standalone surface with a single image of its own.
+    Surface(Device& device, const FormatInfo& format, UINT width, UINT height, DWORD usage,
+            D3DPOOL pool, UINT samples, std::string tag);
 
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }

@@ -20,11 +20,7 @@ Texture::~Texture()
 
 HRESULT Texture::GetDevice(IDirect3DDevice9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    device->AddRef();
-    *result = device.get();
-    return D3D_OK;
+    return handOut(device.get(), result);
 }
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)

@@ -16,11 +16,7 @@ VertexBuffer::~VertexBuffer()
 
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    device->AddRef();
-    *result = device.get();
-    return D3D_OK;
+    return handOut(device.get(), result);
 }
 
 HRESULT VertexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags)

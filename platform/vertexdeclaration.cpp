@@ -11,9 +11,5 @@ VertexDeclaration::~VertexDeclaration() = default;
 
 HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    device->AddRef();
-    *result = device.get();
-    return D3D_OK;
+    return handOut(device.get(), result);
 }

@@ -15,12 +15,10 @@ WidgetPresenter::~WidgetPresenter()
     delete view.data();
 }
 
-bool WidgetPresenter::show(const QImage& frame)
+void WidgetPresenter::show(const QImage& frame)
 {
-    if (!view)
-        return false;
-    view->setFrame(frame);
-    return true;
+    if (view)
+        view->setFrame(frame);
 }
 
 int WidgetPresenter::clientWidth() const

@@ -15,7 +15,7 @@ public:
     explicit WidgetPresenter(QWidget* window);
     ~WidgetPresenter() override;
 
-    bool show(const QImage& frame) override;
+    void show(const QImage& frame) override;
     int clientWidth() const override;
     int clientHeight() const override;
     int desktopX() const override;

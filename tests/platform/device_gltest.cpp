@@ -2,24 +2,7 @@
 // the texture stage table, alpha test and blending, fog, clip planes, render targets.
 #include "devicefixture.h"
 
-#include <bit>
-#include <cmath>
-
-namespace {
-
-D3DMATRIX identity()
-{
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
-DWORD bits(float value)
-{
-    return std::bit_cast<DWORD>(value);
-}
-
-} // namespace
+#include <cstring>
 
 using DeviceGLTest = DeviceFixture;
 
@@ -107,6 +90,41 @@ TEST_F(DeviceGLTest, DepthTestKeepsTheNearerQuad)
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     drawScreenQuad(0, 0, 32, 64, 0xFF00FF00, 0.6f);
     EXPECT_EQ(pixel(10, 10), 0xFF00FF00u);
+}
+
+TEST_F(DeviceGLTest, DrawCallsRefuseCountsThatWrapOrLeaveTheIndexBuffer)
+{
+    drawScreenQuad(0, 0, 64, 64, 0xFFFFFFFF); // binds four vertices as stream 0
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(6 * sizeof(WORD), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                        &indices, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    const WORD quad[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(data, quad, sizeof(quad));
+    indices->Unlock();
+    device->SetIndices(indices);
+    struct Case
+    {
+        UINT startIndex;
+        UINT primitiveCount;
+        HRESULT expected;
+    };
+    // 0x55555556 triangles are 0x100000002 indices: 2 once wrapped to 32 bits.
+    const Case cases[] = {{0, 2, D3D_OK},
+                          {1, 2, D3DERR_INVALIDCALL},
+                          {0x80000000u, 1, D3DERR_INVALIDCALL},
+                          {0, 0x55555556u, D3DERR_INVALIDCALL}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, c.startIndex,
+                                               c.primitiveCount),
+                  c.expected)
+            << c.startIndex << " + " << c.primitiveCount;
+    }
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 0x55555556u), D3DERR_INVALIDCALL);
+    device->SetIndices(nullptr);
+    indices->Release();
 }
 
 TEST_F(DeviceGLTest, TextureStageCombinationsGiveDirect3DResults)

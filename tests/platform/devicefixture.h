@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -74,6 +75,19 @@ void DeviceFixture::draw(const std::vector<Vertex>& vertices, DWORD fvf, D3DPRIM
     const UINT count =
         type == D3DPT_TRIANGLESTRIP ? UINT(vertices.size()) - 2 : UINT(vertices.size()) / 3;
     ASSERT_EQ(device->DrawPrimitive(type, 0, count), D3D_OK);
+}
+
+inline D3DMATRIX identity()
+{
+    D3DMATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
+// A float render or stage state value as the DWORD the Set calls take.
+inline DWORD bits(float value)
+{
+    return std::bit_cast<DWORD>(value);
 }
 
 // Colour comparison with a tolerance for rounding in 8-bit channels.

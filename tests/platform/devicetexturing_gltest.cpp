@@ -2,23 +2,10 @@
 // coordinates, bump mapping into the next stage, and the colour value of each texture format.
 #include "devicefixture.h"
 
-#include <bit>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-D3DMATRIX identity()
-{
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
-DWORD bits(float value)
-{
-    return std::bit_cast<DWORD>(value);
-}
 
 struct Probe
 {
