@@ -11,10 +11,9 @@
 #include "layerlog.h"
 #include "texelcodec.h"
 #include "texture.h"
+#include "wholefile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -33,18 +32,6 @@ struct SourceFile
     UINT levels() const { return dds ? dds->levelCount() : 1; }
 };
 
-std::optional<std::vector<uint8_t>> readFile(const char* path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-    if (file.bad())
-        return std::nullopt;
-    return bytes;
-}
-
 D3DXIMAGE_FILEFORMAT pictureFileFormat(const std::vector<uint8_t>& bytes)
 {
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
@@ -56,7 +43,7 @@ D3DXIMAGE_FILEFORMAT pictureFileFormat(const std::vector<uint8_t>& bytes)
 
 std::optional<SourceFile> readSource(const char* path)
 {
-    const std::optional<std::vector<uint8_t>> bytes = readFile(path);
+    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
     if (!bytes) {
         LAYER_LOG(std::string("Texture file cannot be read: ") + path, 24);
         return std::nullopt;
