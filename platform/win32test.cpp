@@ -27,7 +27,8 @@ Hooks& hooks()
     return state;
 }
 
-template <class Result, class Read> Result locked(Read read)
+// The value read returns, a copy taken under the lock.
+template <class Read> auto locked(Read read)
 {
     std::lock_guard lock(hooksMutex);
     return read(hooks());
@@ -45,7 +46,7 @@ namespace win32test {
 
 CallCounts callCounts()
 {
-    return locked<CallCounts>([](Hooks& h) { return h.counts; });
+    return locked([](Hooks& h) { return h.counts; });
 }
 
 void setSleepHook(std::function<void(DWORD)> hook)
@@ -60,7 +61,7 @@ void setDispatchHook(std::function<void()> hook)
 
 std::vector<WindowCall> windowCalls()
 {
-    return locked<std::vector<WindowCall>>([](Hooks& h) { return h.windowCalls; });
+    return locked([](Hooks& h) { return h.windowCalls; });
 }
 
 void setMessageBoxHook(std::function<QMessageBox::StandardButton(const MessageBoxRequest&)> hook)
@@ -104,7 +105,7 @@ void countSleep(DWORD milliseconds)
 
 std::function<void(DWORD)> sleepHook()
 {
-    return locked<std::function<void(DWORD)>>([](Hooks& h) { return h.sleep; });
+    return locked([](Hooks& h) { return h.sleep; });
 }
 
 void countPeekMessage()
@@ -124,7 +125,7 @@ void countDispatchMessage()
 
 std::function<void()> dispatchHook()
 {
-    return locked<std::function<void()>>([](Hooks& h) { return h.dispatch; });
+    return locked([](Hooks& h) { return h.dispatch; });
 }
 
 void recordWindowCall(const WindowCall& call)
@@ -134,20 +135,17 @@ void recordWindowCall(const WindowCall& call)
 
 std::function<QMessageBox::StandardButton(const MessageBoxRequest&)> messageBoxHook()
 {
-    return locked<std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>>(
-        [](Hooks& h) { return h.messageBox; });
+    return locked([](Hooks& h) { return h.messageBox; });
 }
 
 std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)> saveDialogHook()
 {
-    return locked<std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)>>(
-        [](Hooks& h) { return h.saveDialog; });
+    return locked([](Hooks& h) { return h.saveDialog; });
 }
 
 std::function<void(const std::string&, const std::vector<std::string>&)> execHook()
 {
-    return locked<std::function<void(const std::string&, const std::vector<std::string>&)>>(
-        [](Hooks& h) { return h.exec; });
+    return locked([](Hooks& h) { return h.exec; });
 }
 
 } // namespace win32test::hooks
