@@ -13,7 +13,7 @@
 #include "texture.h"
 #include "wholefile.h"
 
-#include <algorithm>
+#include <bit>
 #include <optional>
 #include <utility>
 
@@ -73,19 +73,11 @@ std::optional<SourceFile> readSource(const char* path)
     return source;
 }
 
-UINT nextPowerOfTwo(UINT value)
-{
-    UINT power = 1;
-    while (power < value)
-        power *= 2;
-    return power;
-}
-
 UINT chooseSide(UINT requested, UINT fileSide, bool compressed)
 {
     UINT side = requested;
     if (requested == 0 || requested == D3DX_DEFAULT || requested == D3DX_FROM_FILE)
-        side = nextPowerOfTwo(fileSide);
+        side = std::bit_ceil(fileSide);
     else if (requested == D3DX_DEFAULT_NONPOW2)
         side = fileSide;
     // Compressed textures are made of whole 4x4 blocks.
