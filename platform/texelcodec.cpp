@@ -6,7 +6,7 @@
 
 namespace {
 
-int bytesPerTexel(D3DFORMAT format)
+constexpr int bytesPerTexel(D3DFORMAT format)
 {
     switch (format) {
     case D3DFMT_A8R8G8B8:
@@ -62,9 +62,9 @@ template <D3DFORMAT format> void encodeTexel(const uint8_t* rgba, uint8_t* out)
 }
 
 // Every texel of the picture in one format, the format chosen once for the whole loop.
-template <D3DFORMAT format>
-void encodeTexels(const RgbaImage& image, uint8_t* out, size_t texelSize)
+template <D3DFORMAT format> void encodeTexels(const RgbaImage& image, uint8_t* out)
 {
+    constexpr size_t texelSize = size_t(bytesPerTexel(format));
     const uint8_t* rgba = image.bytes().data();
     const size_t count = size_t(image.width()) * size_t(image.height());
     for (size_t i = 0; i < count; ++i)
@@ -160,22 +160,21 @@ void encode(const RgbaImage& image, D3DFORMAT format, std::vector<uint8_t>& byte
         }
         return;
     }
-    const size_t size = size_t(bytesPerTexel(format));
     switch (format) {
     case D3DFMT_A8R8G8B8:
-        return encodeTexels<D3DFMT_A8R8G8B8>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_A8R8G8B8>(image, bytes.data());
     case D3DFMT_X8R8G8B8:
-        return encodeTexels<D3DFMT_X8R8G8B8>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_X8R8G8B8>(image, bytes.data());
     case D3DFMT_R5G6B5:
-        return encodeTexels<D3DFMT_R5G6B5>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_R5G6B5>(image, bytes.data());
     case D3DFMT_X1R5G5B5:
-        return encodeTexels<D3DFMT_X1R5G5B5>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_X1R5G5B5>(image, bytes.data());
     case D3DFMT_A8:
-        return encodeTexels<D3DFMT_A8>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_A8>(image, bytes.data());
     case D3DFMT_L8:
-        return encodeTexels<D3DFMT_L8>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_L8>(image, bytes.data());
     case D3DFMT_V8U8:
-        return encodeTexels<D3DFMT_V8U8>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_V8U8>(image, bytes.data());
     default:
         return;
     }
