@@ -11,12 +11,11 @@ struct Hooks
 {
     win32test::CallCounts counts;
     std::vector<win32test::WindowCall> windowCalls;
-    std::function<void(DWORD)> sleep;
-    std::function<void()> dispatch;
-    std::function<QMessageBox::StandardButton(const win32test::MessageBoxRequest&)> messageBox;
-    std::function<std::optional<win32test::SaveDialogChoice>(const win32test::SaveDialogRequest&)>
-        saveDialog;
-    std::function<void(const std::string&, const std::vector<std::string>&)> exec;
+    win32test::SleepHook sleep;
+    win32test::DispatchHook dispatch;
+    win32test::MessageBoxHook messageBox;
+    win32test::SaveDialogHook saveDialog;
+    win32test::ExecHook exec;
 };
 
 std::mutex hooksMutex;
@@ -49,12 +48,12 @@ CallCounts callCounts()
     return locked([](Hooks& h) { return h.counts; });
 }
 
-void setSleepHook(std::function<void(DWORD)> hook)
+void setSleepHook(SleepHook hook)
 {
     change([&](Hooks& h) { h.sleep = std::move(hook); });
 }
 
-void setDispatchHook(std::function<void()> hook)
+void setDispatchHook(DispatchHook hook)
 {
     change([&](Hooks& h) { h.dispatch = std::move(hook); });
 }
@@ -64,18 +63,17 @@ std::vector<WindowCall> windowCalls()
     return locked([](Hooks& h) { return h.windowCalls; });
 }
 
-void setMessageBoxHook(std::function<QMessageBox::StandardButton(const MessageBoxRequest&)> hook)
+void setMessageBoxHook(MessageBoxHook hook)
 {
     change([&](Hooks& h) { h.messageBox = std::move(hook); });
 }
 
-void setSaveDialogHook(
-    std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)> hook)
+void setSaveDialogHook(SaveDialogHook hook)
 {
     change([&](Hooks& h) { h.saveDialog = std::move(hook); });
 }
 
-void setExecHook(std::function<void(const std::string&, const std::vector<std::string>&)> hook)
+void setExecHook(ExecHook hook)
 {
     change([&](Hooks& h) { h.exec = std::move(hook); });
 }
@@ -103,7 +101,7 @@ void countSleep(DWORD milliseconds)
     });
 }
 
-std::function<void(DWORD)> sleepHook()
+SleepHook sleepHook()
 {
     return locked([](Hooks& h) { return h.sleep; });
 }
@@ -123,7 +121,7 @@ void countDispatchMessage()
     change([](Hooks& h) { ++h.counts.dispatchMessage; });
 }
 
-std::function<void()> dispatchHook()
+DispatchHook dispatchHook()
 {
     return locked([](Hooks& h) { return h.dispatch; });
 }
@@ -133,17 +131,17 @@ void recordWindowCall(const WindowCall& call)
     change([&](Hooks& h) { h.windowCalls.push_back(call); });
 }
 
-std::function<QMessageBox::StandardButton(const MessageBoxRequest&)> messageBoxHook()
+MessageBoxHook messageBoxHook()
 {
     return locked([](Hooks& h) { return h.messageBox; });
 }
 
-std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)> saveDialogHook()
+SaveDialogHook saveDialogHook()
 {
     return locked([](Hooks& h) { return h.saveDialog; });
 }
 
-std::function<void(const std::string&, const std::vector<std::string>&)> execHook()
+ExecHook execHook()
 {
     return locked([](Hooks& h) { return h.exec; });
 }
