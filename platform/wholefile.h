@@ -1,4 +1,4 @@
-// Whole-file reads for the D3DX loaders of textures, meshes and shaders. Free functions; the
+// Whole-file reads for the D3DX loaders of textures, meshes and shaders. A free function; the
 // bytes belong to the caller.
 #pragma once
 
