@@ -6,10 +6,9 @@
 #include "layerlog.h"
 #include "mesh.h"
 #include "meshfile.h"
+#include "wholefile.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -83,12 +82,10 @@ HRESULT D3DXLoadMeshFromXA(LPCSTR filename, DWORD options, IDirect3DDevice9* dev
     *mesh = nullptr;
     if (materials)
         *materials = nullptr;
-    std::ifstream in(filename, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(filename);
     std::string error = "the file cannot be read";
     const std::optional<MeshFile> file =
-        in || in.eof() ? MeshFile::read(bytes.data(), bytes.size(), error) : std::nullopt;
+        bytes ? MeshFile::read(bytes->data(), bytes->size(), error) : std::nullopt;
     if (!file) {
         LAYER_LOG(std::string("Mesh file ") + filename + ": " + error, 24);
         return D3DXERR_INVALIDDATA;

@@ -7,9 +7,7 @@
 #include "glprogram.h"
 #include "layerlog.h"
 #include "shaderprelude.h"
-
-#include <fstream>
-#include <sstream>
+#include "wholefile.h"
 
 namespace {
 
@@ -47,17 +45,16 @@ HRESULT D3DXAssembleShaderFromFileA(LPCSTR srcFile, const D3DXMACRO* defines, ID
         *errorMessages = nullptr;
     if (!srcFile || !shader || defines || include)
         return D3DERR_INVALIDCALL;
-    std::ifstream in(srcFile, std::ios::binary);
-    if (!in)
+    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(srcFile);
+    if (!bytes)
         return fail(std::string(srcFile) + ": the file cannot be read", errorMessages);
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::string text(bytes->begin(), bytes->end());
     std::string error;
-    const std::optional<shaderprelude::ShaderFile> file = shaderprelude::parse(text.str(), error);
+    const std::optional<shaderprelude::ShaderFile> file = shaderprelude::parse(text, error);
     if (!file)
         return fail(std::string(srcFile) + ": " + error, errorMessages);
     if (const std::string errors = compileErrors(*file); !errors.empty())
         return fail(std::string(srcFile) + ":\n" + errors, errorMessages);
-    *shader = DataBuffer::fromText(text.str());
+    *shader = DataBuffer::fromText(text);
     return D3D_OK;
 }

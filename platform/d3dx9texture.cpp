@@ -11,10 +11,9 @@
 #include "layerlog.h"
 #include "texelcodec.h"
 #include "texture.h"
+#include "wholefile.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <bit>
 #include <optional>
 #include <utility>
 
@@ -33,18 +32,6 @@ struct SourceFile
     UINT levels() const { return dds ? dds->levelCount() : 1; }
 };
 
-std::optional<std::vector<uint8_t>> readFile(const char* path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-    if (file.bad())
-        return std::nullopt;
-    return bytes;
-}
-
 D3DXIMAGE_FILEFORMAT pictureFileFormat(const std::vector<uint8_t>& bytes)
 {
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
@@ -56,7 +43,7 @@ D3DXIMAGE_FILEFORMAT pictureFileFormat(const std::vector<uint8_t>& bytes)
 
 std::optional<SourceFile> readSource(const char* path)
 {
-    const std::optional<std::vector<uint8_t>> bytes = readFile(path);
+    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
     if (!bytes) {
         LAYER_LOG(std::string("Texture file cannot be read: ") + path, 24);
         return std::nullopt;
@@ -86,19 +73,11 @@ std::optional<SourceFile> readSource(const char* path)
     return source;
 }
 
-UINT nextPowerOfTwo(UINT value)
-{
-    UINT power = 1;
-    while (power < value)
-        power *= 2;
-    return power;
-}
-
 UINT chooseSide(UINT requested, UINT fileSide, bool compressed)
 {
     UINT side = requested;
     if (requested == 0 || requested == D3DX_DEFAULT || requested == D3DX_FROM_FILE)
-        side = nextPowerOfTwo(fileSide);
+        side = std::bit_ceil(fileSide);
     else if (requested == D3DX_DEFAULT_NONPOW2)
         side = fileSide;
     // Compressed textures are made of whole 4x4 blocks.
@@ -124,23 +103,33 @@ RgbaImage filtered(RgbaImage image, int width, int height, DWORD filter)
     }
 }
 
-// The level as RGBA: from the DDS file when it holds a level of this size, else the previous
-// level filtered down. Level 0 takes the source picture over, later levels the previous one.
+// The file's level as RGBA at its own size.
+RgbaImage decodedLevel(const DdsFile& dds, UINT level)
+{
+    const std::vector<uint8_t>& bytes = dds.level(level);
+    return *texelcodec::decode(bytes.data(), bytes.size(), int(dds.levelWidth(level)),
+                               int(dds.levelHeight(level)), dds.format());
+}
+
+bool fileHoldsLevel(const SourceFile& source, UINT level, UINT width, UINT height)
+{
+    return source.dds && level < source.dds->levelCount() &&
+           source.dds->levelWidth(level) == width && source.dds->levelHeight(level) == height;
+}
+
+// The level as RGBA: from the DDS file when it holds a level of this size (level 0 at any size),
+// else the previous level filtered down. Level 0 takes the source picture over, later levels the
+// previous one; an empty previous level was copied from the file and is decoded only now.
 RgbaImage levelPicture(SourceFile& source, UINT level, UINT width, UINT height, RgbaImage& previous,
                        DWORD filter, DWORD mipFilter)
 {
-    if (source.dds && level < source.dds->levelCount() &&
-        (level == 0 ||
-         (source.dds->levelWidth(level) == width && source.dds->levelHeight(level) == height))) {
-        const std::vector<uint8_t>& bytes = source.dds->level(level);
-        std::optional<RgbaImage> decoded =
-            texelcodec::decode(bytes.data(), bytes.size(), int(source.dds->levelWidth(level)),
-                               int(source.dds->levelHeight(level)), source.dds->format());
-        return filtered(std::move(*decoded), int(width), int(height),
+    if (source.dds && (level == 0 || fileHoldsLevel(source, level, width, height)))
+        return filtered(decodedLevel(*source.dds, level), int(width), int(height),
                         level == 0 ? filter : mipFilter);
-    }
     if (level == 0)
         return filtered(std::move(source.picture), int(width), int(height), filter);
+    if (previous.width() == 0)
+        previous = decodedLevel(*source.dds, level - 1);
     return filtered(std::move(previous), int(width), int(height), mipFilter);
 }
 
@@ -151,17 +140,16 @@ void fillLevels(SourceFile& source, ImageStorage& storage, DWORD filter, DWORD m
     for (UINT level = 0; level < storage.levelCount(); ++level) {
         const UINT width = storage.width(level);
         const UINT height = storage.height(level);
-        RgbaImage picture = levelPicture(source, level, width, height, previous, filter, mipFilter);
         std::vector<BYTE>& target = storage.memory(0, level);
-        const bool sameLevel =
-            source.dds && level < source.dds->levelCount() && source.dds->format() == format &&
-            source.dds->levelWidth(level) == width && source.dds->levelHeight(level) == height;
-        // Levels stored in the wanted format are taken as they are, without a second
+        // Levels stored in the wanted format are taken as they are, without decoding or a second
         // compression.
-        if (sameLevel)
+        if (fileHoldsLevel(source, level, width, height) && source.dds->format() == format) {
             target = source.dds->level(level);
-        else
-            texelcodec::encode(picture, format, target);
+            previous = RgbaImage();
+            continue;
+        }
+        RgbaImage picture = levelPicture(source, level, width, height, previous, filter, mipFilter);
+        texelcodec::encode(picture, format, target);
         previous = std::move(picture);
     }
 }

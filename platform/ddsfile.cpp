@@ -1,6 +1,6 @@
 #include "ddsfile.h"
 
-#include "dxtcodec.h"
+#include "texelcodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,14 +57,6 @@ D3DFORMAT formatOf(const PixelFormat& pf)
         pf.masks[1] == 0xFF00u)
         return D3DFMT_V8U8;
     return D3DFMT_UNKNOWN;
-}
-
-size_t imageBytes(D3DFORMAT format, UINT width, UINT height)
-{
-    if (const UINT block = dxtcodec::blockBytes(format))
-        return size_t((width + 3) / 4) * size_t((height + 3) / 4) * block;
-    const size_t texel = format == D3DFMT_V8U8 ? 2 : 4;
-    return size_t(width) * size_t(height) * texel;
 }
 
 } // namespace
@@ -133,8 +125,8 @@ std::optional<DdsFile> DdsFile::read(const uint8_t* data, size_t size, std::stri
     }
     size_t offset = 4 + headerSize;
     for (UINT level = 0; level < levelCount; ++level) {
-        const size_t bytes =
-            imageBytes(file.pixelFormat, file.levelWidth(level), file.levelHeight(level));
+        const size_t bytes = texelcodec::imageBytes(file.pixelFormat, file.levelWidth(level),
+                                                    file.levelHeight(level));
         if (size - offset < bytes) {
             error = "DDS data ends early";
             return std::nullopt;

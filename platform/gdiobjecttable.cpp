@@ -10,26 +10,11 @@ GdiObjectTable& GdiObjectTable::instance()
 
 GdiObjectTable::GdiObjectTable()
     : stockFontHandle(reinterpret_cast<HGDIOBJ>(std::exchange(nextHandle, nextHandle + 4))),
-      stockBitmapHandle(insert(std::make_shared<GdiBitmap>(1, 1)))
+      stockBitmapHandle(add(std::make_shared<GdiBitmap>(1, 1)))
 {
 }
 
-HGDIOBJ GdiObjectTable::add(std::shared_ptr<GdiFont> font)
-{
-    return insert(std::move(font));
-}
-
-HGDIOBJ GdiObjectTable::add(std::shared_ptr<GdiBitmap> bitmap)
-{
-    return insert(std::move(bitmap));
-}
-
-HGDIOBJ GdiObjectTable::add(std::shared_ptr<DeviceContext> context)
-{
-    return insert(std::move(context));
-}
-
-HGDIOBJ GdiObjectTable::insert(Object object)
+HGDIOBJ GdiObjectTable::add(Object object)
 {
     std::lock_guard lock(mutex);
     const std::uintptr_t handle = nextHandle;

@@ -16,11 +16,13 @@
 class GdiObjectTable
 {
 public:
+    using Object = std::variant<std::shared_ptr<GdiFont>, std::shared_ptr<GdiBitmap>,
+                                std::shared_ptr<DeviceContext>>;
+
     static GdiObjectTable& instance();
 
-    HGDIOBJ add(std::shared_ptr<GdiFont> font);
-    HGDIOBJ add(std::shared_ptr<GdiBitmap> bitmap);
-    HGDIOBJ add(std::shared_ptr<DeviceContext> context);
+    // The new handle of the font, bitmap or context.
+    HGDIOBJ add(Object object);
 
     template <class T> std::shared_ptr<T> find(const void* handle) const
     {
@@ -41,11 +43,7 @@ public:
     HGDIOBJ stockFont() const { return stockFontHandle; }
 
 private:
-    using Object = std::variant<std::shared_ptr<GdiFont>, std::shared_ptr<GdiBitmap>,
-                                std::shared_ptr<DeviceContext>>;
-
     GdiObjectTable();
-    HGDIOBJ insert(Object object);
 
     mutable std::mutex mutex;
     std::map<std::uintptr_t, Object> objects;

@@ -20,7 +20,10 @@ bool exactlyOneOf(DWORD flags, DWORD first, DWORD second)
 
 } // namespace
 
-InputDevice::InputDevice(const DIDATAFORMAT& acceptedFormat) : acceptedFormat(acceptedFormat) {}
+InputDevice::InputDevice(const DIDATAFORMAT& acceptedFormat, dinputtest::DeviceFaults& faults)
+    : acceptedFormat(acceptedFormat), faults(faults)
+{
+}
 
 HRESULT InputDevice::SetDataFormat(const DIDATAFORMAT* format)
 {
@@ -54,8 +57,8 @@ HRESULT InputDevice::Acquire()
         return DIERR_INVALIDPARAM;
     if (acquired)
         return DI_NOEFFECT;
-    if (faults().inputLostAcquires > 0) {
-        --faults().inputLostAcquires;
+    if (faults.inputLostAcquires > 0) {
+        --faults.inputLostAcquires;
         return DIERR_INPUTLOST;
     }
     // An application created after the DirectInput object starts feeding the state from here.
@@ -81,8 +84,8 @@ HRESULT InputDevice::GetDeviceState(DWORD size, LPVOID data)
         return DIERR_NOTACQUIRED;
     if (size != acceptedFormat.dwDataSize)
         return DIERR_INVALIDPARAM;
-    if (faults().readFailures > 0) {
-        --faults().readFailures;
+    if (faults.readFailures > 0) {
+        --faults.readFailures;
         acquired = false;
         std::memset(data, 0, size);
         return DIERR_INPUTLOST;

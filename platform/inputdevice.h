@@ -17,9 +17,9 @@ public:
     HRESULT GetDeviceState(DWORD size, LPVOID data) override;
 
 protected:
-    explicit InputDevice(const DIDATAFORMAT& acceptedFormat);
+    // faults: the device's switches in the test interface.
+    InputDevice(const DIDATAFORMAT& acceptedFormat, dinputtest::DeviceFaults& faults);
 
-    virtual dinputtest::DeviceFaults& faults() = 0;
     // Runs at each acquisition: relative data starts from here.
     virtual void startReading() {}
     // Fills the accepted format's dwDataSize bytes.
@@ -27,6 +27,7 @@ protected:
 
 private:
     const DIDATAFORMAT& acceptedFormat;
+    dinputtest::DeviceFaults& faults;
     bool formatSet = false;
     bool acquired = false;
 };

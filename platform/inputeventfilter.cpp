@@ -1,5 +1,6 @@
 #include "inputeventfilter.h"
 
+#include "guithread.h"
 #include "inputstate.h"
 #include "keymapping.h"
 
@@ -7,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QThread>
 
 #include <array>
 #include <cmath>
@@ -29,12 +29,12 @@ int dikForKeyEvent(const QKeyEvent& event)
 
 bool InputEventFilter::ensureInstalled()
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() != application->thread())
+    if (!onGuiThread())
         return false;
     // The filter is a child of the application: a new application gets a new filter.
     static QPointer<InputEventFilter> installed;
     if (!installed) {
+        QCoreApplication* application = QCoreApplication::instance();
         installed = new InputEventFilter(application);
         application->installEventFilter(installed);
     }

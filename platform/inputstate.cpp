@@ -36,11 +36,6 @@ void InputState::releaseAll()
     buttons.fill(false);
 }
 
-bool InputState::keyDown(int code) const
-{
-    return code >= 0 && code < keyCount && keys[code];
-}
-
 std::array<BYTE, InputState::keyCount> InputState::keyboardBytes() const
 {
     std::array<BYTE, keyCount> bytes{};

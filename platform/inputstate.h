@@ -28,7 +28,6 @@ public:
     // Every key and button up; the movement total is kept.
     void releaseAll();
 
-    bool keyDown(int code) const;
     // 0x80 for every key that is down, 0 otherwise.
     std::array<BYTE, keyCount> keyboardBytes() const;
     std::array<BYTE, buttonCount> buttonBytes() const;

@@ -6,12 +6,7 @@
 
 const DIDATAFORMAT c_dfDIKeyboard{sizeof(DIDATAFORMAT), 0, InputState::keyCount};
 
-KeyboardDevice::KeyboardDevice() : InputDevice(c_dfDIKeyboard) {}
-
-dinputtest::DeviceFaults& KeyboardDevice::faults()
-{
-    return dinputtest::faults().keyboard;
-}
+KeyboardDevice::KeyboardDevice() : InputDevice(c_dfDIKeyboard, dinputtest::faults().keyboard) {}
 
 void KeyboardDevice::readState(void* data)
 {

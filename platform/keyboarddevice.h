@@ -10,6 +10,5 @@ public:
     KeyboardDevice();
 
 protected:
-    dinputtest::DeviceFaults& faults() override;
     void readState(void* data) override;
 };

@@ -16,12 +16,7 @@ LONG clampedToLong(std::int64_t value)
 
 const DIDATAFORMAT c_dfDIMouse2{sizeof(DIDATAFORMAT), DIDF_RELAXIS, sizeof(DIMOUSESTATE2)};
 
-MouseDevice::MouseDevice() : InputDevice(c_dfDIMouse2) {}
-
-dinputtest::DeviceFaults& MouseDevice::faults()
-{
-    return dinputtest::faults().mouse;
-}
+MouseDevice::MouseDevice() : InputDevice(c_dfDIMouse2, dinputtest::faults().mouse) {}
 
 void MouseDevice::startReading()
 {

@@ -12,7 +12,6 @@ public:
     MouseDevice();
 
 protected:
-    dinputtest::DeviceFaults& faults() override;
     void startReading() override;
     void readState(void* data) override;
 

@@ -35,9 +35,6 @@
 
 namespace shaderprelude {
 
-inline constexpr unsigned vertexConstantCount = 256;
-inline constexpr unsigned pixelConstantCount = 32;
-
 enum class Stage
 {
     Vertex,

@@ -6,7 +6,7 @@
 
 namespace {
 
-int bytesPerTexel(D3DFORMAT format)
+constexpr int bytesPerTexel(D3DFORMAT format)
 {
     switch (format) {
     case D3DFMT_A8R8G8B8:
@@ -62,9 +62,9 @@ template <D3DFORMAT format> void encodeTexel(const uint8_t* rgba, uint8_t* out)
 }
 
 // Every texel of the picture in one format, the format chosen once for the whole loop.
-template <D3DFORMAT format>
-void encodeTexels(const RgbaImage& image, uint8_t* out, size_t texelSize)
+template <D3DFORMAT format> void encodeTexels(const RgbaImage& image, uint8_t* out)
 {
+    constexpr size_t texelSize = size_t(bytesPerTexel(format));
     const uint8_t* rgba = image.bytes().data();
     const size_t count = size_t(image.width()) * size_t(image.height());
     for (size_t i = 0; i < count; ++i)
@@ -137,12 +137,19 @@ bool supported(D3DFORMAT format)
     return bytesPerTexel(format) != 0 || dxtcodec::blockBytes(format) != 0;
 }
 
+size_t imageBytes(D3DFORMAT format, UINT width, UINT height)
+{
+    if (const UINT blockBytes = dxtcodec::blockBytes(format))
+        return size_t((width + 3) / 4) * size_t((height + 3) / 4) * blockBytes;
+    return size_t(width) * size_t(height) * size_t(bytesPerTexel(format));
+}
+
 void encode(const RgbaImage& image, D3DFORMAT format, std::vector<uint8_t>& bytes)
 {
+    bytes.resize(imageBytes(format, UINT(image.width()), UINT(image.height())));
     if (const UINT blockBytes = dxtcodec::blockBytes(format)) {
         const int columns = (image.width() + 3) / 4;
         const int rows = (image.height() + 3) / 4;
-        bytes.resize(size_t(columns) * size_t(rows) * blockBytes);
         uint8_t texels[64];
         for (int by = 0; by < rows; ++by) {
             for (int bx = 0; bx < columns; ++bx) {
@@ -153,23 +160,21 @@ void encode(const RgbaImage& image, D3DFORMAT format, std::vector<uint8_t>& byte
         }
         return;
     }
-    const size_t size = size_t(bytesPerTexel(format));
-    bytes.resize(size_t(image.width()) * size_t(image.height()) * size);
     switch (format) {
     case D3DFMT_A8R8G8B8:
-        return encodeTexels<D3DFMT_A8R8G8B8>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_A8R8G8B8>(image, bytes.data());
     case D3DFMT_X8R8G8B8:
-        return encodeTexels<D3DFMT_X8R8G8B8>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_X8R8G8B8>(image, bytes.data());
     case D3DFMT_R5G6B5:
-        return encodeTexels<D3DFMT_R5G6B5>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_R5G6B5>(image, bytes.data());
     case D3DFMT_X1R5G5B5:
-        return encodeTexels<D3DFMT_X1R5G5B5>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_X1R5G5B5>(image, bytes.data());
     case D3DFMT_A8:
-        return encodeTexels<D3DFMT_A8>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_A8>(image, bytes.data());
     case D3DFMT_L8:
-        return encodeTexels<D3DFMT_L8>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_L8>(image, bytes.data());
     case D3DFMT_V8U8:
-        return encodeTexels<D3DFMT_V8U8>(image, bytes.data(), size);
+        return encodeTexels<D3DFMT_V8U8>(image, bytes.data());
     default:
         return;
     }
@@ -178,14 +183,13 @@ void encode(const RgbaImage& image, D3DFORMAT format, std::vector<uint8_t>& byte
 std::optional<RgbaImage> decode(const uint8_t* bytes, size_t size, int width, int height,
                                 D3DFORMAT format)
 {
-    if (width <= 0 || height <= 0 || !supported(format))
+    if (width <= 0 || height <= 0 || !supported(format) ||
+        size < imageBytes(format, UINT(width), UINT(height)))
         return std::nullopt;
     RgbaImage image(width, height);
     if (const UINT blockBytes = dxtcodec::blockBytes(format)) {
         const int columns = (width + 3) / 4;
         const int rows = (height + 3) / 4;
-        if (size < size_t(columns) * size_t(rows) * blockBytes)
-            return std::nullopt;
         uint8_t texels[64];
         for (int by = 0; by < rows; ++by) {
             for (int bx = 0; bx < columns; ++bx) {
@@ -202,8 +206,6 @@ std::optional<RgbaImage> decode(const uint8_t* bytes, size_t size, int width, in
     }
     const size_t texelSize = size_t(bytesPerTexel(format));
     const size_t count = size_t(width) * size_t(height);
-    if (size < count * texelSize)
-        return std::nullopt;
     for (size_t i = 0; i < count; ++i)
         decodeTexel(bytes + i * texelSize, format, image.bytes().data() + i * 4);
     return image;

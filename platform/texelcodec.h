@@ -12,8 +12,12 @@ namespace texelcodec {
 
 bool supported(D3DFORMAT format);
 
-// Writes the bytes of one image of the given format, rows (or rows of 4x4 blocks) without
-// padding, over bytes, which is resized to fit (its memory is reused when it already does).
+// Bytes of one image of the format, rows (or rows of 4x4 blocks) without padding; 0 for a format
+// that is not supported.
+size_t imageBytes(D3DFORMAT format, UINT width, UINT height);
+
+// Writes the bytes of one image of the given format over bytes, which is resized to imageBytes
+// (its memory is reused when it already fits).
 // L8 takes the grey (306 R + 601 G + 117 B) >> 10. V8U8 stores red and green as signed values:
 // 128 becomes 0, 255 becomes 127 and 0 becomes -128.
 void encode(const RgbaImage& image, D3DFORMAT format, std::vector<uint8_t>& bytes);

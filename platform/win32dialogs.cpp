@@ -1,13 +1,13 @@
 // GetSaveFileNameA and CommDlgExtendedError of win32.h, on the toolkit's file dialog.
 #include "win32.h"
 
+#include "guithread.h"
 #include "win32testhooks.h"
 #include "windowhandles.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QThread>
 
 #include <cstring>
 
@@ -78,10 +78,8 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* dialog)
 {
     if (!dialog || dialog->lStructSize != sizeof(OPENFILENAMEA))
         return failWith(CDERR_STRUCTSIZE);
-    const QCoreApplication* application = QCoreApplication::instance();
-    if (!qobject_cast<const QApplication*>(application) ||
-        QThread::currentThread() != application->thread() || !dialog->lpstrFile ||
-        dialog->nMaxFile == 0)
+    if (!qobject_cast<const QApplication*>(QCoreApplication::instance()) || !onGuiThread() ||
+        !dialog->lpstrFile || dialog->nMaxFile == 0)
         return failWith(CDERR_INITIALIZATION);
     if (!std::memchr(dialog->lpstrFile, 0, dialog->nMaxFile))
         return failWith(FNERR_INVALIDFILENAME);

@@ -11,12 +11,11 @@ struct Hooks
 {
     win32test::CallCounts counts;
     std::vector<win32test::WindowCall> windowCalls;
-    std::function<void(DWORD)> sleep;
-    std::function<void()> dispatch;
-    std::function<QMessageBox::StandardButton(const win32test::MessageBoxRequest&)> messageBox;
-    std::function<std::optional<win32test::SaveDialogChoice>(const win32test::SaveDialogRequest&)>
-        saveDialog;
-    std::function<void(const std::string&, const std::vector<std::string>&)> exec;
+    win32test::SleepHook sleep;
+    win32test::DispatchHook dispatch;
+    win32test::MessageBoxHook messageBox;
+    win32test::SaveDialogHook saveDialog;
+    win32test::ExecHook exec;
 };
 
 std::mutex hooksMutex;
@@ -27,7 +26,8 @@ Hooks& hooks()
     return state;
 }
 
-template <class Result, class Read> Result locked(Read read)
+// The value read returns, a copy taken under the lock.
+template <class Read> auto locked(Read read)
 {
     std::lock_guard lock(hooksMutex);
     return read(hooks());
@@ -45,36 +45,35 @@ namespace win32test {
 
 CallCounts callCounts()
 {
-    return locked<CallCounts>([](Hooks& h) { return h.counts; });
+    return locked([](Hooks& h) { return h.counts; });
 }
 
-void setSleepHook(std::function<void(DWORD)> hook)
+void setSleepHook(SleepHook hook)
 {
     change([&](Hooks& h) { h.sleep = std::move(hook); });
 }
 
-void setDispatchHook(std::function<void()> hook)
+void setDispatchHook(DispatchHook hook)
 {
     change([&](Hooks& h) { h.dispatch = std::move(hook); });
 }
 
 std::vector<WindowCall> windowCalls()
 {
-    return locked<std::vector<WindowCall>>([](Hooks& h) { return h.windowCalls; });
+    return locked([](Hooks& h) { return h.windowCalls; });
 }
 
-void setMessageBoxHook(std::function<QMessageBox::StandardButton(const MessageBoxRequest&)> hook)
+void setMessageBoxHook(MessageBoxHook hook)
 {
     change([&](Hooks& h) { h.messageBox = std::move(hook); });
 }
 
-void setSaveDialogHook(
-    std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)> hook)
+void setSaveDialogHook(SaveDialogHook hook)
 {
     change([&](Hooks& h) { h.saveDialog = std::move(hook); });
 }
 
-void setExecHook(std::function<void(const std::string&, const std::vector<std::string>&)> hook)
+void setExecHook(ExecHook hook)
 {
     change([&](Hooks& h) { h.exec = std::move(hook); });
 }
@@ -102,9 +101,9 @@ void countSleep(DWORD milliseconds)
     });
 }
 
-std::function<void(DWORD)> sleepHook()
+SleepHook sleepHook()
 {
-    return locked<std::function<void(DWORD)>>([](Hooks& h) { return h.sleep; });
+    return locked([](Hooks& h) { return h.sleep; });
 }
 
 void countPeekMessage()
@@ -122,9 +121,9 @@ void countDispatchMessage()
     change([](Hooks& h) { ++h.counts.dispatchMessage; });
 }
 
-std::function<void()> dispatchHook()
+DispatchHook dispatchHook()
 {
-    return locked<std::function<void()>>([](Hooks& h) { return h.dispatch; });
+    return locked([](Hooks& h) { return h.dispatch; });
 }
 
 void recordWindowCall(const WindowCall& call)
@@ -132,22 +131,19 @@ void recordWindowCall(const WindowCall& call)
     change([&](Hooks& h) { h.windowCalls.push_back(call); });
 }
 
-std::function<QMessageBox::StandardButton(const MessageBoxRequest&)> messageBoxHook()
+MessageBoxHook messageBoxHook()
 {
-    return locked<std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>>(
-        [](Hooks& h) { return h.messageBox; });
+    return locked([](Hooks& h) { return h.messageBox; });
 }
 
-std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)> saveDialogHook()
+SaveDialogHook saveDialogHook()
 {
-    return locked<std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)>>(
-        [](Hooks& h) { return h.saveDialog; });
+    return locked([](Hooks& h) { return h.saveDialog; });
 }
 
-std::function<void(const std::string&, const std::vector<std::string>&)> execHook()
+ExecHook execHook()
 {
-    return locked<std::function<void(const std::string&, const std::vector<std::string>&)>>(
-        [](Hooks& h) { return h.exec; });
+    return locked([](Hooks& h) { return h.exec; });
 }
 
 } // namespace win32test::hooks

@@ -32,9 +32,11 @@ struct CallCounts
 CallCounts callCounts();
 
 // Replaces the wait of Sleep (the call is still counted); null restores real waiting.
-void setSleepHook(std::function<void(DWORD milliseconds)> hook);
+using SleepHook = std::function<void(DWORD milliseconds)>;
+void setSleepHook(SleepHook hook);
 // Runs at each DispatchMessageA after the pending events were processed.
-void setDispatchHook(std::function<void()> hook);
+using DispatchHook = std::function<void()>;
+void setDispatchHook(DispatchHook hook);
 
 enum class WindowCallKind
 {
@@ -58,7 +60,8 @@ struct MessageBoxRequest
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
 };
-void setMessageBoxHook(std::function<QMessageBox::StandardButton(const MessageBoxRequest&)> hook);
+using MessageBoxHook = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
+void setMessageBoxHook(MessageBoxHook hook);
 
 // What the save dialog shows; the hook answers with the chosen path and the index of the filter
 // left selected, or nothing for cancel.
@@ -77,13 +80,14 @@ struct SaveDialogChoice
     QString path;
     int selectedFilter;
 };
-void setSaveDialogHook(
-    std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)> hook);
+using SaveDialogHook = std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)>;
+void setSaveDialogHook(SaveDialogHook hook);
 
 // Replaces the exec step of _execl: the hook receives the binary and the whole argument list, and
 // _execl returns -1 afterwards as for a start that failed.
-void setExecHook(
-    std::function<void(const std::string& binary, const std::vector<std::string>& arguments)> hook);
+using ExecHook =
+    std::function<void(const std::string& binary, const std::vector<std::string>& arguments)>;
+void setExecHook(ExecHook hook);
 
 // The toolkit font a GDI font was made into; the default font for unknown handles.
 QFont fontOf(HFONT font);

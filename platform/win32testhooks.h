@@ -7,14 +7,14 @@
 namespace win32test::hooks {
 
 void countSleep(DWORD milliseconds);
-std::function<void(DWORD)> sleepHook();
+SleepHook sleepHook();
 void countPeekMessage();
 void countTranslateMessage();
 void countDispatchMessage();
-std::function<void()> dispatchHook();
+DispatchHook dispatchHook();
 void recordWindowCall(const WindowCall& call);
-std::function<QMessageBox::StandardButton(const MessageBoxRequest&)> messageBoxHook();
-std::function<std::optional<SaveDialogChoice>(const SaveDialogRequest&)> saveDialogHook();
-std::function<void(const std::string&, const std::vector<std::string>&)> execHook();
+MessageBoxHook messageBoxHook();
+SaveDialogHook saveDialogHook();
+ExecHook execHook();
 
 } // namespace win32test::hooks

@@ -1,23 +1,17 @@
 // The message pump, the window calls and the message boxes of win32.h, on the toolkit.
 #include "win32.h"
 
+#include "guithread.h"
 #include "win32testhooks.h"
 #include "windowhandles.h"
 
 #include <QApplication>
-#include <QThread>
 #include <QWidget>
 
 #include <array>
 #include <utility>
 
 namespace {
-
-bool onApplicationThread()
-{
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
-}
 
 QString fromEightBit(LPCSTR text)
 {
@@ -82,7 +76,7 @@ QMessageBox::StandardButton runMessageBox(const win32test::MessageBoxRequest& re
 BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT)
 {
     win32test::hooks::countPeekMessage();
-    if (!message || !onApplicationThread())
+    if (!message || !onGuiThread())
         return FALSE;
     *message = MSG{nullptr, WM_NULL};
     return TRUE;
@@ -97,7 +91,7 @@ BOOL TranslateMessage(const MSG*)
 INT_PTR DispatchMessageA(const MSG* message)
 {
     win32test::hooks::countDispatchMessage();
-    if (!message || !onApplicationThread())
+    if (!message || !onGuiThread())
         return 0;
     QCoreApplication::processEvents();
     if (const auto hook = win32test::hooks::dispatchHook())
@@ -158,8 +152,7 @@ BOOL ShowWindow(HWND window, INT command)
 INT MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     const auto buttons = messageBoxButtons(type);
-    if (!buttons || !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-        !onApplicationThread())
+    if (!buttons || !qobject_cast<QApplication*>(QCoreApplication::instance()) || !onGuiThread())
         return 0;
     const win32test::MessageBoxRequest request{windowhandles::widgetFor(owner),
                                                fromEightBit(caption), fromEightBit(text),

@@ -278,9 +278,9 @@ TEST_F(D3DXMeshGLTest, AttributeSortBuildsTheTableAndDrawSubsetDrawsOneSubset)
 
 // A truncated file fails too, but Assimp leaks a few hundred bytes on it, which the
 // sanitizer build reports; the fuzz target covers broken files.
-TEST_F(D3DXMeshGLTest, MissingMeshFileFails)
+TEST_F(D3DXMeshGLTest, MissingOrUnreadableMeshFileFails)
 {
-    for (const char* file : {"missing.x"}) {
+    for (const char* file : {"missing.x", "."}) {
         ID3DXMesh* mesh = reinterpret_cast<ID3DXMesh*>(0x1);
         EXPECT_EQ(D3DXLoadMeshFromXA(file, D3DXMESH_SYSTEMMEM, device, nullptr, nullptr, nullptr,
                                      nullptr, &mesh),

@@ -123,12 +123,18 @@ TEST_F(D3DXShaderGLTest, BrokenOrMissingShadersFailWithAMessage)
         EXPECT_NE(message.find(c.expectedInMessage), std::string::npos) << message;
         errors->Release();
     }
-    ID3DXBuffer* code = nullptr;
-    ID3DXBuffer* errors = nullptr;
-    EXPECT_EQ(D3DXAssembleShaderFromFileA("missing.vsh", nullptr, nullptr, 0, &code, &errors),
-              D3DXERR_INVALIDDATA);
-    ASSERT_NE(errors, nullptr);
-    errors->Release();
+    // A folder opens like a file but cannot be read.
+    for (const char* unreadable : {"missing.vsh", "."}) {
+        ID3DXBuffer* code = nullptr;
+        ID3DXBuffer* errors = nullptr;
+        EXPECT_EQ(D3DXAssembleShaderFromFileA(unreadable, nullptr, nullptr, 0, &code, &errors),
+                  D3DXERR_INVALIDDATA)
+            << unreadable;
+        ASSERT_NE(errors, nullptr) << unreadable;
+        const std::string message = static_cast<const char*>(errors->GetBufferPointer());
+        EXPECT_NE(message.find("cannot be read"), std::string::npos) << message;
+        errors->Release();
+    }
 
     // Code for one stage is refused by the other's create call.
     ID3DXBuffer* pixelCode = assemble("tint.psh", tintShader);

@@ -307,6 +307,18 @@ TEST_F(D3DXTextureGLTest, DdsFilesLoadInTheirFormatWithTheirLevels)
     EXPECT_EQ(readLevel(texture, 1).bytes, second);
     texture->Release();
 
+    // Levels the file lacks are filtered down from the last level it holds, taken as stored.
+    ASSERT_EQ(load("xrgb.dds", D3DFMT_X8R8G8B8, &texture), D3D_OK);
+    ASSERT_EQ(texture->GetLevelCount(), 3u);
+    EXPECT_EQ(argbAt(readLevel(texture, 0), 1, 0), 0x40302001u) << "level 0 as the file holds it";
+    const Level half = readLevel(texture, 1);
+    EXPECT_EQ(argbAt(half, 0, 0), 0xFF302003u);
+    EXPECT_EQ(argbAt(half, 1, 0), 0xFF302005u);
+    EXPECT_EQ(argbAt(half, 0, 1), 0xFF30200Bu);
+    EXPECT_EQ(argbAt(half, 1, 1), 0xFF30200Du);
+    EXPECT_EQ(argbAt(readLevel(texture, 2), 0, 0), 0xFF302008u);
+    texture->Release();
+
     // Signs survive: 0x81 is -127, 0x7F is +127.
     ASSERT_EQ(load("waves.dds", D3DFMT_V8U8, &texture, 0), D3D_OK);
     EXPECT_EQ(readLevel(texture, 0).bytes, std::vector<uint8_t>(32, 0x81));
