@@ -5,6 +5,7 @@
 #include "direct3d.h"
 #include "formatinfo.h"
 #include "glprogram.h"
+#include "guithread.h"
 #include "indexbuffer.h"
 #include "layerlog.h"
 #include "shaderobject.h"
@@ -16,9 +17,7 @@
 #include "widgetpresenter.h"
 #include "windowhandles.h"
 
-#include <QCoreApplication>
 #include <QPainter>
-#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -172,12 +171,6 @@ HRESULT handOutSurface(const BindingRef<Surface>& surface, IDirect3DSurface9** r
 {
     const HRESULT handed = handOut(surface.get(), result);
     return SUCCEEDED(handed) && !surface ? D3DERR_NOTFOUND : handed;
-}
-
-bool onGuiThread()
-{
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
 }
 
 } // namespace

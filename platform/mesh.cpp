@@ -65,11 +65,7 @@ Mesh::~Mesh()
 
 HRESULT Mesh::GetDevice(IDirect3DDevice9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    device->AddRef();
-    *result = device.get();
-    return D3D_OK;
+    return handOut(device.get(), result);
 }
 
 HRESULT Mesh::DrawSubset(DWORD attribId)

@@ -23,11 +23,7 @@ void RenderToEnvMap::lastApplicationRelease()
 
 HRESULT RenderToEnvMap::GetDevice(IDirect3DDevice9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    device->AddRef();
-    *result = device.get();
-    return D3D_OK;
+    return handOut(device.get(), result);
 }
 
 HRESULT RenderToEnvMap::GetDesc(D3DXRTE_DESC* desc)

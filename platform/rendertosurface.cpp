@@ -25,11 +25,7 @@ void RenderToSurface::lastApplicationRelease()
 
 HRESULT RenderToSurface::GetDevice(IDirect3DDevice9** result)
 {
-    if (!result)
-        return D3DERR_INVALIDCALL;
-    device->AddRef();
-    *result = device.get();
-    return D3D_OK;
+    return handOut(device.get(), result);
 }
 
 HRESULT RenderToSurface::GetDesc(D3DXRTS_DESC* desc)
