@@ -1,5 +1,7 @@
 #include "engine/texturefont.h"
 
+#include "engine/common/release.h"
+
 #include "win32.h"
 #include "win32gdi.h"
 
@@ -33,13 +35,6 @@ int textureSizeFor(int pointSize)
     if (pointSize > 20)
         return 512;
     return 256;
-}
-
-template <class Object> void release(Object*& object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
 }
 
 } // namespace

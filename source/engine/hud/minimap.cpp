@@ -3,6 +3,7 @@
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/common/enginehelpers.h"
+#include "engine/common/release.h"
 #include "engine/common/screenbox.h"
 #include "engine/config.h"
 #include "engine/hud/viewportsize.h"
@@ -29,13 +30,6 @@ constexpr int successLevel = 18;
 int terrainSize()
 {
     return 0;
-}
-
-template <class Object> void release(Object*& object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
 }
 
 void setMapStates(IDirect3DDevice9* device, IDirect3DTexture9* texture)

@@ -3,7 +3,7 @@
 // member of the Hud, which owns its device objects. GUI thread only.
 #pragma once
 
-#include "engine/hud/stateblockpair.h"
+#include "engine/common/stateblockpair.h"
 
 #include "d3d9.h"
 #include "d3dx9math.h"

@@ -1,6 +1,7 @@
 #include "engine/hud/statusline.h"
 
 #include "data/log.h"
+#include "engine/common/release.h"
 #include "engine/common/screenbox.h"
 #include "engine/hud/viewportsize.h"
 #include "engine/input/input.h"
@@ -27,7 +28,7 @@ constexpr int warningLevel = 20;
 
 StatusLine::~StatusLine()
 {
-    releaseBackground();
+    release(background);
 }
 
 void StatusLine::addProvider(StatusProvider* provider)
@@ -93,22 +94,15 @@ int StatusLine::createGeometry(IDirect3DDevice9* newDevice)
 
 HRESULT StatusLine::createBackground(int viewportHeight)
 {
-    releaseBackground();
+    release(background);
     return createBoxBuffer(device, barLeft, float(viewportHeight) - barTopAboveBottom, barRight,
                            float(viewportHeight) - barBottomAboveBottom, &background);
-}
-
-void StatusLine::releaseBackground()
-{
-    if (background)
-        background->Release();
-    background = nullptr;
 }
 
 int StatusLine::destroyGeometry()
 {
     FUNCTION_LOGGER("destroyGeometry()");
-    releaseBackground();
+    release(background);
     states.release();
     font.invalidateDeviceObjects();
     return 0;
