@@ -29,9 +29,6 @@ DxFramework::DxFramework()
         file.readInt("antialiasing", &antialiasing);
         file.close();
     }
-    behaviourFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-    keyboardEnabled = true;
-    mouseEnabled = true;
 }
 
 DxFramework::~DxFramework()
