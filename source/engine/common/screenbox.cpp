@@ -1,5 +1,7 @@
 #include "engine/common/screenbox.h"
 
+#include "data/log.h"
+
 HRESULT createBoxBuffer(IDirect3DDevice9* device, float left, float top, float right, float bottom,
                         IDirect3DVertexBuffer9** buffer)
 {
@@ -42,4 +44,18 @@ void setBoxStates(IDirect3DDevice9* device)
     setBlendedOverlayStates(device, nullptr);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetFVF(boxVertexFormat);
+}
+
+HRESULT drawQuad(IDirect3DDevice9* device, IDirect3DVertexBuffer9* buffer, UINT stride,
+                 StateBlockPair& states, const char* failure)
+{
+    if (!buffer || !states.recorded())
+        return D3D_OK;
+    states.begin();
+    device->SetStreamSource(0, buffer, 0, stride);
+    const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    states.end();
+    if (FAILED(result))
+        LOG_MESSAGE(failure, 32);
+    return result;
 }

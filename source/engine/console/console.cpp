@@ -55,7 +55,8 @@ int Console::createGeometry(IDirect3DDevice9* newDevice)
     firstShownMessage = 0;
     releaseText(historyStaticText);
     historyCharacterCount = 0;
-    historyBackground = createQuad(historyBackground, 0, 0, 600, 175);
+    release(historyBackground);
+    createBoxBuffer(device, 0, 0, 600, 175, &historyBackground);
 
     commandHistory.clear();
     historyPosition = 0;
@@ -309,16 +310,5 @@ void Console::rebuildTips(const std::string& text)
     float height = 0;
     tipsStaticText =
         font.createStaticText(tipsLeft, tipsTop, tipsText.c_str(), textColour, &width, &height);
-    tipsBackground = createQuad(nullptr, 5, 170, width + 15, height + 180);
-}
-
-IDirect3DVertexBuffer9* Console::createQuad(IDirect3DVertexBuffer9* old, float left, float top,
-                                            float right, float bottom)
-{
-    release(old);
-    if (!device)
-        return nullptr;
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    createBoxBuffer(device, left, top, right, bottom, &buffer);
-    return buffer;
+    createBoxBuffer(device, 5, 170, width + 15, height + 180, &tipsBackground);
 }

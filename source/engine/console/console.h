@@ -51,8 +51,6 @@ private:
     void completeFromTips();
     void handleEditingKeys(std::string& entered);
     bool pressed(int code) const;
-    IDirect3DVertexBuffer9* createQuad(IDirect3DVertexBuffer9* old, float left, float top,
-                                       float right, float bottom);
     int drawBackground(IDirect3DVertexBuffer9* background, const char* failure);
     // The static texts, the boxes, the state blocks and the font's device objects.
     void releaseDeviceObjects();

@@ -224,21 +224,10 @@ int Minimap::render()
 {
     if (!visible)
         return 0;
-    if (const HRESULT result = draw(mapVertices, mapStates, "Rendering map failed"); FAILED(result))
+    if (const HRESULT result =
+            drawQuad(device, mapVertices, sizeof(MapVertex), mapStates, "Rendering map failed");
+        FAILED(result))
         return result;
-    return draw(arrowVertices, arrowStates, "Rendering arrow failed");
-}
-
-HRESULT Minimap::draw(IDirect3DVertexBuffer9* buffer, StateBlockPair& states, const char* failure)
-{
-    if (!buffer || !states.recorded())
-        return D3D_OK;
-    states.begin();
-    device->SetStreamSource(0, buffer, 0, sizeof(MapVertex));
-    const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-    // The device's states are restored also when the draw fails.
-    states.end();
-    if (FAILED(result))
-        LOG_MESSAGE(failure, errorLevel);
-    return result;
+    return drawQuad(device, arrowVertices, sizeof(MapVertex), arrowStates,
+                    "Rendering arrow failed");
 }

@@ -45,7 +45,6 @@ private:
 
     HRESULT createQuad(const Quad& corners, IDirect3DVertexBuffer9** buffer);
     HRESULT loadMapTexture();
-    HRESULT draw(IDirect3DVertexBuffer9* buffer, StateBlockPair& states, const char* failure);
     static Quad squareAround(float left, float top, float right, float bottom);
 
     IDirect3DDevice9* device = nullptr;
