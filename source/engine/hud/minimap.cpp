@@ -3,6 +3,7 @@
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/common/enginehelpers.h"
+#include "engine/common/filledvertexbuffer.h"
 #include "engine/common/release.h"
 #include "engine/common/screenbox.h"
 #include "engine/config.h"
@@ -86,8 +87,10 @@ int Minimap::createGeometry(IDirect3DDevice9* newDevice)
     top = viewport.height - side - margin;
     scale = float(side) / float(terrainSize() + 1);
 
-    HRESULT result = createQuad(
-        squareAround(float(left), float(top), float(left + side), float(top + side)), &mapVertices);
+    const Quad mapCorners =
+        squareAround(float(left), float(top), float(left + side), float(top + side));
+    HRESULT result =
+        createFilledVertexBuffer(device, &mapCorners, sizeof mapCorners, mapFormat, &mapVertices);
     if (FAILED(result)) {
         LOG_MESSAGE("Creating map mesh failed", errorLevel);
         return result;
@@ -111,7 +114,8 @@ int Minimap::createGeometry(IDirect3DDevice9* newDevice)
     arrowHalfSize = float(viewport.height) * arrowHalfSizeOfHeight;
     const float c = arrowHalfSize;
     arrowCorners = squareAround(-c, -c, c, c);
-    result = createQuad(arrowCorners, &arrowVertices);
+    result = createFilledVertexBuffer(device, &arrowCorners, sizeof arrowCorners, mapFormat,
+                                      &arrowVertices);
     if (FAILED(result)) {
         LOG_MESSAGE("Creating arrow mesh failed", errorLevel);
         return result;
@@ -133,25 +137,6 @@ int Minimap::createGeometry(IDirect3DDevice9* newDevice)
         return result;
     LOG_MESSAGE("Arrow state block created OK", successLevel);
     return 0;
-}
-
-HRESULT Minimap::createQuad(const Quad& corners, IDirect3DVertexBuffer9** buffer)
-{
-    HRESULT result = device->CreateVertexBuffer(sizeof(Quad), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
-                                                mapFormat, D3DPOOL_DEFAULT, buffer, nullptr);
-    if (FAILED(result)) {
-        *buffer = nullptr;
-        return result;
-    }
-    void* data = nullptr;
-    result = (*buffer)->Lock(0, 0, &data, D3DLOCK_DISCARD);
-    if (FAILED(result)) {
-        release(*buffer);
-        return result;
-    }
-    *static_cast<Quad*>(data) = corners;
-    (*buffer)->Unlock();
-    return D3D_OK;
 }
 
 // The lightmap generator's "minimap.jpg", or the heightmap picture while there is none.

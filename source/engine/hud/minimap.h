@@ -43,7 +43,6 @@ private:
     };
     using Quad = std::array<MapVertex, 4>;
 
-    HRESULT createQuad(const Quad& corners, IDirect3DVertexBuffer9** buffer);
     HRESULT loadMapTexture();
     static Quad squareAround(float left, float top, float right, float bottom);
 
