@@ -3,6 +3,7 @@
 #include "data/log.h"
 #include "data/settingsfile.h"
 #include "dxerr9.h"
+#include "engine/common/release.h"
 #include "win32.h"
 
 namespace {
@@ -12,14 +13,6 @@ constexpr DWORD lostDeviceWaitMilliseconds = 1000;
 void logDescription(HRESULT result)
 {
     LOG_MESSAGE(DXGetErrorDescription9A(result), 32);
-}
-
-template <class Interface> void release(Interface*& object)
-{
-    if (object) {
-        object->Release();
-        object = nullptr;
-    }
 }
 
 } // namespace
@@ -36,9 +29,6 @@ DxFramework::DxFramework()
         file.readInt("antialiasing", &antialiasing);
         file.close();
     }
-    behaviourFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-    keyboardEnabled = true;
-    mouseEnabled = true;
 }
 
 DxFramework::~DxFramework()

@@ -4,6 +4,7 @@
 #include "data/log.h"
 #include "dxerr9.h"
 #include "engine/camera/camera.h"
+#include "engine/common/enginehelpers.h"
 #include "engine/common/submeshes.h"
 #include "engine/hud/hud.h"
 #include "engine/input/keystate.h"
@@ -82,14 +83,11 @@ Engine::Engine(const ModuleFactory& createModules)
     }
 }
 
+// The modules go in load order, while the console, input and timer they reach still exist.
 Engine::~Engine()
 {
     for (std::unique_ptr<Module>& module : loadList)
         module.reset();
-    destroyList.clear();
-    renderList.clear();
-    updateList.clear();
-    loadList.clear();
 }
 
 void Engine::setLandscapePath(const char* path)
@@ -199,26 +197,11 @@ int Engine::render()
     return 0;
 }
 
-// World, view and projection for the shaders: c0 to c3 the combined transform, c4 to c7 the world
-// transform, both transposed into columns.
+// The identity world with its shader constants, and the camera's eye in c10 for the shaders.
 void Engine::setShaderTransforms()
 {
     D3DXMATRIX world;
-    D3DXMatrixIdentity(&world);
-    device->SetTransform(D3DTS_WORLD, &world);
-    D3DXMATRIX view;
-    D3DXMATRIX projection;
-    device->GetTransform(D3DTS_WORLD, &world);
-    device->GetTransform(D3DTS_VIEW, &view);
-    device->GetTransform(D3DTS_PROJECTION, &projection);
-    D3DXMATRIX combined;
-    D3DXMatrixMultiply(&combined, &world, &view);
-    D3DXMatrixMultiply(&combined, &combined, &projection);
-    D3DXMatrixTranspose(&combined, &combined);
-    device->SetVertexShaderConstantF(0, &combined.m[0][0], 4);
-    D3DXMATRIX worldColumns;
-    D3DXMatrixTranspose(&worldColumns, &world);
-    device->SetVertexShaderConstantF(4, &worldColumns.m[0][0], 4);
+    setWorldTransform(device, *D3DXMatrixIdentity(&world), true);
     if (gCamera) {
         const float eye[4] = {gCamera->eye.x, gCamera->eye.y, gCamera->eye.z, 0};
         device->SetVertexShaderConstantF(10, eye, 1);

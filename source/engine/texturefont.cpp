@@ -1,5 +1,8 @@
 #include "engine/texturefont.h"
 
+#include "engine/common/filledvertexbuffer.h"
+#include "engine/common/release.h"
+
 #include "win32.h"
 #include "win32gdi.h"
 
@@ -33,13 +36,6 @@ int textureSizeFor(int pointSize)
     if (pointSize > 20)
         return 512;
     return 256;
-}
-
-template <class Object> void release(Object*& object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
 }
 
 } // namespace
@@ -278,18 +274,9 @@ IDirect3DVertexBuffer9* TextureFont::createStaticText(float x, float y, const ch
 
     if (vertices.empty() || !device || textureSize == 0)
         return nullptr;
-    const UINT bytes = UINT(vertices.size() * sizeof(FontVertex));
     IDirect3DVertexBuffer9* buffer = nullptr;
-    if (FAILED(device->CreateVertexBuffer(bytes, bufferUsage, vertexFormat, D3DPOOL_DEFAULT,
-                                          &buffer, nullptr)))
-        return nullptr;
-    void* data = nullptr;
-    if (FAILED(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD))) {
-        buffer->Release();
-        return nullptr;
-    }
-    std::copy(vertices.begin(), vertices.end(), static_cast<FontVertex*>(data));
-    buffer->Unlock();
+    createFilledVertexBuffer(device, vertices.data(), UINT(vertices.size() * sizeof(FontVertex)),
+                             vertexFormat, &buffer);
     return buffer;
 }
 

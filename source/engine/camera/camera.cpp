@@ -291,7 +291,6 @@ void Camera::moveStep(float alongRight, float alongUp, float alongForward)
 
 void Camera::rotate(float aboutRight, float aboutUp, float aboutForward)
 {
-    const float distance = lookAtDistance();
     const D3DXVECTOR3 rightAxis = toD3DX(right), upAxis = toD3DX(up);
     const D3DXVECTOR3 forwardAxis = toD3DX(forward);
     D3DXMATRIX first, second, third, combined;
@@ -300,18 +299,19 @@ void Camera::rotate(float aboutRight, float aboutUp, float aboutForward)
     D3DXMatrixRotationAxis(&third, &forwardAxis, aboutForward);
     D3DXMatrixMultiply(&combined, &first, &second);
     D3DXMatrixMultiply(&combined, &combined, &third);
-    up = transformed(up, combined);
-    forward = transformed(forward, combined);
-    right = transformed(right, combined);
-    lookAt = eye + forward * distance;
-    viewChanged = true;
+    turnAxes(combined);
 }
 
 void Camera::turn(float angle)
 {
-    const float distance = lookAtDistance();
     D3DXMATRIX rotation;
     D3DXMatrixRotationYawPitchRoll(&rotation, angle, 0, 0);
+    turnAxes(rotation);
+}
+
+void Camera::turnAxes(const D3DXMATRIX& rotation)
+{
+    const float distance = lookAtDistance();
     up = transformed(up, rotation);
     forward = transformed(forward, rotation);
     right = transformed(right, rotation);

@@ -130,6 +130,8 @@ private:
     void advanceMove(Move& move, Vec3& point, float frameTime);
     void buildProjection();
     float lookAtDistance() const;
+    // Turns up, forward and right by the rotation; the look-at point keeps its distance ahead.
+    void turnAxes(const D3DXMATRIX& rotation);
 
     IDirect3DDevice9* device = nullptr;
     Move positionMove;

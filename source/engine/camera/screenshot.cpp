@@ -2,6 +2,7 @@
 
 #include "data/image.h"
 #include "data/log.h"
+#include "engine/common/release.h"
 #include "engine/console/console.h"
 
 #include <algorithm>
@@ -33,14 +34,7 @@ bool nameTaken(const std::string& name)
 
 Screenshot::~Screenshot()
 {
-    releaseSurface();
-}
-
-void Screenshot::releaseSurface()
-{
-    if (surface)
-        surface->Release();
-    surface = nullptr;
+    release(surface);
 }
 
 void Screenshot::createGeometry(IDirect3DDevice9* newDevice, const std::string& newFolder)
@@ -56,7 +50,7 @@ void Screenshot::createGeometry(IDirect3DDevice9* newDevice, const std::string& 
             displayMode = {};
         direct3D->Release();
     }
-    releaseSurface();
+    release(surface);
     if (device->CreateOffscreenPlainSurface(displayMode.Width, displayMode.Height, D3DFMT_A8R8G8B8,
                                             D3DPOOL_SYSTEMMEM, &surface, nullptr) != D3D_OK)
         surface = nullptr;

@@ -48,7 +48,6 @@ public:
     unsigned displayHeight() const { return displayMode.Height; }
 
 private:
-    void releaseSurface();
     int copyCrop(const Crop& crop, const std::string& fileName);
 
     IDirect3DDevice9* device = nullptr;

@@ -305,12 +305,12 @@ HRESULT subsetHasTransparency(ID3DXMesh* mesh, const D3DXATTRIBUTERANGE& range, 
     *transparent = false;
     if (alpha.width() <= 0 || alpha.height() <= 0)
         return 0;
-    std::vector<unsigned char> visited(size_t(alpha.width()) * size_t(alpha.height()), 0);
     if (mesh->GetNumBytesPerVertex() != vertexSize)
         return 0;
     MeshLock lock(mesh);
     if (!lock.vertices || !lock.indices)
         return 0;
+    std::vector<unsigned char> visited(size_t(alpha.width()) * size_t(alpha.height()), 0);
     const DWORD faceEnd = std::min<DWORD>(range.FaceStart + range.FaceCount, mesh->GetNumFaces());
     for (DWORD face = range.FaceStart; face < faceEnd && !*transparent; ++face) {
         D3DXVECTOR2 corners[3];

@@ -1,29 +1,16 @@
 #include "engine/common/screenbox.h"
 
+#include "data/log.h"
+#include "engine/common/filledvertexbuffer.h"
+
 HRESULT createBoxBuffer(IDirect3DDevice9* device, float left, float top, float right, float bottom,
                         IDirect3DVertexBuffer9** buffer)
 {
-    *buffer = nullptr;
-    IDirect3DVertexBuffer9* created = nullptr;
-    HRESULT result =
-        device->CreateVertexBuffer(4 * sizeof(BoxVertex), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
-                                   boxVertexFormat, D3DPOOL_DEFAULT, &created, nullptr);
-    if (FAILED(result))
-        return result;
-    void* data = nullptr;
-    result = created->Lock(0, 0, &data, D3DLOCK_DISCARD);
-    if (FAILED(result)) {
-        created->Release();
-        return result;
-    }
-    auto* vertices = static_cast<BoxVertex*>(data);
-    vertices[0] = {left, top, 1, 1, boxColour};
-    vertices[1] = {left, bottom, 1, 1, boxColour};
-    vertices[2] = {right, top, 1, 1, boxColour};
-    vertices[3] = {right, bottom, 1, 1, boxColour};
-    created->Unlock();
-    *buffer = created;
-    return D3D_OK;
+    const BoxVertex vertices[4] = {{left, top, 1, 1, boxColour},
+                                   {left, bottom, 1, 1, boxColour},
+                                   {right, top, 1, 1, boxColour},
+                                   {right, bottom, 1, 1, boxColour}};
+    return createFilledVertexBuffer(device, vertices, sizeof vertices, boxVertexFormat, buffer);
 }
 
 void setBlendedOverlayStates(IDirect3DDevice9* device, IDirect3DTexture9* texture)
@@ -42,4 +29,18 @@ void setBoxStates(IDirect3DDevice9* device)
     setBlendedOverlayStates(device, nullptr);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetFVF(boxVertexFormat);
+}
+
+HRESULT drawQuad(IDirect3DDevice9* device, IDirect3DVertexBuffer9* buffer, UINT stride,
+                 StateBlockPair& states, const char* failure)
+{
+    if (!buffer || !states.recorded())
+        return D3D_OK;
+    states.begin();
+    device->SetStreamSource(0, buffer, 0, stride);
+    const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    states.end();
+    if (FAILED(result))
+        LOG_MESSAGE(failure, 32);
+    return result;
 }

@@ -1,6 +1,9 @@
 // Boxes and pictures drawn in screen pixels over the frame by the console and the head-up
-// display: the grey box's vertex and buffer, and the blended render states they share.
+// display: the grey box's vertex and buffer, the blended render states they share and the drawing
+// of one quad between its state blocks.
 #pragma once
+
+#include "engine/common/stateblockpair.h"
 
 #include "d3d9.h"
 
@@ -23,3 +26,9 @@ HRESULT createBoxBuffer(IDirect3DDevice9* device, float left, float top, float r
 void setBlendedOverlayStates(IDirect3DDevice9* device, IDirect3DTexture9* texture);
 // The blended states without a texture, the alpha taken from the vertices, the box format.
 void setBoxStates(IDirect3DDevice9* device);
+
+// Draws the buffer's four vertices as a triangle strip between the states' begin and end, which
+// restores the device's states also when the draw fails; a failure is logged with its message.
+// Without a buffer or recorded states nothing is drawn and D3D_OK returned.
+HRESULT drawQuad(IDirect3DDevice9* device, IDirect3DVertexBuffer9* buffer, UINT stride,
+                 StateBlockPair& states, const char* failure);

@@ -41,13 +41,6 @@ void setPoolStates(IDirect3DDevice9* device)
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 
-void release(IDirect3DStateBlock9*& block)
-{
-    if (block)
-        block->Release();
-    block = nullptr;
-}
-
 } // namespace
 
 SubMeshes::SubMeshes() : Module("SubMeshes")
@@ -57,7 +50,6 @@ SubMeshes::SubMeshes() : Module("SubMeshes")
 
 SubMeshes::~SubMeshes()
 {
-    releaseStateBlocks();
     gSubMeshes = nullptr;
 }
 
@@ -140,8 +132,7 @@ int SubMeshes::render(int pass)
     if (pass == depthPass) {
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     } else {
-        savedStateBlock->Capture();
-        stateBlock->Apply();
+        states.begin();
     }
     drawRecords(opaqueRecords, pass, previous, viewProjection);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
@@ -151,7 +142,7 @@ int SubMeshes::render(int pass)
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
         device->SetTexture(0, nullptr);
     } else {
-        savedStateBlock->Apply();
+        states.end();
     }
     const float opaque[4] = {0, 0, 0, 1};
     device->SetPixelShaderConstantF(1, opaque, 1);
@@ -164,15 +155,10 @@ int SubMeshes::createGeometry(IDirect3DDevice9* newDevice)
     // Whatever an earlier creation made goes first: its blocks would keep the device from a reset.
     destroyGeometry();
     device = newDevice;
-    if (const HRESULT result = recordStateBlock(&stateBlock, "Ending state block failed");
+    if (const HRESULT result = states.record(device, setPoolStates, "Ending state block failed",
+                                             "Ending saved state block failed");
         FAILED(result))
         return result;
-    if (const HRESULT result =
-            recordStateBlock(&savedStateBlock, "Ending saved state block failed");
-        FAILED(result)) {
-        releaseStateBlocks();
-        return result;
-    }
     LOG_MESSAGE("State block created OK", 18);
     return Module::createGeometry(newDevice);
 }
@@ -185,7 +171,7 @@ int SubMeshes::destroyGeometry()
     opaqueRecords.clear();
     hiddenRecords.clear();
     freeRecords.clear();
-    releaseStateBlocks();
+    states.release();
     return Module::destroyGeometry();
 }
 
@@ -248,25 +234,4 @@ void SubMeshes::moveTo(Handle handle, int listState)
     RecordList& target = listOf(listState);
     target.splice(target.end(), listOf(handle->listState), handle);
     handle->listState = listState;
-}
-
-HRESULT SubMeshes::recordStateBlock(IDirect3DStateBlock9** block, const char* endFailure)
-{
-    if (const HRESULT result = device->BeginStateBlock(); FAILED(result)) {
-        LOG_MESSAGE("Beginning state block failed", 32);
-        return result;
-    }
-    setPoolStates(device);
-    if (const HRESULT result = device->EndStateBlock(block); FAILED(result)) {
-        *block = nullptr;
-        LOG_MESSAGE(endFailure, 32);
-        return result;
-    }
-    return D3D_OK;
-}
-
-void SubMeshes::releaseStateBlocks()
-{
-    release(stateBlock);
-    release(savedStateBlock);
 }

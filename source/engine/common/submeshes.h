@@ -4,6 +4,7 @@
 // handles. Engine thread only.
 #pragma once
 
+#include "engine/common/stateblockpair.h"
 #include "engine/common/submesh.h"
 #include "engine/module.h"
 #include "engine/statusprovider.h"
@@ -61,14 +62,9 @@ private:
     RecordList& listOf(int listState);
     // Moves the node to the end of the list of the state and sets the record's state.
     void moveTo(Handle handle, int listState);
-    // Records the pool's states into a new block; failures are logged with endFailure for the
-    // end of the recording.
-    HRESULT recordStateBlock(IDirect3DStateBlock9** block, const char* endFailure);
-    void releaseStateBlocks();
 
     IDirect3DDevice9* device = nullptr;
-    IDirect3DStateBlock9* stateBlock = nullptr;
-    IDirect3DStateBlock9* savedStateBlock = nullptr;
+    StateBlockPair states;
     RecordList freeRecords;
     RecordList transparentRecords;
     RecordList opaqueRecords;

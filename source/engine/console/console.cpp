@@ -1,6 +1,7 @@
 #include "engine/console/console.h"
 
 #include "data/log.h"
+#include "engine/common/release.h"
 #include "engine/common/screenbox.h"
 #include "engine/console/commandtable.h"
 #include "engine/input/input.h"
@@ -23,13 +24,6 @@ constexpr float inputTop = 150;
 constexpr float tipsLeft = 10;
 constexpr float tipsTop = 175;
 
-template <class Object> void release(Object*& object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
-}
-
 void releaseText(IDirect3DVertexBuffer9*& text)
 {
     TextureFont::releaseStaticText(text);
@@ -45,12 +39,7 @@ Console::Console()
 
 Console::~Console()
 {
-    releaseText(historyStaticText);
-    releaseText(tipsStaticText);
-    release(historyBackground);
-    release(tipsBackground);
-    release(consoleStates);
-    release(savedStates);
+    releaseDeviceObjects();
     gConsole = nullptr;
 }
 
@@ -66,7 +55,8 @@ int Console::createGeometry(IDirect3DDevice9* newDevice)
     firstShownMessage = 0;
     releaseText(historyStaticText);
     historyCharacterCount = 0;
-    historyBackground = createQuad(historyBackground, 0, 0, 600, 175);
+    release(historyBackground);
+    createBoxBuffer(device, 0, 0, 600, 175, &historyBackground);
 
     commandHistory.clear();
     historyPosition = 0;
@@ -75,9 +65,8 @@ int Console::createGeometry(IDirect3DDevice9* newDevice)
     release(tipsBackground);
     tipsCharacterCount = 0;
 
-    if (const int result = recordStates(&consoleStates, "Ending state block failed"))
-        return result;
-    if (const int result = recordStates(&savedStates, "Ending saved state block failed"))
+    if (const int result = states.record(device, setBoxStates, "Ending state block failed",
+                                         "Ending saved state block failed"))
         return result;
     LOG_MESSAGE("State block created OK", 18);
 
@@ -87,38 +76,24 @@ int Console::createGeometry(IDirect3DDevice9* newDevice)
     return 0;
 }
 
-int Console::recordStates(IDirect3DStateBlock9** block, const char* endFailure)
-{
-    release(*block);
-    HRESULT result = device->BeginStateBlock();
-    if (FAILED(result)) {
-        LOG_MESSAGE("Beginning state block failed", errorLevel);
-        return result;
-    }
-    setBoxStates(device);
-    result = device->EndStateBlock(block);
-    if (FAILED(result)) {
-        *block = nullptr;
-        LOG_MESSAGE(endFailure, errorLevel);
-        return result;
-    }
-    return 0;
-}
-
 int Console::destroyGeometry()
 {
     FUNCTION_LOGGER("destroyGeometry()");
     if (keyboard)
         keyboard->setOwner(this, false);
+    releaseDeviceObjects();
+    messageList.clear();
+    return 0;
+}
+
+void Console::releaseDeviceObjects()
+{
     releaseText(historyStaticText);
     releaseText(tipsStaticText);
     release(historyBackground);
     release(tipsBackground);
-    release(consoleStates);
-    release(savedStates);
-    messageList.clear();
+    states.release();
     font.invalidateDeviceObjects();
-    return 0;
 }
 
 bool Console::pressed(int code) const
@@ -214,15 +189,14 @@ void Console::completeFromTips()
 
 int Console::render()
 {
-    if (!opened || !consoleStates || !savedStates)
+    if (!opened || !states.recorded())
         return 0;
-    savedStates->Capture();
-    consoleStates->Apply();
+    states.begin();
     if (const int result = drawBackground(historyBackground, "Rendering history background failed"))
         return result;
     if (const int result = drawBackground(tipsBackground, "Rendering tip background failed"))
         return result;
-    savedStates->Apply();
+    states.end();
 
     if (historyStaticText)
         font.drawStaticText(historyStaticText, 0, historyCharacterCount);
@@ -241,7 +215,7 @@ int Console::drawBackground(IDirect3DVertexBuffer9* background, const char* fail
     const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
     if (FAILED(result)) {
         LOG_MESSAGE(failure, errorLevel);
-        savedStates->Apply();
+        states.end();
         return result;
     }
     return 0;
@@ -336,16 +310,5 @@ void Console::rebuildTips(const std::string& text)
     float height = 0;
     tipsStaticText =
         font.createStaticText(tipsLeft, tipsTop, tipsText.c_str(), textColour, &width, &height);
-    tipsBackground = createQuad(nullptr, 5, 170, width + 15, height + 180);
-}
-
-IDirect3DVertexBuffer9* Console::createQuad(IDirect3DVertexBuffer9* old, float left, float top,
-                                            float right, float bottom)
-{
-    release(old);
-    if (!device)
-        return nullptr;
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    createBoxBuffer(device, left, top, right, bottom, &buffer);
-    return buffer;
+    createBoxBuffer(device, 5, 170, width + 15, height + 180, &tipsBackground);
 }

@@ -3,6 +3,7 @@
 // gConsole; GUI thread only. It owns the keyboard exclusively while it is open.
 #pragma once
 
+#include "engine/common/stateblockpair.h"
 #include "engine/texturefont.h"
 
 #include <string>
@@ -50,10 +51,9 @@ private:
     void completeFromTips();
     void handleEditingKeys(std::string& entered);
     bool pressed(int code) const;
-    IDirect3DVertexBuffer9* createQuad(IDirect3DVertexBuffer9* old, float left, float top,
-                                       float right, float bottom);
-    int recordStates(IDirect3DStateBlock9** block, const char* endFailure);
     int drawBackground(IDirect3DVertexBuffer9* background, const char* failure);
+    // The static texts, the boxes, the state blocks and the font's device objects.
+    void releaseDeviceObjects();
 
     std::vector<std::string> messageList;
     int firstShownMessage = 0;
@@ -67,8 +67,7 @@ private:
     IDirect3DDevice9* device = nullptr;
     Keyboard* keyboard = nullptr;
     TextureFont font;
-    IDirect3DStateBlock9* consoleStates = nullptr;
-    IDirect3DStateBlock9* savedStates = nullptr;
+    StateBlockPair states;
     bool opened = false;
     std::string line;
     std::vector<std::string> commandHistory;

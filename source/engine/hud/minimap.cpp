@@ -3,6 +3,8 @@
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/common/enginehelpers.h"
+#include "engine/common/filledvertexbuffer.h"
+#include "engine/common/release.h"
 #include "engine/common/screenbox.h"
 #include "engine/config.h"
 #include "engine/hud/viewportsize.h"
@@ -29,13 +31,6 @@ constexpr int successLevel = 18;
 int terrainSize()
 {
     return 0;
-}
-
-template <class Object> void release(Object*& object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
 }
 
 void setMapStates(IDirect3DDevice9* device, IDirect3DTexture9* texture)
@@ -92,8 +87,10 @@ int Minimap::createGeometry(IDirect3DDevice9* newDevice)
     top = viewport.height - side - margin;
     scale = float(side) / float(terrainSize() + 1);
 
-    HRESULT result = createQuad(
-        squareAround(float(left), float(top), float(left + side), float(top + side)), &mapVertices);
+    const Quad mapCorners =
+        squareAround(float(left), float(top), float(left + side), float(top + side));
+    HRESULT result =
+        createFilledVertexBuffer(device, &mapCorners, sizeof mapCorners, mapFormat, &mapVertices);
     if (FAILED(result)) {
         LOG_MESSAGE("Creating map mesh failed", errorLevel);
         return result;
@@ -117,7 +114,8 @@ int Minimap::createGeometry(IDirect3DDevice9* newDevice)
     arrowHalfSize = float(viewport.height) * arrowHalfSizeOfHeight;
     const float c = arrowHalfSize;
     arrowCorners = squareAround(-c, -c, c, c);
-    result = createQuad(arrowCorners, &arrowVertices);
+    result = createFilledVertexBuffer(device, &arrowCorners, sizeof arrowCorners, mapFormat,
+                                      &arrowVertices);
     if (FAILED(result)) {
         LOG_MESSAGE("Creating arrow mesh failed", errorLevel);
         return result;
@@ -139,25 +137,6 @@ int Minimap::createGeometry(IDirect3DDevice9* newDevice)
         return result;
     LOG_MESSAGE("Arrow state block created OK", successLevel);
     return 0;
-}
-
-HRESULT Minimap::createQuad(const Quad& corners, IDirect3DVertexBuffer9** buffer)
-{
-    HRESULT result = device->CreateVertexBuffer(sizeof(Quad), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
-                                                mapFormat, D3DPOOL_DEFAULT, buffer, nullptr);
-    if (FAILED(result)) {
-        *buffer = nullptr;
-        return result;
-    }
-    void* data = nullptr;
-    result = (*buffer)->Lock(0, 0, &data, D3DLOCK_DISCARD);
-    if (FAILED(result)) {
-        release(*buffer);
-        return result;
-    }
-    *static_cast<Quad*>(data) = corners;
-    (*buffer)->Unlock();
-    return D3D_OK;
 }
 
 // The lightmap generator's "minimap.jpg", or the heightmap picture while there is none.
@@ -230,21 +209,10 @@ int Minimap::render()
 {
     if (!visible)
         return 0;
-    if (const HRESULT result = draw(mapVertices, mapStates, "Rendering map failed"); FAILED(result))
+    if (const HRESULT result =
+            drawQuad(device, mapVertices, sizeof(MapVertex), mapStates, "Rendering map failed");
+        FAILED(result))
         return result;
-    return draw(arrowVertices, arrowStates, "Rendering arrow failed");
-}
-
-HRESULT Minimap::draw(IDirect3DVertexBuffer9* buffer, StateBlockPair& states, const char* failure)
-{
-    if (!buffer || !states.recorded())
-        return D3D_OK;
-    states.begin();
-    device->SetStreamSource(0, buffer, 0, sizeof(MapVertex));
-    const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-    // The device's states are restored also when the draw fails.
-    states.end();
-    if (FAILED(result))
-        LOG_MESSAGE(failure, errorLevel);
-    return result;
+    return drawQuad(device, arrowVertices, sizeof(MapVertex), arrowStates,
+                    "Rendering arrow failed");
 }

@@ -3,7 +3,7 @@
 // member of the Hud, which owns its device objects. GUI thread only.
 #pragma once
 
-#include "engine/hud/stateblockpair.h"
+#include "engine/common/stateblockpair.h"
 
 #include "d3d9.h"
 #include "d3dx9math.h"
@@ -43,9 +43,7 @@ private:
     };
     using Quad = std::array<MapVertex, 4>;
 
-    HRESULT createQuad(const Quad& corners, IDirect3DVertexBuffer9** buffer);
     HRESULT loadMapTexture();
-    HRESULT draw(IDirect3DVertexBuffer9* buffer, StateBlockPair& states, const char* failure);
     static Quad squareAround(float left, float top, float right, float bottom);
 
     IDirect3DDevice9* device = nullptr;

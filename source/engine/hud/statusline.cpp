@@ -1,6 +1,7 @@
 #include "engine/hud/statusline.h"
 
 #include "data/log.h"
+#include "engine/common/release.h"
 #include "engine/common/screenbox.h"
 #include "engine/hud/viewportsize.h"
 #include "engine/input/input.h"
@@ -20,14 +21,13 @@ constexpr float barTopAboveBottom = 30;
 constexpr float barBottomAboveBottom = 10;
 constexpr float textLeft = 13;
 constexpr float textTopAboveBottom = 28;
-constexpr int errorLevel = 32;
 constexpr int warningLevel = 20;
 
 } // namespace
 
 StatusLine::~StatusLine()
 {
-    releaseBackground();
+    release(background);
 }
 
 void StatusLine::addProvider(StatusProvider* provider)
@@ -93,22 +93,15 @@ int StatusLine::createGeometry(IDirect3DDevice9* newDevice)
 
 HRESULT StatusLine::createBackground(int viewportHeight)
 {
-    releaseBackground();
+    release(background);
     return createBoxBuffer(device, barLeft, float(viewportHeight) - barTopAboveBottom, barRight,
                            float(viewportHeight) - barBottomAboveBottom, &background);
-}
-
-void StatusLine::releaseBackground()
-{
-    if (background)
-        background->Release();
-    background = nullptr;
 }
 
 int StatusLine::destroyGeometry()
 {
     FUNCTION_LOGGER("destroyGeometry()");
-    releaseBackground();
+    release(background);
     states.release();
     font.invalidateDeviceObjects();
     return 0;
@@ -118,17 +111,10 @@ int StatusLine::render()
 {
     if (!visible)
         return 0;
-    if (background && states.recorded()) {
-        states.begin();
-        device->SetStreamSource(0, background, 0, sizeof(BoxVertex));
-        const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-        // The device's states are restored also when the bar fails.
-        states.end();
-        if (FAILED(result)) {
-            LOG_MESSAGE("Rendering background failed", errorLevel);
-            return result;
-        }
-    }
+    if (const HRESULT result =
+            drawQuad(device, background, sizeof(BoxVertex), states, "Rendering background failed");
+        FAILED(result))
+        return result;
     if (current < providers.size())
         font.drawText(textLeft, textTop, providers[current].text.c_str(), textColour);
     return 0;

@@ -3,7 +3,7 @@
 // the Hud; the providers belong to the engine. GUI thread only.
 #pragma once
 
-#include "engine/hud/stateblockpair.h"
+#include "engine/common/stateblockpair.h"
 #include "engine/texturefont.h"
 
 #include "d3d9.h"
@@ -49,7 +49,6 @@ private:
     bool pressed(int code) const;
     void nextProvider();
     HRESULT createBackground(int viewportHeight);
-    void releaseBackground();
 
     bool visible = false;
     std::vector<Entry> providers;

@@ -24,8 +24,7 @@ int Keyboard::update(const char* typedChars, int count)
     const bool read = readDevice(state);
     for (int code = 0; code < keyCount; ++code) {
         // Without a reading every key keeps its last position, so a press is not repeated.
-        const bool down = read ? (state[code] & 0x80) != 0
-                               : keyStates[code] == keyHeld || keyStates[code] == keyPressed;
+        const bool down = read ? (state[code] & 0x80) != 0 : isKeyDown(keyStates[code]);
         keyStates[code] = nextKeyState(keyStates[code], down);
     }
     return 0;

@@ -10,10 +10,16 @@ enum KeyState
     keyReleased = 4, // went up in this frame, or up in the first frame after initialisation
 };
 
+// Whether the key is down in the frame that gave it this state.
+inline bool isKeyDown(int state)
+{
+    return state == keyHeld || state == keyPressed;
+}
+
 // The state that follows previous when the key reads down (or up) in this frame.
 inline int nextKeyState(int previous, bool down)
 {
     if (down)
-        return previous == keyHeld || previous == keyPressed ? keyHeld : keyPressed;
+        return isKeyDown(previous) ? keyHeld : keyPressed;
     return previous == keyUp || previous == keyReleased ? keyUp : keyReleased;
 }

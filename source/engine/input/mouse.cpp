@@ -18,8 +18,7 @@ int Mouse::update()
     const bool read = readDevice(state);
     for (int index = 0; index < buttonCount; ++index) {
         const int previous = buttonStates[index];
-        const bool down = read ? (state.rgbButtons[index] & 0x80) != 0
-                               : previous == keyHeld || previous == keyPressed;
+        const bool down = read ? (state.rgbButtons[index] & 0x80) != 0 : isKeyDown(previous);
         buttonStates[index] = nextKeyState(previous, down);
     }
     // A frame without a reading has no movement rather than the previous frame's again.

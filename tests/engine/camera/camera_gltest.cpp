@@ -4,16 +4,13 @@
 
 #include "engine/config.h"
 #include "engine/input/input.h"
+#include "engine/input/testinputdevices.h"
 #include "engine/recordinglog.h"
 #include "engine/timer.h"
 #include "platform/devicefixture.h"
 #include "support/temporarydirectory.h"
 
 #include "dinputtest.h"
-#include "win32.h"
-#include "windowhandles.h"
-
-#include <QWidget>
 
 #include <chrono>
 #include <cmath>
@@ -33,27 +30,13 @@ protected:
     {
         DeviceFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        dinputtest::resetAll();
         AdapterProfile profile = d3d9test::adapterProfile();
         profile.displayMode.Width = 80;
         profile.displayMode.Height = 60;
         d3d9test::setAdapterProfile(profile);
-        ASSERT_EQ(DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION,
-                                     IID_IDirectInput8A, reinterpret_cast<LPVOID*>(&directInput),
-                                     nullptr),
-                  DI_OK);
-        ASSERT_EQ(directInput->CreateDevice(GUID_SysKeyboard, &keyboardDevice, nullptr), DI_OK);
-        ASSERT_EQ(directInput->CreateDevice(GUID_SysMouse, &mouseDevice, nullptr), DI_OK);
-        ASSERT_EQ(keyboardDevice->SetDataFormat(&c_dfDIKeyboard), DI_OK);
-        ASSERT_EQ(mouseDevice->SetDataFormat(&c_dfDIMouse2), DI_OK);
-        const HWND window = windowhandles::handleFor(&topLevel);
-        for (IDirectInputDevice8* inputDevice : {keyboardDevice, mouseDevice}) {
-            ASSERT_EQ(
-                inputDevice->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND),
-                DI_OK);
-            ASSERT_EQ(inputDevice->Acquire(), DI_OK);
-        }
-        input.init(keyboardDevice, mouseDevice);
+        inputDevices = std::make_unique<TestInputDevices>();
+        ASSERT_FALSE(HasFatalFailure());
+        input.init(inputDevices->keyboard, inputDevices->mouse);
         std::filesystem::create_directories("landscapes/valley");
         std::filesystem::create_directory("screenshots");
         config.load("landscapes/valley");
@@ -63,15 +46,7 @@ protected:
 
     void TearDown() override
     {
-        for (IDirectInputDevice8* inputDevice : {keyboardDevice, mouseDevice}) {
-            if (inputDevice) {
-                inputDevice->Unacquire();
-                inputDevice->Release();
-            }
-        }
-        if (directInput)
-            directInput->Release();
-        dinputtest::resetAll();
+        inputDevices.reset();
         DeviceFixture::TearDown();
     }
 
@@ -108,10 +83,7 @@ protected:
 
     TemporaryDirectory directory;
     RecordingLog log;
-    QWidget topLevel;
-    IDirectInput8* directInput = nullptr;
-    IDirectInputDevice8* keyboardDevice = nullptr;
-    IDirectInputDevice8* mouseDevice = nullptr;
+    std::unique_ptr<TestInputDevices> inputDevices;
     Input input;
     Config config;
     std::chrono::nanoseconds now = 100s;

@@ -4,7 +4,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/keystate.h"
-#include "engine/input/testkeyboard.h"
+#include "engine/input/testinputdevices.h"
 #include "engine/recordinglog.h"
 #include "engine/timer.h"
 #include "platform/devicefixture.h"
@@ -32,16 +32,16 @@ protected:
         ASSERT_EQ(device->Reset(&parameters), D3D_OK);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
 
-        keyboard = std::make_unique<TestKeyboard>();
+        inputDevices = std::make_unique<TestInputDevices>();
         ASSERT_FALSE(HasFatalFailure());
-        input.init(keyboard->device, nullptr);
+        input.init(inputDevices->keyboard, nullptr);
         ASSERT_EQ(console.createGeometry(device), 0);
     }
 
     void TearDown() override
     {
         console.destroyGeometry();
-        keyboard.reset();
+        inputDevices.reset();
         DeviceFixture::TearDown();
     }
 
@@ -71,7 +71,7 @@ protected:
     }
 
     RecordingLog log;
-    std::unique_ptr<TestKeyboard> keyboard;
+    std::unique_ptr<TestInputDevices> inputDevices;
     double frameSeconds = 0.25;
     Timer timer{[this](int command) { return command == FrameClock::Elapsed ? frameSeconds : 0; }};
     Input input;

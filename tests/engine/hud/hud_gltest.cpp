@@ -8,7 +8,7 @@
 #include "engine/config.h"
 #include "engine/console/scriptrunner.h"
 #include "engine/input/input.h"
-#include "engine/input/testkeyboard.h"
+#include "engine/input/testinputdevices.h"
 #include "engine/recordinglog.h"
 #include "engine/statusprovider.h"
 #include "engine/texturefont.h"
@@ -97,9 +97,9 @@ protected:
         ASSERT_EQ(device->Reset(&parameters), D3D_OK);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
 
-        keyboard = std::make_unique<TestKeyboard>();
+        inputDevices = std::make_unique<TestInputDevices>();
         ASSERT_FALSE(HasFatalFailure());
-        input.init(keyboard->device, nullptr);
+        input.init(inputDevices->keyboard, nullptr);
 
         std::filesystem::create_directories("landscapes/valley/engine");
         std::filesystem::create_directories("enginefiles");
@@ -116,7 +116,7 @@ protected:
     void TearDown() override
     {
         hud.destroyGeometry();
-        keyboard.reset();
+        inputDevices.reset();
         DeviceFixture::TearDown();
     }
 
@@ -177,7 +177,7 @@ protected:
     const std::string heightmapPath = "landscapes/valley/engine/heightmap.png";
     TemporaryDirectory directory;
     RecordingLog log;
-    std::unique_ptr<TestKeyboard> keyboard;
+    std::unique_ptr<TestInputDevices> inputDevices;
     Input input;
     Config config;
     Camera camera;

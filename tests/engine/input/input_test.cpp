@@ -2,16 +2,15 @@
 // the bounded re-acquisition after failed reads, on the layer's DirectInput devices.
 #include "engine/input/input.h"
 #include "engine/input/keystate.h"
+#include "engine/input/testinputdevices.h"
 #include "engine/recordinglog.h"
 #include "support/temporarydirectory.h"
 
 #include "dinputtest.h"
-#include "win32.h"
-#include "windowhandles.h"
 
 #include <gtest/gtest.h>
 
-#include <QWidget>
+#include <memory>
 
 namespace {
 
@@ -23,35 +22,9 @@ class InputTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dinputtest::resetAll();
-        ASSERT_EQ(DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION,
-                                     IID_IDirectInput8A, reinterpret_cast<LPVOID*>(&directInput),
-                                     nullptr),
-                  DI_OK);
-        ASSERT_EQ(directInput->CreateDevice(GUID_SysKeyboard, &keyboardDevice, nullptr), DI_OK);
-        ASSERT_EQ(directInput->CreateDevice(GUID_SysMouse, &mouseDevice, nullptr), DI_OK);
-        ASSERT_EQ(keyboardDevice->SetDataFormat(&c_dfDIKeyboard), DI_OK);
-        ASSERT_EQ(mouseDevice->SetDataFormat(&c_dfDIMouse2), DI_OK);
-        const HWND window = windowhandles::handleFor(&topLevel);
-        for (IDirectInputDevice8* device : {keyboardDevice, mouseDevice}) {
-            ASSERT_EQ(device->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND),
-                      DI_OK);
-            ASSERT_EQ(device->Acquire(), DI_OK);
-        }
-        input.init(keyboardDevice, mouseDevice);
-    }
-
-    void TearDown() override
-    {
-        for (IDirectInputDevice8* device : {keyboardDevice, mouseDevice}) {
-            if (device) {
-                device->Unacquire();
-                device->Release();
-            }
-        }
-        if (directInput)
-            directInput->Release();
-        dinputtest::resetAll();
+        devices = std::make_unique<TestInputDevices>();
+        ASSERT_FALSE(HasFatalFailure());
+        input.init(devices->keyboard, devices->mouse);
     }
 
     void poll(const std::string& typed = {})
@@ -61,10 +34,7 @@ protected:
 
     TemporaryDirectory directory;
     RecordingLog log;
-    QWidget topLevel;
-    IDirectInput8* directInput = nullptr;
-    IDirectInputDevice8* keyboardDevice = nullptr;
-    IDirectInputDevice8* mouseDevice = nullptr;
+    std::unique_ptr<TestInputDevices> devices;
     Input input;
     const int reader = 0; // any object names a reader
 };
@@ -99,7 +69,7 @@ TEST_F(InputTest, KeysAndButtonsFollowTheFiveStatesAcrossPolls)
         first = false;
     }
     // A new init forgets every state.
-    input.init(keyboardDevice, mouseDevice);
+    input.init(devices->keyboard, devices->mouse);
     EXPECT_EQ(input.keyboard.key(&reader, DIK_W), keyUnread);
     EXPECT_EQ(input.mouse.getButton(&reader, 2), keyUnread);
 }
@@ -136,7 +106,7 @@ TEST_F(InputTest, ExclusiveOwnerHidesTheKeyboardFromOtherReaders)
 
     // Taking it again and initialising clears the owner.
     input.keyboard.setOwner(&console, true);
-    input.init(keyboardDevice, mouseDevice);
+    input.init(devices->keyboard, devices->mouse);
     poll("x");
     EXPECT_EQ(input.keyboard.typedText(&reader), "x");
 }
@@ -164,7 +134,7 @@ TEST_F(InputTest, DisabledDevicesReadIdleButAreStillPolled)
     // Every init enables both again.
     input.keyboard.enabled = false;
     input.mouse.enabled = false;
-    input.init(keyboardDevice, mouseDevice);
+    input.init(devices->keyboard, devices->mouse);
     EXPECT_TRUE(input.keyboard.enabled);
     EXPECT_TRUE(input.mouse.enabled);
 }

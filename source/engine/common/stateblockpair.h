@@ -1,5 +1,6 @@
-// The render-state pair of one drawing unit of the head-up display: the same states recorded twice,
-// once to apply before drawing and once to capture the device's states and restore them after.
+// The render-state pair of one drawing unit (the console, the sub-mesh pool, a part of the head-up
+// display): the same states recorded twice, once to apply before drawing and once to capture the
+// device's states and restore them after.
 // Owned by the drawing unit; released with it or before the device is reset.
 #pragma once
 

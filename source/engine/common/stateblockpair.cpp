@@ -1,6 +1,7 @@
-#include "engine/hud/stateblockpair.h"
+#include "engine/common/stateblockpair.h"
 
 #include "data/log.h"
+#include "engine/common/release.h"
 
 namespace {
 
@@ -56,9 +57,6 @@ void StateBlockPair::end()
 
 void StateBlockPair::release()
 {
-    for (IDirect3DStateBlock9** block : {&stateBlock, &savedStateBlock}) {
-        if (*block)
-            (*block)->Release();
-        *block = nullptr;
-    }
+    ::release(stateBlock);
+    ::release(savedStateBlock);
 }
