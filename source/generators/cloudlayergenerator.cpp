@@ -89,8 +89,7 @@ void CloudLayerGenerator::runPreview()
 
 void CloudLayerGenerator::runGenerate()
 {
-    setProgress(0);
-    progressSum = 0;
+    resetProgress();
     const float step = 100.0f / float(frames);
     Image picture;
     bool created = false;
@@ -113,8 +112,7 @@ void CloudLayerGenerator::runGenerate()
         showFrame(frame);
         if (!saveFrame(frame, picture, j))
             ++failedFrameWrites;
-        progressSum += step;
-        setProgress(int(progressSum));
+        advanceProgress(step);
     }
     setProgress(100);
 }
@@ -141,10 +139,4 @@ bool CloudLayerGenerator::saveFrame(const QImage& frame, Image& picture, int num
         std::memcpy(picture.alphaRow(y), frame.constScanLine(y), size_t(resolution));
     const QString path = directory + "/cloudlayer/frame_" + QString::number(number) + ".png";
     return picture.save(QFile::encodeName(path).toStdString(), Image::Format::Png);
-}
-
-void CloudLayerGenerator::setProgress(int value)
-{
-    if (progress != nullptr)
-        *progress = value;
 }

@@ -106,9 +106,3 @@ void HeightmapGenerator::writeChangedCells(HeightmapErosion& erosion)
     }
     erosion.clearChangedCells();
 }
-
-void HeightmapGenerator::setProgress(int value)
-{
-    if (progress != nullptr)
-        *progress = value;
-}

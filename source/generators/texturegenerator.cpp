@@ -121,8 +121,7 @@ void TextureGenerator::runPreview()
 
 void TextureGenerator::runGenerate()
 {
-    setProgress(0);
-    progressSum = 0;
+    resetProgress();
     const int size = heightmap != nullptr ? heightmap->getSize() : 0;
     const int tilesPerSide = size / TerrainTilePainter::cellsPerTile;
     if (tilesPerSide == 0 || size % TerrainTilePainter::cellsPerTile != 0 || resolution < 1 ||
@@ -165,8 +164,7 @@ void TextureGenerator::runGenerate()
         const TileSlot& slot = inFlight[size_t(i % window)];
         writeTile(tx, ty, slot);
         showInOverview(tx, ty, slot.reduced);
-        progressSum += step;
-        setProgress(int(progressSum));
+        advanceProgress(step);
         ++tilesDone;
         return true;
     };
@@ -209,10 +207,4 @@ void TextureGenerator::showInOverview(int tx, int ty, const Image& reduced)
             overview->setPixelColor(overviewCells * tx + i, overviewCells * ty + j,
                                     reduced.pixelColor(i, j));
     }
-}
-
-void TextureGenerator::setProgress(int value)
-{
-    if (progress != nullptr)
-        *progress = value;
 }
