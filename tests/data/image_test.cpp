@@ -295,6 +295,18 @@ TEST(ImageContract, GreyAndPalettePngsLoadAsEightBits)
     ASSERT_TRUE(loaded.load("picture")) << loaded.lastError();
     EXPECT_EQ(loaded.bitsPerPixel(), 8);
     EXPECT_EQ(largestDifference(loaded, before), 0);
+
+    // JPEG stores a palette picture's colours, not its indices.
+    Image uniform;
+    ASSERT_TRUE(uniform.create(16, 16, 8));
+    uniform.setPaletteColor(0, {200, 40, 10, 255});
+    saved(uniform, Format::Jpeg);
+    ASSERT_TRUE(loaded.load("picture")) << loaded.lastError();
+    EXPECT_EQ(loaded.bitsPerPixel(), 24);
+    const ImageColor colour = loaded.pixelColor(7, 7);
+    EXPECT_NEAR(colour.r, 200, 3);
+    EXPECT_NEAR(colour.g, 40, 3);
+    EXPECT_NEAR(colour.b, 10, 3);
 }
 
 TEST(ImageContract, NewPicturesSaveJpegAtQualityNinety)
