@@ -176,6 +176,11 @@ void Image::reset()
     pixels.shrink_to_fit();
     alphaPlane.clear();
     alphaPlane.shrink_to_fit();
+    useGreyPalette();
+}
+
+void Image::useGreyPalette()
+{
     for (int i = 0; i < 256; ++i)
         palette[size_t(i)] = {uint8_t(i), uint8_t(i), uint8_t(i), 255};
     greyPalette = true;
@@ -317,15 +322,17 @@ ImageColor Image::pixelColor(int x, int y) const
     if (!contains(x, y))
         x = y = 0;
     const size_t index = offset(x, y);
-    ImageColor colour;
-    if (bits == 8) {
-        colour = palette[pixels[index]];
-    } else {
-        const uint8_t* pixel = &pixels[3 * index];
-        colour = {pixel[2], pixel[1], pixel[0], 255};
-    }
+    ImageColor colour = colourAt(index);
     colour.a = hasAlpha() ? alphaPlane[index] : 255;
     return colour;
+}
+
+ImageColor Image::colourAt(size_t index) const
+{
+    if (bits == 8)
+        return palette[pixels[index]];
+    const uint8_t* pixel = &pixels[3 * index];
+    return {pixel[2], pixel[1], pixel[0], 255};
 }
 
 void Image::setPixelColor(int x, int y, ImageColor color, bool setAlpha)
@@ -477,18 +484,11 @@ bool Image::grayScale()
     if (isGrayScale())
         return true;
     std::vector<uint8_t> greys(size_t(pictureWidth) * size_t(pictureHeight));
-    if (bits == 8) {
-        for (size_t i = 0; i < greys.size(); ++i)
-            greys[i] = grey(palette[pixels[i]]);
-    } else {
-        for (size_t i = 0; i < greys.size(); ++i)
-            greys[i] = grey({pixels[3 * i + 2], pixels[3 * i + 1], pixels[3 * i], 255});
-    }
+    for (size_t i = 0; i < greys.size(); ++i)
+        greys[i] = grey(colourAt(i));
     pixels = std::move(greys);
     bits = 8;
-    for (int i = 0; i < 256; ++i)
-        palette[size_t(i)] = {uint8_t(i), uint8_t(i), uint8_t(i), 255};
-    greyPalette = true;
+    useGreyPalette();
     return true;
 }
 
@@ -549,12 +549,8 @@ float Image::mean() const
         return 0.0f;
     uint64_t sum = 0;
     const size_t count = size_t(pictureWidth) * size_t(pictureHeight);
-    for (size_t i = 0; i < count; ++i) {
-        if (bits == 8)
-            sum += grey(palette[pixels[i]]);
-        else
-            sum += grey({pixels[3 * i + 2], pixels[3 * i + 1], pixels[3 * i], 255});
-    }
+    for (size_t i = 0; i < count; ++i)
+        sum += grey(colourAt(i));
     return float(double(sum) / double(count));
 }
 

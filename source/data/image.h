@@ -136,7 +136,10 @@ private:
         return x >= 0 && y >= 0 && x < pictureWidth && y < pictureHeight;
     }
     size_t offset(int x, int y) const { return size_t(y) * size_t(pictureWidth) + size_t(x); }
+    // The opaque colour of the pixel at offset index.
+    ImageColor colourAt(size_t index) const;
     uint8_t nearestPaletteIndex(ImageColor color) const;
+    void useGreyPalette();
     void updateGreyPalette();
     bool decode(const uint8_t* data, size_t size, Format format);
     bool encode(Format format, std::vector<uint8_t>& encoded) const;
