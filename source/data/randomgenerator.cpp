@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-void RandomGenerator::seedFromTime()
+void RandomGenerator::seedForRun(std::optional<uint32_t> fixedSeed)
 {
-    setSeed(uint32_t(std::time(nullptr)));
+    setSeed(fixedSeed ? *fixedSeed : uint32_t(std::time(nullptr)));
 }

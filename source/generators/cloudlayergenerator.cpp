@@ -53,10 +53,7 @@ void CloudLayerGenerator::startGenerate(std::atomic<int>* progress, Image* view,
 
 void CloudLayerGenerator::run()
 {
-    if (seed)
-        random.setSeed(*seed);
-    else
-        random.seedFromTime();
+    random.seedForRun(seed);
     if (previewMode)
         runPreview();
     else

@@ -46,10 +46,7 @@ void HeightmapGenerator::run()
         setProgress(100);
         return;
     }
-    if (seed)
-        random.setSeed(*seed);
-    else
-        random.seedFromTime();
+    random.seedForRun(seed);
 
     HeightmapErosion erosion(size, {bottom, middle, top, bottomBorder, middleBorder, roughness},
                              random);

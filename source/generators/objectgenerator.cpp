@@ -118,10 +118,7 @@ void ObjectGenerator::runPreview()
 void ObjectGenerator::runGenerate()
 {
     resetProgress();
-    if (seed)
-        random.setSeed(*seed);
-    else
-        random.seedFromTime();
+    random.seedForRun(seed);
     if (entry == nullptr) {
         setProgress(100);
         return;
