@@ -238,6 +238,11 @@ void Image::clear(uint8_t value)
     std::fill(pixels.begin(), pixels.end(), value);
 }
 
+void Image::clearAlpha(uint8_t value)
+{
+    std::fill(alphaPlane.begin(), alphaPlane.end(), value);
+}
+
 bool Image::load(const std::string& path, Format format)
 {
     std::vector<uint8_t> bytes;

@@ -62,6 +62,8 @@ public:
                          int bytesPerRow, bool firstRowIsTop);
     // Sets every byte of the pixel rows to value: 0 black, 255 white for grey and colour.
     void clear(uint8_t value = 0);
+    // Sets every value of the alpha plane, when there is one.
+    void clearAlpha(uint8_t value);
 
     // Unknown: the format is taken from the data's magic bytes. A failure leaves an empty picture
     // and a reason in lastError().

@@ -605,6 +605,11 @@ TEST(ImageOperations, AlphaPlanesAndPixelArrays)
     EXPECT_TRUE(alpha.isGrayScale());
     EXPECT_EQ(alpha.row(1)[3], 44);
     EXPECT_EQ(alpha.row(1)[2], 255);
+    picture.clearAlpha(7);
+    EXPECT_EQ(picture.alpha(3, 1), 7);
+    EXPECT_EQ(picture.alpha(0, 0), 7);
+    alpha.clearAlpha(7);
+    EXPECT_FALSE(alpha.hasAlpha());
 
     // Two rows of 32-bit pixels, top row first, rows padded to 12 bytes.
     const uint8_t bgra[] = {1, 2,  3,  4,  5,  6,  7,  8,  0, 0, 0, 0,
