@@ -4,6 +4,7 @@
 #include "data/jpegcodec.h"
 #include "data/magickcodec.h"
 #include "data/pngcodec.h"
+#include "data/wholefile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -114,17 +115,6 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
         return false;
     }
     return true;
-}
-
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
-{
-    File file(std::fopen(path.c_str(), "wb"));
-    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    if (file)
-        written = std::fclose(file.release()) == 0 && written;
-    if (!written)
-        error = "cannot write \"" + path + "\"";
-    return written;
 }
 
 uint8_t clampToByte(int value)
@@ -296,7 +286,9 @@ bool Image::decode(const uint8_t* data, size_t size, Format format)
 bool Image::save(const std::string& path, Format format) const
 {
     std::vector<uint8_t> encoded;
-    return encode(format, encoded) && writeWholeFile(path, encoded, error);
+    if (!encode(format, encoded))
+        return false;
+    return writeWholeFile(path, encoded) || fail("cannot write \"" + path + "\"");
 }
 
 bool Image::encode(Format format, std::vector<uint8_t>& encoded) const

@@ -52,7 +52,6 @@ private:
     void runPreview();
     void runGenerate();
     void writeTile(int tx, int ty, const TileSlot& slot);
-    bool writeFile(const QString& path, const TileSlot& slot) const;
     void showInOverview(int tx, int ty, const Image& reduced);
 
     Heightmap* heightmap = nullptr;
