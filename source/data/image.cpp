@@ -266,10 +266,11 @@ bool Image::decode(const uint8_t* data, size_t size, Format format)
         done = PngCodec::decode(data, size, decoded, error);
         break;
     case Format::Jpeg:
-        // libjpeg-turbo gives no red, green and blue for CMYK; ImageMagick converts them.
-        done = JpegCodec::isCmyk(data, size)
-                   ? MagickCodec::decode(data, size, format, decoded, error)
-                   : JpegCodec::decode(data, size, decoded, error);
+        // libjpeg-turbo refuses CMYK, for which it gives no red, green and blue; ImageMagick
+        // converts them.
+        done = JpegCodec::decode(data, size, decoded, error) ||
+               (JpegCodec::isCmyk(data, size) &&
+                MagickCodec::decode(data, size, format, decoded, error));
         break;
     default:
         done = MagickCodec::decode(data, size, format, decoded, error);
