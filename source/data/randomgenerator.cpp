@@ -2,7 +2,15 @@
 
 #include <ctime>
 
+void RandomGenerator::seedFromTime()
+{
+    setSeed(uint32_t(std::time(nullptr)));
+}
+
 void RandomGenerator::seedForRun(std::optional<uint32_t> fixedSeed)
 {
-    setSeed(fixedSeed ? *fixedSeed : uint32_t(std::time(nullptr)));
+    if (fixedSeed)
+        setSeed(*fixedSeed);
+    else
+        seedFromTime();
 }

@@ -13,8 +13,9 @@ public:
     explicit RandomGenerator(uint32_t seed = 1) { setSeed(seed); }
 
     void setSeed(uint32_t seed) { state = seed; }
-    // Seeds with the fixed seed when there is one, otherwise from the current time in seconds, as
-    // a run does at its start.
+    // Seeds from the current time in seconds, as a run does at its start.
+    void seedFromTime();
+    // Seeds with the fixed seed when there is one, otherwise from the time.
     void seedForRun(std::optional<uint32_t> fixedSeed);
     // The next number, 0 to 32767.
     int next()
