@@ -1,9 +1,8 @@
 // Time per call of the heightmap's interpolated height and slope queries on a 1024 x 1024 map,
 // the queries the texture and object generators make once per sample.
+#include "benchheightmap.h"
 #include "data/cornerweighttable.h"
 #include "data/heightmap.h"
-#include "data/image.h"
-#include "data/settingsfile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,24 +25,11 @@ struct Position
 // Rolling hills written as "heightmap.png" with "heightmap.txt" into the folder.
 void writeHills(const std::filesystem::path& folder, bool tileable)
 {
-    std::filesystem::create_directories(folder);
-    Image image;
-    image.create(mapSize, mapSize, 8);
-    for (int y = 0; y < mapSize; ++y) {
-        for (int x = 0; x < mapSize; ++x) {
-            const double hills =
-                std::sin(x * 0.021) * std::cos(y * 0.017) + 0.3 * std::sin((x + 2 * y) * 0.093);
-            const auto grey = uint8_t(127.5 + 90 * hills);
-            image.setPixelColor(x, y, ImageColor{grey, grey, grey, 255});
-        }
-    }
-    image.save((folder / "heightmap.png").string(), Image::Format::Png);
-    SettingsFile file;
-    file.open((folder / "heightmap.txt").string(), SettingsFile::ModeWrite);
-    file.writeInt("lowestHeight", 0);
-    file.writeInt("highestHeight", 2000);
-    file.writeBool("tileable", tileable);
-    file.close();
+    const auto hills = [](int x, int y) {
+        return int(127.5 + 90 * (std::sin(x * 0.021) * std::cos(y * 0.017) +
+                                 0.3 * std::sin((x + 2 * y) * 0.093)));
+    };
+    writeHeightmapFiles(folder, mapSize, hills, 2000, tileable);
 }
 
 // Scattered positions from a fixed linear congruential sequence, partly outside the grid.

@@ -4,8 +4,11 @@
 // "Magick" times of each operation.
 #include "data/image.h"
 
-#include <Magick++.h>
 #include <benchmark/benchmark.h>
+
+// After benchmark.h: Magick++ declares assert's failure handler inside its own namespace, which
+// hides it from the assertions of headers included after it when NDEBUG is not set.
+#include <Magick++.h>
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // 1 or 8 sources, measured after 0, 1000 and 5000 steps, since the wet area grows as the rivers
 // form. Post-processing: the steps from the sources to the written file on a 1024 x 1024 grid
 // with one 2000-cell river, and with a lake covering 20 % of the cells.
+#include "benchheightmap.h"
 #include "data/heightmap.h"
 #include "data/image.h"
-#include "data/settingsfile.h"
 #include "generators/rivercellgrid.h"
 #include "generators/riverpostprocessor.h"
 #include "generators/riversimulation.h"
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <string>
@@ -40,22 +41,10 @@ public:
     const fs::path path;
 };
 
-template <typename GreyAt> Heightmap makeHeightmap(const fs::path& folder, int size, GreyAt greyAt)
+Heightmap makeHeightmap(const fs::path& folder, int size,
+                        const std::function<int(int x, int y)>& greyAt)
 {
-    Image picture;
-    picture.create(size, size, 8);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const auto g = uint8_t(std::clamp(greyAt(x, y), 0, 255));
-            picture.setPixelColor(x, y, ImageColor{g, g, g, 255});
-        }
-    }
-    picture.save((folder / "heightmap.png").string(), Image::Format::Png);
-    SettingsFile file;
-    file.open((folder / "heightmap.txt").string(), SettingsFile::ModeWrite);
-    file.writeInt("lowestHeight", 0);
-    file.writeInt("highestHeight", 1000);
-    file.close();
+    writeHeightmapFiles(folder, size, greyAt, 1000);
     return Heightmap(folder.string() + "/", "heightmap.png");
 }
 

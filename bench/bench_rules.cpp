@@ -2,11 +2,11 @@
 // for 1, 4 and 8 ground textures on maps of 256, 512 and 1024 cells at resolutions 64, 256 and
 // 1024, on one worker and on every core), the JPEG encoding of one tile apart, and whole
 // generations with writing. Objects: a whole distribution on a 1024-cell map at density 100.
+#include "benchheightmap.h"
 #include "data/cornerweighttable.h"
 #include "data/heightmap.h"
 #include "data/image.h"
 #include "data/jpegcodec.h"
-#include "data/settingsfile.h"
 #include "generators/objectentry.h"
 #include "generators/objectgenerator.h"
 #include "generators/orderedworkqueue.h"
@@ -35,23 +35,11 @@ std::unique_ptr<Heightmap> hills(int size)
 {
     createCornerWeightTable(1000);
     const fs::path folder = fs::temp_directory_path() / "quorvant-bench-rules";
-    fs::create_directories(folder);
-    Image picture;
-    picture.create(size, size, 8);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const double wave =
-                std::sin(x * 0.031) * std::cos(y * 0.023) + std::sin((x + y) * 0.11);
-            const auto g = uint8_t(std::clamp(int(128 + 60 * wave), 0, 255));
-            picture.setPixelColor(x, y, ImageColor{g, g, g, 255});
-        }
-    }
-    picture.save((folder / "heightmap.png").string(), Image::Format::Png);
-    SettingsFile file;
-    file.open((folder / "heightmap.txt").string(), SettingsFile::ModeWrite);
-    file.writeInt("lowestHeight", 0);
-    file.writeInt("highestHeight", 3000);
-    file.close();
+    const auto wave = [](int x, int y) {
+        return int(128 +
+                   60 * (std::sin(x * 0.031) * std::cos(y * 0.023) + std::sin((x + y) * 0.11)));
+    };
+    writeHeightmapFiles(folder, size, wave, 3000);
     return std::make_unique<Heightmap>(folder.string() + "/", "heightmap.png");
 }
 

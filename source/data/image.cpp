@@ -4,6 +4,7 @@
 #include "data/jpegcodec.h"
 #include "data/magickcodec.h"
 #include "data/pngcodec.h"
+#include "data/wholefile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -116,17 +117,6 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return true;
 }
 
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
-{
-    File file(std::fopen(path.c_str(), "wb"));
-    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    if (file)
-        written = std::fclose(file.release()) == 0 && written;
-    if (!written)
-        error = "cannot write \"" + path + "\"";
-    return written;
-}
-
 uint8_t clampToByte(int value)
 {
     return uint8_t(std::clamp(value, 0, 255));
@@ -176,6 +166,11 @@ void Image::reset()
     pixels.shrink_to_fit();
     alphaPlane.clear();
     alphaPlane.shrink_to_fit();
+    useGreyPalette();
+}
+
+void Image::useGreyPalette()
+{
     for (int i = 0; i < 256; ++i)
         palette[size_t(i)] = {uint8_t(i), uint8_t(i), uint8_t(i), 255};
     greyPalette = true;
@@ -233,6 +228,11 @@ void Image::clear(uint8_t value)
     std::fill(pixels.begin(), pixels.end(), value);
 }
 
+void Image::clearAlpha(uint8_t value)
+{
+    std::fill(alphaPlane.begin(), alphaPlane.end(), value);
+}
+
 bool Image::load(const std::string& path, Format format)
 {
     std::vector<uint8_t> bytes;
@@ -266,10 +266,11 @@ bool Image::decode(const uint8_t* data, size_t size, Format format)
         done = PngCodec::decode(data, size, decoded, error);
         break;
     case Format::Jpeg:
-        // libjpeg-turbo gives no red, green and blue for CMYK; ImageMagick converts them.
-        done = JpegCodec::isCmyk(data, size)
-                   ? MagickCodec::decode(data, size, format, decoded, error)
-                   : JpegCodec::decode(data, size, decoded, error);
+        // libjpeg-turbo refuses CMYK, for which it gives no red, green and blue; ImageMagick
+        // converts them.
+        done = JpegCodec::decode(data, size, decoded, error) ||
+               (JpegCodec::isCmyk(data, size) &&
+                MagickCodec::decode(data, size, format, decoded, error));
         break;
     default:
         done = MagickCodec::decode(data, size, format, decoded, error);
@@ -286,7 +287,9 @@ bool Image::decode(const uint8_t* data, size_t size, Format format)
 bool Image::save(const std::string& path, Format format) const
 {
     std::vector<uint8_t> encoded;
-    return encode(format, encoded) && writeWholeFile(path, encoded, error);
+    if (!encode(format, encoded))
+        return false;
+    return writeWholeFile(path, encoded) || fail("cannot write \"" + path + "\"");
 }
 
 bool Image::encode(Format format, std::vector<uint8_t>& encoded) const
@@ -317,15 +320,17 @@ ImageColor Image::pixelColor(int x, int y) const
     if (!contains(x, y))
         x = y = 0;
     const size_t index = offset(x, y);
-    ImageColor colour;
-    if (bits == 8) {
-        colour = palette[pixels[index]];
-    } else {
-        const uint8_t* pixel = &pixels[3 * index];
-        colour = {pixel[2], pixel[1], pixel[0], 255};
-    }
+    ImageColor colour = colourAt(index);
     colour.a = hasAlpha() ? alphaPlane[index] : 255;
     return colour;
+}
+
+ImageColor Image::colourAt(size_t index) const
+{
+    if (bits == 8)
+        return palette[pixels[index]];
+    const uint8_t* pixel = &pixels[3 * index];
+    return {pixel[2], pixel[1], pixel[0], 255};
 }
 
 void Image::setPixelColor(int x, int y, ImageColor color, bool setAlpha)
@@ -477,18 +482,11 @@ bool Image::grayScale()
     if (isGrayScale())
         return true;
     std::vector<uint8_t> greys(size_t(pictureWidth) * size_t(pictureHeight));
-    if (bits == 8) {
-        for (size_t i = 0; i < greys.size(); ++i)
-            greys[i] = grey(palette[pixels[i]]);
-    } else {
-        for (size_t i = 0; i < greys.size(); ++i)
-            greys[i] = grey({pixels[3 * i + 2], pixels[3 * i + 1], pixels[3 * i], 255});
-    }
+    for (size_t i = 0; i < greys.size(); ++i)
+        greys[i] = grey(colourAt(i));
     pixels = std::move(greys);
     bits = 8;
-    for (int i = 0; i < 256; ++i)
-        palette[size_t(i)] = {uint8_t(i), uint8_t(i), uint8_t(i), 255};
-    greyPalette = true;
+    useGreyPalette();
     return true;
 }
 
@@ -549,12 +547,8 @@ float Image::mean() const
         return 0.0f;
     uint64_t sum = 0;
     const size_t count = size_t(pictureWidth) * size_t(pictureHeight);
-    for (size_t i = 0; i < count; ++i) {
-        if (bits == 8)
-            sum += grey(palette[pixels[i]]);
-        else
-            sum += grey({pixels[3 * i + 2], pixels[3 * i + 1], pixels[3 * i], 255});
-    }
+    for (size_t i = 0; i < count; ++i)
+        sum += grey(colourAt(i));
     return float(double(sum) / double(count));
 }
 

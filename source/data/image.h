@@ -62,6 +62,8 @@ public:
                          int bytesPerRow, bool firstRowIsTop);
     // Sets every byte of the pixel rows to value: 0 black, 255 white for grey and colour.
     void clear(uint8_t value = 0);
+    // Sets every value of the alpha plane, when there is one.
+    void clearAlpha(uint8_t value);
 
     // Unknown: the format is taken from the data's magic bytes. A failure leaves an empty picture
     // and a reason in lastError().
@@ -136,7 +138,10 @@ private:
         return x >= 0 && y >= 0 && x < pictureWidth && y < pictureHeight;
     }
     size_t offset(int x, int y) const { return size_t(y) * size_t(pictureWidth) + size_t(x); }
+    // The opaque colour of the pixel at offset index.
+    ImageColor colourAt(size_t index) const;
     uint8_t nearestPaletteIndex(ImageColor color) const;
+    void useGreyPalette();
     void updateGreyPalette();
     bool decode(const uint8_t* data, size_t size, Format format);
     bool encode(Format format, std::vector<uint8_t>& encoded) const;

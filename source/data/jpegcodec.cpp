@@ -30,23 +30,6 @@ bool isCutShort(tjhandle handle)
     return message.find("premature end") != std::string::npos;
 }
 
-// Palette pictures go to the encoder as blue, green, red rows.
-std::vector<uint8_t> paletteToColour(const Image& image)
-{
-    std::vector<uint8_t> colour(size_t(image.width()) * size_t(image.height()) * 3);
-    uint8_t* out = colour.data();
-    for (int y = 0; y < image.height(); ++y) {
-        const uint8_t* pixel = image.row(y);
-        for (int x = 0; x < image.width(); ++x) {
-            const ImageColor entry = image.paletteColor(pixel[x]);
-            *out++ = entry.b;
-            *out++ = entry.g;
-            *out++ = entry.r;
-        }
-    }
-    return colour;
-}
-
 } // namespace
 
 bool JpegCodec::isCmyk(const uint8_t* data, size_t size)
@@ -106,20 +89,19 @@ bool JpegCodec::encode(const Image& image, int quality, std::vector<uint8_t>& en
         return false;
     }
     const bool grey = image.isGrayScale();
-    std::vector<uint8_t> colour;
-    const uint8_t* source = image.row(0);
-    int pitch = image.bytesPerRow();
+    // Palette pictures go to the encoder as their colours.
+    Image colour;
     if (image.bitsPerPixel() == 8 && !grey) {
-        colour = paletteToColour(image);
-        source = colour.data();
-        pitch = image.width() * 3;
+        colour = image;
+        colour.increaseBpp(24);
     }
+    const Image& source = colour.isValid() ? colour : image;
     const int subsampling = grey ? TJSAMP_GRAY : TJSAMP_420;
     encoded.resize(tjBufSize(image.width(), image.height(), subsampling));
     unsigned char* target = encoded.data();
     unsigned long length = static_cast<unsigned long>(encoded.size());
-    if (tjCompress2(handle.get(), source, image.width(), pitch, image.height(),
-                    grey ? TJPF_GRAY : TJPF_BGR, &target, &length, subsampling,
+    if (tjCompress2(handle.get(), source.row(0), image.width(), source.bytesPerRow(),
+                    image.height(), grey ? TJPF_GRAY : TJPF_BGR, &target, &length, subsampling,
                     std::clamp(quality, 1, 100), TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC) != 0) {
         error = describe(handle.get());
         return false;

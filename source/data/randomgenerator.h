@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 class RandomGenerator
 {
@@ -14,6 +15,8 @@ public:
     void setSeed(uint32_t seed) { state = seed; }
     // Seeds from the current time in seconds, as a run does at its start.
     void seedFromTime();
+    // Seeds with the fixed seed when there is one, otherwise from the time.
+    void seedForRun(std::optional<uint32_t> fixedSeed);
     // The next number, 0 to 32767.
     int next()
     {

@@ -207,19 +207,19 @@ bool SettingsFile::findKey(std::string_view key)
     return isReading() && findTag(openTag(key));
 }
 
-void SettingsFile::skipWhiteSpace()
+// Passes over white space, then points past a leading '+', which from_chars does not take.
+const char* SettingsFile::numberStart()
 {
     while (position < input.size() && std::isspace(static_cast<unsigned char>(input[position])))
         ++position;
+    const char* first = input.data() + position;
+    return position < input.size() && *first == '+' ? first + 1 : first;
 }
 
 bool SettingsFile::parseInt(int* value)
 {
-    skipWhiteSpace();
-    const char* first = input.data() + position;
+    const char* first = numberStart();
     const char* last = input.data() + input.size();
-    if (first != last && *first == '+')
-        ++first;
     int parsed = 0;
     const auto result = std::from_chars(first, last, parsed);
     if (result.ec != std::errc())
@@ -238,11 +238,8 @@ bool SettingsFile::readFloat(std::string_view key, float* value)
 {
     if (!findKey(key))
         return false;
-    skipWhiteSpace();
-    const char* first = input.data() + position;
+    const char* first = numberStart();
     const char* last = input.data() + input.size();
-    if (first != last && *first == '+')
-        ++first;
     // Only decimal notation: from_chars alone would also accept "inf" and "nan".
     const char* digits = first != last && *first == '-' ? first + 1 : first;
     if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.'))

@@ -67,7 +67,7 @@ private:
     bool isWriting() const { return mode == ModeWrite || mode == ModeWriteElement; }
     bool findTag(std::string_view tag);
     bool findKey(std::string_view key);
-    void skipWhiteSpace();
+    const char* numberStart();
     bool parseInt(int* value);
     bool writeKeyLine(std::string_view key, std::string_view value);
     bool writeLine(std::string_view line, bool flush);

@@ -53,10 +53,7 @@ void CloudLayerGenerator::startGenerate(std::atomic<int>* progress, Image* view,
 
 void CloudLayerGenerator::run()
 {
-    if (seed)
-        random.setSeed(*seed);
-    else
-        random.seedFromTime();
+    random.seedForRun(seed);
     if (previewMode)
         runPreview();
     else
@@ -89,8 +86,7 @@ void CloudLayerGenerator::runPreview()
 
 void CloudLayerGenerator::runGenerate()
 {
-    setProgress(0);
-    progressSum = 0;
+    resetProgress();
     const float step = 100.0f / float(frames);
     Image picture;
     bool created = false;
@@ -113,8 +109,7 @@ void CloudLayerGenerator::runGenerate()
         showFrame(frame);
         if (!saveFrame(frame, picture, j))
             ++failedFrameWrites;
-        progressSum += step;
-        setProgress(int(progressSum));
+        advanceProgress(step);
     }
     setProgress(100);
 }
@@ -141,10 +136,4 @@ bool CloudLayerGenerator::saveFrame(const QImage& frame, Image& picture, int num
         std::memcpy(picture.alphaRow(y), frame.constScanLine(y), size_t(resolution));
     const QString path = directory + "/cloudlayer/frame_" + QString::number(number) + ".png";
     return picture.save(QFile::encodeName(path).toStdString(), Image::Format::Png);
-}
-
-void CloudLayerGenerator::setProgress(int value)
-{
-    if (progress != nullptr)
-        *progress = value;
 }

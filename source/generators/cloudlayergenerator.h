@@ -44,10 +44,7 @@ private:
     void runGenerate();
     void showFrame(const QImage& frame);
     bool saveFrame(const QImage& frame, Image& picture, int number) const;
-    void setProgress(int value);
 
-    std::atomic<int>* progress = nullptr;
-    float progressSum = 0;
     Image* view = nullptr;
     bool previewMode = false;
     QString directory;

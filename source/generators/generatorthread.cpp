@@ -17,3 +17,21 @@ void GeneratorThread::endPass()
     cancelRequested = true;
     wait();
 }
+
+void GeneratorThread::setProgress(int value)
+{
+    if (progress != nullptr)
+        *progress = value;
+}
+
+void GeneratorThread::resetProgress()
+{
+    progressSum = 0;
+    setProgress(0);
+}
+
+void GeneratorThread::advanceProgress(float step)
+{
+    progressSum += step;
+    setProgress(int(progressSum));
+}

@@ -1,6 +1,7 @@
 // Base of the editor pages' worker threads: one pass at a time, a cancel flag that the page sets
-// and the pass polls, and the lock under which the page copies a picture that a pass rewrites.
-// A page owns its generator for its whole life; the generator never owns the page's data.
+// and the pass polls, the page's progress value that a pass reports into, and the lock under
+// which the page copies a picture that a pass rewrites. A page owns its generator for its whole
+// life; the generator never owns the page's data.
 #pragma once
 
 #include <QThread>
@@ -35,6 +36,16 @@ protected:
     }
 
     bool cancelled() const { return cancelRequested; }
+
+    // Set the page's progress value when the pass was given one: directly, or as the sum of the
+    // steps since the last reset, truncated.
+    void setProgress(int value);
+    void resetProgress();
+    void advanceProgress(float step);
+
+    // The page's progress value, 0 to 100; null for a pass that reports none.
+    std::atomic<int>* progress = nullptr;
+    float progressSum = 0;
 
 private:
     std::atomic<bool> cancelRequested = false;

@@ -46,10 +46,7 @@ void HeightmapGenerator::run()
         setProgress(100);
         return;
     }
-    if (seed)
-        random.setSeed(*seed);
-    else
-        random.seedFromTime();
+    random.seedForRun(seed);
 
     HeightmapErosion erosion(size, {bottom, middle, top, bottomBorder, middleBorder, roughness},
                              random);
@@ -105,10 +102,4 @@ void HeightmapGenerator::writeChangedCells(HeightmapErosion& erosion)
         image->setPixelColor(x, y, greyOf(erosion.height(x, y)));
     }
     erosion.clearChangedCells();
-}
-
-void HeightmapGenerator::setProgress(int value)
-{
-    if (progress != nullptr)
-        *progress = value;
 }

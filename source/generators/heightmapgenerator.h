@@ -38,9 +38,7 @@ private:
     void readPicture(HeightmapErosion& erosion) const;
     void writePicture(HeightmapErosion& erosion);
     void writeChangedCells(HeightmapErosion& erosion);
-    void setProgress(int value);
 
-    std::atomic<int>* progress = nullptr;
     Image* image = nullptr;
     int size = 0;
     float bottom = 0;

@@ -117,12 +117,8 @@ void ObjectGenerator::runPreview()
 
 void ObjectGenerator::runGenerate()
 {
-    setProgress(0);
-    progressSum = 0;
-    if (seed)
-        random.setSeed(*seed);
-    else
-        random.seedFromTime();
+    resetProgress();
+    random.seedForRun(seed);
     if (entry == nullptr) {
         setProgress(100);
         return;
@@ -175,8 +171,7 @@ void ObjectGenerator::tryPosition(const PlacementRule& rule, const MaskSampler& 
         entry->positions.push_back(position);
         ++entry->count;
     }
-    progressSum += step;
-    setProgress(int(progressSum));
+    advanceProgress(step);
 }
 
 void ObjectGenerator::markOnView(float x, float y)
@@ -188,10 +183,4 @@ void ObjectGenerator::markOnView(float x, float y)
     const int py = std::clamp(int(y * float(view->height()) / float(size)), 0, view->height() - 1);
     const auto lock = lockPicture();
     view->setPixelColor(px, py, ImageColor{255, 0, 0, 255}, true);
-}
-
-void ObjectGenerator::setProgress(int value)
-{
-    if (progress != nullptr)
-        *progress = value;
 }

@@ -52,10 +52,7 @@ private:
     void runGenerate();
     void tryPosition(const PlacementRule& rule, const MaskSampler& mask, float step);
     void markOnView(float x, float y);
-    void setProgress(int value);
 
-    std::atomic<int>* progress = nullptr;
-    float progressSum = 0;
     Heightmap* heightmap = nullptr;
     Image* view = nullptr;
     Image* preview = nullptr;

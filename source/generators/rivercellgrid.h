@@ -26,8 +26,9 @@ public:
 
     // The cell lies inside the grid and holds water above the wet level.
     bool holdsWater(int x, int y) const { return contains(x, y) && at(x, y).water > wetLevel; }
-    // The smoothed amount of the cell is above the wet level.
+    // The smoothed amount of the cell is above the wet level; outside the grid nothing is wet.
     bool isWet(int cellIndex) const { return at(cellIndex).amount > wetLevel; }
+    bool isWet(int x, int y) const { return contains(x, y) && isWet(index(x, y)); }
 
     // Every neighbour of the 3 x 3 block around (x, y) may take water, except the diagonals
     // (x + 1, y + 1) and (x - 1, y - 1): those only inside the grid and when one of the two

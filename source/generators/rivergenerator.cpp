@@ -8,19 +8,10 @@
 
 #include <QFile>
 
-#include <cstring>
-
 namespace {
 
 const ImageColor selectedColor{255, 0, 0, 255};
 const ImageColor otherColor{0, 0, 255, 255};
-
-void clearToTransparent(Image& picture)
-{
-    picture.clear(0);
-    for (int y = 0; y < picture.height(); ++y)
-        std::memset(picture.alphaRow(y), 0, size_t(picture.width()));
-}
 
 } // namespace
 
@@ -77,7 +68,8 @@ void RiverGenerator::runPreview()
         return;
     const auto lock = lockPicture();
     view->alphaCreate();
-    clearToTransparent(*view);
+    view->clear(0);
+    view->clearAlpha(0);
     const std::span<SourceRecord> all = sourceSpan();
     for (size_t i = 0; i < all.size(); ++i) {
         const int x = all[i].positionX;

@@ -34,11 +34,6 @@ void RiverPostProcessor::process()
     computeTextureCoordinates();
 }
 
-bool RiverPostProcessor::isWet(int x, int y) const
-{
-    return cells.contains(x, y) && cells.at(x, y).amount > RiverCellGrid::wetLevel;
-}
-
 void RiverPostProcessor::fixSources()
 {
     for (const SourceRecord& source : sources) {
@@ -50,7 +45,7 @@ void RiverPostProcessor::fixSources()
         int wetCount = 0;
         for (int ny = y - 1; ny <= y + 1; ++ny) {
             for (int nx = x - 1; nx <= x + 1; ++nx) {
-                if (isWet(nx, ny)) {
+                if (cells.isWet(nx, ny)) {
                     sum += cells.at(nx, ny).amount;
                     ++wetCount;
                 }
@@ -69,7 +64,7 @@ void RiverPostProcessor::fixCorners()
     const int size = cells.getSize();
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            if (isWet(x, y))
+            if (cells.isWet(x, y))
                 fixCorner(x, y);
         }
     }
@@ -81,13 +76,13 @@ void RiverPostProcessor::fixCorner(int x, int y)
     const auto height = [this](int hx, int hy) { return double(heightmap.height(hx, hy)); };
     double sum = 0;
     int corners = 0;
-    if (cells.contains(x + 1, y - 1) && !isWet(x + 1, y - 1) && isWet(x, y - 1) &&
-        isWet(x + 1, y)) {
+    if (cells.contains(x + 1, y - 1) && !cells.isWet(x + 1, y - 1) && cells.isWet(x, y - 1) &&
+        cells.isWet(x + 1, y)) {
         sum += (height(x + 1, y) + height(x, y - 1)) / 2 - height(x + 1, y - 1) + h;
         ++corners;
     }
-    if (cells.contains(x - 1, y + 1) && !isWet(x - 1, y + 1) && isWet(x - 1, y) &&
-        isWet(x, y + 1)) {
+    if (cells.contains(x - 1, y + 1) && !cells.isWet(x - 1, y + 1) && cells.isWet(x - 1, y) &&
+        cells.isWet(x, y + 1)) {
         sum += h + (height(x, y + 1) + height(x - 1, y)) / 2 - height(x - 1, y + 1);
         ++corners;
     }
@@ -124,12 +119,12 @@ void RiverPostProcessor::addBorders()
     const int size = cells.getSize();
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            if (!isWet(x, y) || cells.at(x, y).border)
+            if (!cells.isWet(x, y) || cells.at(x, y).border)
                 continue;
             for (int ny = y - 1; ny <= y + 1; ++ny) {
                 for (int nx = x - 1; nx <= x + 1; ++nx) {
                     const bool closedDiagonal = nx - x == ny - y && nx != x;
-                    if (!closedDiagonal && cells.contains(nx, ny) && !isWet(nx, ny))
+                    if (!closedDiagonal && cells.contains(nx, ny) && !cells.isWet(nx, ny))
                         makeEdgeCell(nx, ny, cells.index(x, y));
                 }
             }
@@ -145,7 +140,7 @@ void RiverPostProcessor::makeEdgeCell(int x, int y, int riverIndex)
     int count = 0;
     for (int ny = y - 1; ny <= y + 1; ++ny) {
         for (int nx = x - 1; nx <= x + 1; ++nx) {
-            if (!isWet(nx, ny) || cells.at(nx, ny).border)
+            if (!cells.isWet(nx, ny) || cells.at(nx, ny).border)
                 continue;
             flowX += cells.at(nx, ny).flowX;
             flowY += cells.at(nx, ny).flowY;
@@ -239,7 +234,7 @@ bool RiverPostProcessor::writeRivers(const std::string& path) const
             const int index = cells.index(x, y);
             const RiverCell& cell = cells.at(index);
             const SourceRecord* source = riverRegions.sourceOf(index);
-            if (!(cell.amount > RiverCellGrid::wetLevel) || source == nullptr)
+            if (!cells.isWet(index) || source == nullptr)
                 continue;
             const float streamStrength = std::hypot(cell.flowX, cell.flowY) *
                                          float(source->streamSpeed) * streamStrengthScale;

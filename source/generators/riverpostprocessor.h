@@ -41,7 +41,6 @@ public:
     const RiverRegions& regions() const { return riverRegions; }
 
 private:
-    bool isWet(int x, int y) const;
     void fixCorner(int x, int y);
     void makeEdgeCell(int x, int y, int riverIndex);
     bool assignCoordinates(int x, int y);

@@ -29,8 +29,6 @@ public:
     // Puts a cell that belongs to no region yet into the region of another cell.
     void addToRegionOf(int cellIndex, int memberIndex);
 
-    const std::vector<RiverRegion>& list() const { return regions; }
-
 private:
     void runPass(const RiverCellGrid& cells, const std::vector<int>& deepCells);
     int bestNeighbourRegion(const RiverCellGrid& cells, int cellIndex, int own) const;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -70,10 +69,7 @@ void RiverSimulation::begin()
         }
     }
     view.clear(0);
-    for (int y = 0; y < view.height(); ++y) {
-        if (uint8_t* alpha = view.alphaRow(y))
-            std::memset(alpha, 0, size_t(view.width()));
-    }
+    view.clearAlpha(0);
 }
 
 void RiverSimulation::step()

@@ -34,11 +34,8 @@ TerrainTilePainter::TerrainTilePainter(const Heightmap& heightmap, const Texture
         const TextureRecord& record = records[i];
         if (!record.texture.isValid())
             continue;
-        layers.push_back(
-            {PlacementRule(record.lowestHeight, record.highestHeight, record.flattestSlope,
-                           record.steepestSlope, record.heightFade, record.slopeFade),
-             MaskSampler(record.mask), record.texture, double(record.maskScaleX),
-             double(record.maskScaleY)});
+        layers.push_back({PlacementRule::of(record), MaskSampler(record.mask), record.texture,
+                          double(record.maskScaleX), double(record.maskScaleY)});
     }
 }
 

@@ -3,6 +3,7 @@
 #include "data/heightmap.h"
 #include "data/image.h"
 #include "data/jpegcodec.h"
+#include "data/wholefile.h"
 #include "generators/masksampler.h"
 #include "generators/orderedworkqueue.h"
 #include "generators/placementrule.h"
@@ -12,8 +13,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,8 +120,7 @@ void TextureGenerator::runPreview()
 
 void TextureGenerator::runGenerate()
 {
-    setProgress(0);
-    progressSum = 0;
+    resetProgress();
     const int size = heightmap != nullptr ? heightmap->getSize() : 0;
     const int tilesPerSide = size / TerrainTilePainter::cellsPerTile;
     if (tilesPerSide == 0 || size % TerrainTilePainter::cellsPerTile != 0 || resolution < 1 ||
@@ -165,8 +163,7 @@ void TextureGenerator::runGenerate()
         const TileSlot& slot = inFlight[size_t(i % window)];
         writeTile(tx, ty, slot);
         showInOverview(tx, ty, slot.reduced);
-        progressSum += step;
-        setProgress(int(progressSum));
+        advanceProgress(step);
         ++tilesDone;
         return true;
     };
@@ -181,22 +178,10 @@ void TextureGenerator::writeTile(int tx, int ty, const TileSlot& slot)
     const QString suffix = QString::number(tx) + '_' + QString::number(ty) + ".jpg";
     // One encoding, written under both names.
     for (const QString& name : {QStringLiteral("terrain_tmp_"), QStringLiteral("terrain_")}) {
-        if (!writeFile(folder + name + suffix, slot))
+        const std::string path = QFile::encodeName(folder + name + suffix).toStdString();
+        if (!slot.encoded || !writeWholeFile(path, slot.jpeg))
             ++failedTileWrites;
     }
-}
-
-bool TextureGenerator::writeFile(const QString& path, const TileSlot& slot) const
-{
-    if (!slot.encoded)
-        return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        std::fopen(QFile::encodeName(path).constData(), "wb"), &std::fclose);
-    if (!file)
-        return false;
-    const bool written =
-        std::fwrite(slot.jpeg.data(), 1, slot.jpeg.size(), file.get()) == slot.jpeg.size();
-    return std::fclose(file.release()) == 0 && written;
 }
 
 void TextureGenerator::showInOverview(int tx, int ty, const Image& reduced)
@@ -209,10 +194,4 @@ void TextureGenerator::showInOverview(int tx, int ty, const Image& reduced)
             overview->setPixelColor(overviewCells * tx + i, overviewCells * ty + j,
                                     reduced.pixelColor(i, j));
     }
-}
-
-void TextureGenerator::setProgress(int value)
-{
-    if (progress != nullptr)
-        *progress = value;
 }

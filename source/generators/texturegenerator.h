@@ -52,12 +52,8 @@ private:
     void runPreview();
     void runGenerate();
     void writeTile(int tx, int ty, const TileSlot& slot);
-    bool writeFile(const QString& path, const TileSlot& slot) const;
     void showInOverview(int tx, int ty, const Image& reduced);
-    void setProgress(int value);
 
-    std::atomic<int>* progress = nullptr;
-    float progressSum = 0;
     Heightmap* heightmap = nullptr;
     Image* overview = nullptr;
     Image* preview = nullptr;

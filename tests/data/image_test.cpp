@@ -295,6 +295,18 @@ TEST(ImageContract, GreyAndPalettePngsLoadAsEightBits)
     ASSERT_TRUE(loaded.load("picture")) << loaded.lastError();
     EXPECT_EQ(loaded.bitsPerPixel(), 8);
     EXPECT_EQ(largestDifference(loaded, before), 0);
+
+    // JPEG stores a palette picture's colours, not its indices.
+    Image uniform;
+    ASSERT_TRUE(uniform.create(16, 16, 8));
+    uniform.setPaletteColor(0, {200, 40, 10, 255});
+    saved(uniform, Format::Jpeg);
+    ASSERT_TRUE(loaded.load("picture")) << loaded.lastError();
+    EXPECT_EQ(loaded.bitsPerPixel(), 24);
+    const ImageColor colour = loaded.pixelColor(7, 7);
+    EXPECT_NEAR(colour.r, 200, 3);
+    EXPECT_NEAR(colour.g, 40, 3);
+    EXPECT_NEAR(colour.b, 10, 3);
 }
 
 TEST(ImageContract, NewPicturesSaveJpegAtQualityNinety)
@@ -593,6 +605,11 @@ TEST(ImageOperations, AlphaPlanesAndPixelArrays)
     EXPECT_TRUE(alpha.isGrayScale());
     EXPECT_EQ(alpha.row(1)[3], 44);
     EXPECT_EQ(alpha.row(1)[2], 255);
+    picture.clearAlpha(7);
+    EXPECT_EQ(picture.alpha(3, 1), 7);
+    EXPECT_EQ(picture.alpha(0, 0), 7);
+    alpha.clearAlpha(7);
+    EXPECT_FALSE(alpha.hasAlpha());
 
     // Two rows of 32-bit pixels, top row first, rows padded to 12 bytes.
     const uint8_t bgra[] = {1, 2,  3,  4,  5,  6,  7,  8,  0, 0, 0, 0,
