@@ -1,12 +1,13 @@
 // The D3DX mesh loader: .x files through MeshFile into a Mesh, with the materials buffer.
 #include "d3dx9.h"
 
+#include "data/wholefile.h"
+
 #include "databuffer.h"
 #include "device.h"
 #include "layerlog.h"
 #include "mesh.h"
 #include "meshfile.h"
-#include "wholefile.h"
 
 #include <cstring>
 

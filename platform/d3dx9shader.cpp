@@ -2,12 +2,13 @@
 // own and hands the file's text back as the code for the create calls.
 #include "d3dx9.h"
 
+#include "data/wholefile.h"
+
 #include "databuffer.h"
 #include "eglcontext.h"
 #include "glprogram.h"
 #include "layerlog.h"
 #include "shaderprelude.h"
-#include "wholefile.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // D3DX's defaults.
 #include "d3dx9.h"
 
+#include "data/wholefile.h"
+
 #include "cubetexture.h"
 #include "data/image.h"
 #include "ddsfile.h"
@@ -11,7 +13,6 @@
 #include "layerlog.h"
 #include "texelcodec.h"
 #include "texture.h"
-#include "wholefile.h"
 
 #include <bit>
 #include <optional>

@@ -1,5 +1,7 @@
 #include "data/settingsfile.h"
 
+#include "data/wholefile.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -19,20 +21,6 @@ std::string closeTag(std::string_view name)
     return "</" + std::string(name) + ">";
 }
 
-bool readWholeFile(const std::string& path, std::string* contents)
-{
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file)
-        return false;
-    char chunk[65536];
-    size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-        contents->append(chunk, count);
-    // A folder opens but cannot be read.
-    return !std::ferror(file.get());
-}
-
 } // namespace
 
 bool SettingsFile::open(const std::string& path, int newMode)
@@ -42,8 +30,10 @@ bool SettingsFile::open(const std::string& path, int newMode)
         return false;
     mode = newMode;
     if (mode == ModeRead) {
-        if (readWholeFile(path, &input))
+        if (const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path)) {
+            input.assign(bytes->begin(), bytes->end());
             return true;
+        }
         input.clear();
         return false;
     }

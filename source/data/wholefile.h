@@ -1,10 +1,13 @@
-// Writes a block of bytes as a whole file, for the pictures and tiles the program saves.
-// Stateless; the caller keeps the bytes.
+// Whole-file reads and writes for the settings files, the pictures and tiles the program saves and
+// the D3DX loaders. Free functions; the bytes belong to the caller.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 // Creates or replaces the file; false when it could not be written completely.
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// The file's bytes; null when it cannot be opened or read (a folder, for one).
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path);
