@@ -281,6 +281,17 @@ void Camera::updateMirror(float seaLevel)
     mirrorFrustum.build(mirrorViewMatrix, projectionMatrix);
 }
 
+CullingView Camera::cullingView(float distanceLimit) const
+{
+    CullingView view;
+    view.camera = {toD3DX(eye), toD3DX(forward), toD3DX(up), viewMatrix};
+    view.mirror = {toD3DX(mirroredEye), toD3DX(mirroredForward), toD3DX(mirroredUp),
+                   mirrorViewMatrix};
+    view.projection = projectionMatrix;
+    view.distanceLimit = distanceLimit;
+    return view;
+}
+
 void Camera::moveStep(float alongRight, float alongUp, float alongForward)
 {
     const float distance = lookAtDistance();

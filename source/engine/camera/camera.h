@@ -5,6 +5,7 @@
 
 #include "data/vec3.h"
 #include "engine/camera/screenshot.h"
+#include "engine/common/cullingview.h"
 #include "engine/common/frustum.h"
 #include "engine/module.h"
 #include "engine/statusprovider.h"
@@ -52,6 +53,10 @@ public:
     void rebuildView();
     // The view reflected in the horizontal plane at seaLevel, with its frustum.
     void updateMirror(float seaLevel);
+
+    // The camera and its mirror image as the quad trees cull for them, with the distance beyond
+    // which nothing is drawn.
+    CullingView cullingView(float distanceLimit) const;
 
     // The keys and mouse of this frame, read as the camera's own input owner.
     Controls readControls() const;
