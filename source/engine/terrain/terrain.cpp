@@ -52,9 +52,11 @@ HRESULT createIndexBuffer(IDirect3DDevice9* device, const std::vector<uint16_t>&
 }
 
 // The tile texture alone (it carries light and shadow already), mirrored at its edges; the fill
-// mode is replaced by solid at render time unless the terrain draws in wireframe.
+// mode is replaced by solid at render time unless the terrain draws in wireframe. Stage 0's
+// texture is recorded too, so that the saved block gives back the texture the tiles replace.
 void setTerrainStates(IDirect3DDevice9* device)
 {
+    device->SetTexture(0, nullptr);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     for (D3DSAMPLERSTATETYPE address : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW})
         device->SetSamplerState(0, address, D3DTADDRESS_MIRROR);
@@ -288,8 +290,8 @@ void Terrain::releaseAll()
     heightmap.reset();
     lightmap.reset();
     tiles.clear();
-    // The tree keeps pointers to the tiles: an empty build drops them.
-    quadTree.build({}, 0, size, true, false);
+    // The tree keeps pointers to the tiles: a new, empty tree drops them.
+    quadTree = QuadTree();
     for (IDirect3DIndexBuffer9*& buffer : gridIndexBuffers)
         release(buffer);
     release(detailTexture);
