@@ -651,6 +651,120 @@ Es ist beschädigt oder kann hier nicht entpackt werden. Es wurde nichts importi
     </message>
 </context>
 <context>
+    <name>MaskImportGUI</name>
+    <message>
+        <source>Not enough memory for this picture!</source>
+        <translation>Nicht genug Speicher für dieses Bild!</translation>
+    </message>
+    <message>
+        <source>The masks can&apos;t be combined: a source is empty or the result would be too large.</source>
+        <translation>Die Masken können nicht verknüpft werden: Eine Quelle ist leer oder das Ergebnis wäre zu groß.</translation>
+    </message>
+    <message>
+        <source>There is no result mask to take.</source>
+        <translation>Es gibt keine Ergebnismaske, die übernommen werden kann.</translation>
+    </message>
+</context>
+<context>
+    <name>MaskImportGUIBase</name>
+    <message>
+        <source>Quorvant - Import mask</source>
+        <translation>Quorvant - Maske importieren</translation>
+    </message>
+    <message>
+        <source>Source 1</source>
+        <translation>Quelle 1</translation>
+    </message>
+    <message>
+        <source>Source 2</source>
+        <translation>Quelle 2</translation>
+    </message>
+    <message>
+        <source>Shows a picture of the mask.</source>
+        <translation>Zeigt ein Bild der Maske.</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Import a mask</source>
+        <translation>Eine Maske importieren</translation>
+    </message>
+    <message>
+        <source>Imports a mask from a image file.</source>
+        <translation>Importiert eine Maske aus einer Bilddatei.</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invertieren</translation>
+    </message>
+    <message>
+        <source>Invert a mask</source>
+        <translation>Eine Maske invertieren</translation>
+    </message>
+    <message>
+        <source>Inverts the mask.</source>
+        <translation>Invertiert die Maske.</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset to default mask</source>
+        <translation>Auf die Standardmaske zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Sets mask to default mask.</source>
+        <translation>Setzt die Maske auf die Standardmaske zurück.</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Addieren</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Subtrahieren</translation>
+    </message>
+    <message>
+        <source>And</source>
+        <translation>Und</translation>
+    </message>
+    <message>
+        <source>Or</source>
+        <translation>Oder</translation>
+    </message>
+    <message>
+        <source>Exclusive Or</source>
+        <translation>Exklusiv-Oder</translation>
+    </message>
+    <message>
+        <source>Sets the operator for combination of source 1 and source 2.</source>
+        <translation>Legt den Operator fest, mit dem Quelle 1 und Quelle 2 verknüpft werden.</translation>
+    </message>
+    <message>
+        <source>=</source>
+        <translation>=</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Shows a picture of result mask.</source>
+        <translation>Zeigt ein Bild der Ergebnismaske.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>NameCheck</name>
     <message>
         <source>This name can&apos;t be used!
