@@ -964,4 +964,90 @@ Fehler: </translation>
         <translation>Quorvant: Landschaften von Hand gemacht, in 3D durchwandert</translation>
     </message>
 </context>
+<context>
+    <name>TextureExportGUI</name>
+    <message>
+        <source>Not enough memory for a picture of %1 x %1 pixels!</source>
+        <translation>Nicht genug Speicher für ein Bild von %1 x %1 Pixeln!</translation>
+    </message>
+    <message>
+        <source>The landscape has no texture tiles!</source>
+        <translation>Die Landschaft hat keine Texturkacheln!</translation>
+    </message>
+    <message>
+        <source>%1 tiles per side don&apos;t fit into %2 x %2 pixels!</source>
+        <translation>%1 Kacheln pro Seite passen nicht in %2 x %2 Pixel!</translation>
+    </message>
+</context>
+<context>
+    <name>TextureExportGUIBase</name>
+    <message>
+        <source>Quorvant - Texture export</source>
+        <translation>Quorvant - Texturexport</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>Auflösung:</translation>
+    </message>
+    <message>
+        <source>256x256 (0.2MB)</source>
+        <translation>256x256 (0,2MB)</translation>
+    </message>
+    <message>
+        <source>512x512 (0.8MB)</source>
+        <translation>512x512 (0,8MB)</translation>
+    </message>
+    <message>
+        <source>1024x1024 (3.1MB)</source>
+        <translation>1024x1024 (3,1MB)</translation>
+    </message>
+    <message>
+        <source>2048x2048 (12.5MB)</source>
+        <translation>2048x2048 (12,5MB)</translation>
+    </message>
+    <message>
+        <source>4096x4096 (50.3MB)</source>
+        <translation>4096x4096 (50,3MB)</translation>
+    </message>
+    <message>
+        <source>8192x8192 (201.3MB)</source>
+        <translation>8192x8192 (201,3MB)</translation>
+    </message>
+    <message>
+        <source>Sets the resolution for the image file. High resolutions only contain more detail given that the textures were generated in a high resolution as well.</source>
+        <translation>Legt die Auflösung der Bilddatei fest. Hohe Auflösungen enthalten nur dann mehr Details, wenn die Texturen ebenfalls in hoher Auflösung erzeugt wurden.</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Art:</translation>
+    </message>
+    <message>
+        <source>Plain terrain texture</source>
+        <translation>Geländetextur ohne Schatten</translation>
+    </message>
+    <message>
+        <source>Terrain texture with shadows</source>
+        <translation>Geländetextur mit Schatten</translation>
+    </message>
+    <message>
+        <source>Defines, which texture should be exported. 
+Plain terrain texture: The textures without shadows are exported. 
+Terrain texture with shadows: The textures with generated shadows on them are exported.</source>
+        <translation>Legt fest, welche Textur exportiert wird. 
+Geländetextur ohne Schatten: Die Texturen ohne Schatten werden exportiert. 
+Geländetextur mit Schatten: Die Texturen mit den erzeugten Schatten werden exportiert.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Export texture</source>
+        <translation>Textur exportieren</translation>
+    </message>
+    <message>
+        <source>Opens a dialog in which the output file can be specified and then exports the texture.</source>
+        <translation>Öffnet einen Dialog, in dem die Zieldatei angegeben wird, und exportiert dann die Textur.</translation>
+    </message>
+</context>
 </TS>
