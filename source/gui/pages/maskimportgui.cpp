@@ -2,6 +2,7 @@
 
 #include "gui/guihelpers.h"
 #include "gui/helperdialogs.h"
+#include "gui/pages/defaultmask.h"
 #include "gui/waitcursor.h"
 
 #include <QComboBox>
@@ -31,20 +32,11 @@ Image::MixOperation operationOf(int item)
     }
 }
 
-// The default mask: white, 256 x 256 pixels, 24 bits per pixel.
-Image whiteMask()
-{
-    Image white;
-    white.create(256, 256, 24);
-    white.clear(255);
-    return white;
-}
-
 } // namespace
 
 MaskImportGUI::MaskImportGUI(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags,
                              const Image& mask)
-    : MaskImportGUIBase(parent, name, modal, flags), source1(mask), source2(whiteMask())
+    : MaskImportGUIBase(parent, name, modal, flags), source1(mask), source2(defaultMask())
 {
     combinationOperator->setCurrentIndex(andItem);
     showPicture(source1, source1View);
@@ -112,7 +104,7 @@ void MaskImportGUI::invertSource(Image& source, QLabel* view)
 
 void MaskImportGUI::resetSource(Image& source, QLabel* view)
 {
-    source = whiteMask();
+    source = defaultMask();
     showPicture(source, view);
     sourcesChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "gui/guihelpers.h"
 #include "gui/helperdialogs.h"
+#include "gui/pages/defaultmask.h"
 #include "gui/waitcursor.h"
 
 #include <QComboBox>
@@ -14,15 +15,6 @@
 namespace {
 
 constexpr int smallestSide = 256;
-
-// A missing tile: white, 256 x 256 pixels, 24 bits per pixel.
-Image whiteTile()
-{
-    Image white;
-    white.create(256, 256, 24);
-    white.clear(255);
-    return white;
-}
 
 } // namespace
 
@@ -94,7 +86,7 @@ bool TextureExportGUI::assemble(Image& output, int side)
             Image tile;
             if (!tile.load(QFile::encodeName(tilePath(column, row)).toStdString(),
                            Image::Format::Jpeg))
-                tile = whiteTile();
+                tile = defaultMask();
             if (!tile.resample(tileSide, tileSide, Image::ResampleMode::Bicubic) ||
                 !tile.increaseBpp(24))
                 return false;
