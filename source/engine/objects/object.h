@@ -6,6 +6,7 @@
 // generator's); once loaded, intersectInstance may run on several threads at once.
 #pragma once
 
+#include "engine/common/meshlock.h"
 #include "engine/objects/collisiontree.h"
 #include "engine/objects/objectinstance.h"
 #include "engine/objects/objectlevel.h"
@@ -18,8 +19,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class MeshLock;
 
 class Object
 {
