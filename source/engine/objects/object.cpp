@@ -4,6 +4,7 @@
 #include "engine/camera/camera.h"
 #include "engine/common/meshlock.h"
 #include "engine/common/release.h"
+#include "engine/terrain/terrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,6 +192,13 @@ int Object::takeFreeSlot()
         instances.resize(size_t(capacity));
     }
     return instanceCount++;
+}
+
+int Object::addInstance(float x, float z, float scale, float rotationX, float rotationY,
+                        float rotationZ, bool setColour, bool computeBox)
+{
+    const float y = gTerrain->getHeight(x, z);
+    return createInstance(x, y, z, scale, rotationX, rotationY, rotationZ, setColour, computeBox);
 }
 
 int Object::createInstance(float x, float y, float z, float scale, float rotationX, float rotationY,

@@ -47,6 +47,9 @@ public:
     // The mesh that instance boxes are made from; an empty name means none. A failure is
     // written to the log and leaves the object without a collision mesh.
     int loadCollisionMesh(const std::string& file);
+    // createInstance at the terrain's height at (x, z).
+    int addInstance(float x, float z, float scale, float rotationX, float rotationY,
+                    float rotationZ, bool setColour, bool computeBox);
     int createInstance(float x, float y, float z, float scale, float rotationX, float rotationY,
                        float rotationZ, bool setColour, bool computeBox);
     void removeInstance(int index);

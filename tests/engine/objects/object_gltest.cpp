@@ -5,8 +5,10 @@
 
 #include "data/image.h"
 #include "engine/recordinglog.h"
+#include "engine/terrain/terrain.h"
 #include "platform/devicefixture.h"
 #include "support/temporarydirectory.h"
+#include "support/testheightmap.h"
 
 #include <fstream>
 #include <numbers>
@@ -222,6 +224,21 @@ TEST_F(ObjectGLTest, ShowingAndBlendingLevelsMoveTheirRecordsBetweenThePoolLists
 
     object.removeInstance(index);
     EXPECT_EQ(pool.getStatusText(), "Submeshes vis-a: 00000, vis-nona: 00000, invis: 00000");
+}
+
+TEST_F(ObjectGLTest, AddedInstancesStandOnTheTerrain)
+{
+    // Grey 100 of 0 to 255 metres: 100 metres, 2 height units.
+    writeHeightmap("engine", 32, [](int, int) { return 100; });
+    Terrain terrain;
+    ASSERT_EQ(terrain.loadHeightmap("engine/"), 0);
+    object.noRender = true;
+    load("quad.x");
+    const int index = object.addInstance(5.5f, 7.25f, 1, 0, 0, 0, false, false);
+    const ObjectInstance& instance = object.instances[size_t(index)];
+    EXPECT_NEAR(instance.y, 2.0f, 1e-5f);
+    EXPECT_EQ(instance.z, 7.25f);
+    EXPECT_NEAR(instance.values[0].world._42, 2.0f, 1e-5f);
 }
 
 TEST_F(ObjectGLTest, WithoutRenderingInstancesGetMatricesBoxesAndColoursButNoRecords)
