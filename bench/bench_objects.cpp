@@ -2,6 +2,7 @@
 // leaves, tested with the sun-ray arguments of the static objects' colours (segment, alpha,
 // 10 hits, threshold 0.00001), through the crown (hit) and through a corner of its box where no
 // leaf lies (miss), on one thread and on all cores at once.
+#include "benchdevice.h"
 #include "data/image.h"
 #include "data/log.h"
 #include "engine/objects/object.h"
@@ -103,35 +104,17 @@ public:
         std::ofstream(folder / "crown.x") << crownMesh();
         writeLeafTexture(folder / "leaf.png");
 
-        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        if (!direct3D || FAILED(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
-                                                       D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                                       &parameters, &device)))
+        if (!bench.device)
             return;
-        object.createGeometry(device, folder.string(), true);
+        object.createGeometry(bench.device, folder.string(), true);
         int level = -1;
         if (object.loadMesh("crown.x", &level) == 0 && level == 0)
             instance = object.createInstance(100, 20, 100, 1, 0, 0.5f, 0, false, true);
     }
-    ~TreeScene()
-    {
-        object.destroyGeometry();
-        if (device)
-            device->Release();
-        if (direct3D)
-            direct3D->Release();
-    }
+    ~TreeScene() { object.destroyGeometry(); }
 
     SilentLog log;
-    IDirect3D9* direct3D = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    BenchDevice bench;
     Object object;
     int instance = -1;
 };

@@ -16,22 +16,11 @@ constexpr size_t texCoordOffset = 24;
 constexpr int leafFaceLimit = 10;
 constexpr int depthLimit = 5;
 
-float dot(const Vec3& a, const Vec3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vec3 cross(const Vec3& a, const Vec3& b)
-{
-    Vec3 result;
-    vec3Cross(&result, &a, &b);
-    return result;
-}
-
 // Whether the projections of the three points onto the axis meet [-radius, radius].
 bool overlapsOnAxis(const Vec3 (&points)[3], const Vec3& axis, float radius)
 {
-    const float p0 = dot(points[0], axis), p1 = dot(points[1], axis), p2 = dot(points[2], axis);
+    const auto along = [&](const Vec3& p) { return p.x * axis.x + p.y * axis.y + p.z * axis.z; };
+    const float p0 = along(points[0]), p1 = along(points[1]), p2 = along(points[2]);
     return std::min({p0, p1, p2}) <= radius && std::max({p0, p1, p2}) >= -radius;
 }
 
@@ -56,12 +45,14 @@ bool triangleOverlapsBox(const Vec3 (&corners)[3], const BoundingBox& box)
             return false;
     }
     const Vec3 edges[3] = {points[1] - points[0], points[2] - points[1], points[0] - points[2]};
-    const Vec3 normal = cross(edges[0], edges[1]);
+    Vec3 normal;
+    vec3Cross(&normal, &edges[0], &edges[1]);
     if (!overlapsOnAxis(points, normal, radius(normal)))
         return false;
     for (const Vec3& edge : edges) {
         for (const Vec3& boxAxis : boxAxes) {
-            const Vec3 axis = cross(edge, boxAxis);
+            Vec3 axis;
+            vec3Cross(&axis, &edge, &boxAxis);
             if (!overlapsOnAxis(points, axis, radius(axis)))
                 return false;
         }
