@@ -4,6 +4,7 @@
 #include "engine/objects/object.h"
 
 #include "data/image.h"
+#include "engine/camera/camera.h"
 #include "engine/recordinglog.h"
 #include "engine/terrain/terrain.h"
 #include "platform/devicefixture.h"
@@ -128,6 +129,30 @@ TEST_F(ObjectGLTest, LevelZeroKeepsWhiteMaterialsRangesAndTheCollisionTree)
 
     ASSERT_EQ(load("quad.x"), 1);
     EXPECT_TRUE(object.levels[1].alphaPictures.empty()) << "only level 0 keeps them";
+}
+
+TEST_F(ObjectGLTest, TexturesWithoutAlphaAreOpaqueAndAllTransparentSubsetsStillDraw)
+{
+    Image stone;
+    stone.create(8, 8, 24);
+    stone.clear(90);
+    ASSERT_TRUE(stone.save("stone.jpg", Image::Format::Jpeg));
+    std::ofstream("stone.x") << quadMesh("stone.jpg", "stone.jpg");
+    ASSERT_EQ(load("stone.x"), 0);
+    const ObjectLevel& level = object.levels[0];
+    EXPECT_FALSE(level.transparencyFlags[0]);
+    EXPECT_FALSE(level.transparencyFlags[1]);
+    const Image& alpha = level.alphaPictures[0];
+    for (int y = 0; y < alpha.height(); ++y) {
+        for (int x = 0; x < alpha.width(); ++x)
+            ASSERT_EQ(alpha.row(y)[x], 255) << x << ", " << y;
+    }
+    object.destroyGeometry();
+
+    ASSERT_EQ(load("leaves.x"), 0);
+    const int index = place(0, 0, 0);
+    for (const SubMeshes::Handle& handle : object.instances[size_t(index)].handles[0])
+        EXPECT_EQ(handle->listState, SubMesh::transparentList);
 }
 
 TEST_F(ObjectGLTest, LevelGuards)
@@ -288,6 +313,31 @@ TEST_F(ObjectGLTest, BoxesFollowTheInstanceAndCoverABillboardAtEveryHeading)
             EXPECT_TRUE(wide.contains(Vec3(p.x, p.y, p.z))) << step;
         }
     }
+}
+
+TEST_F(ObjectGLTest, ABillboardTurnsToTheCameraOnlyWhenItsMatrixIsRebuiltWithoutForceFull)
+{
+    object.noRender = true;
+    load("quad.x");
+    object.levels[0].billboard = true;
+    const int index = place(10, 5, 20, 2, 1.0f);
+    Camera camera;
+    D3DXMatrixRotationY(&camera.headingMatrix, 0.3f);
+    const auto expected = [&](float heading) {
+        D3DXMATRIX scale, turn, move, result;
+        D3DXMatrixScaling(&scale, 2, 2, 2);
+        D3DXMatrixRotationY(&turn, heading);
+        D3DXMatrixTranslation(&move, 10, 5, 20);
+        D3DXMatrixMultiply(&result, &scale, &turn);
+        return *D3DXMatrixMultiply(&result, &result, &move);
+    };
+    const D3DXMATRIX& world = object.instances[size_t(index)].values[0].world;
+    const D3DXMATRIX full = expected(1.0f), facing = expected(0.3f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR((&world._11)[i], (&full._11)[i], 1e-6f) << "own full rotation " << i;
+    object.setInstanceTransform(index, 10, 5, 20, 2, 0, 1.0f, 0, false);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR((&world._11)[i], (&facing._11)[i], 1e-6f) << "camera heading " << i;
 }
 
 TEST_F(ObjectGLTest, CollisionMeshGuards)
