@@ -14,6 +14,9 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -403,4 +406,43 @@ TEST_F(ObjectGLTest, RayTestsWeighHitsByTheTextureAlpha)
             EXPECT_NEAR(hits[0].z, 10, 1e-4f) << c.name;
         }
     }
+}
+
+// Each ray test keeps its own tested flags, so threads may test one object at once.
+TEST_F(ObjectGLTest, RayTestsOnSeveralThreadsAtOnceAgreeWithOneThread)
+{
+    object.noRender = true;
+    load("leaves.x");
+    const int index = place(10, 0, 10, 2);
+    const auto shoot = [&](float x, float y) {
+        Vec3 hits[4];
+        RayTest test;
+        test.origin = Vec3(x, y, 0);
+        test.direction = Vec3(0, 0, 20);
+        test.maxHits = 4;
+        test.hits = hits;
+        test.useAlpha = true;
+        object.intersectInstance(index, test);
+        return std::pair(test.hitCount, test.transmission);
+    };
+    std::vector<std::pair<int, float>> expected;
+    for (int i = 0; i < 64; ++i)
+        expected.push_back(shoot(10.1f + 0.06f * float(i), 0.2f + 0.06f * float(i)));
+
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                for (int i = 0; i < 64; ++i) {
+                    if (shoot(10.1f + 0.06f * float(i), 0.2f + 0.06f * float(i)) !=
+                        expected[size_t(i)])
+                        ++mismatches[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
