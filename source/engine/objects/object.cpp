@@ -14,7 +14,6 @@ namespace {
 
 constexpr int errorLevel = 32;
 constexpr int warningLevel = 20;
-constexpr DWORD objectFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
 Vec3 transformCoord(const Vec3& point, const D3DXMATRIX& matrix)
 {
@@ -131,8 +130,8 @@ int Object::loadMesh(const std::string& file, int* levelIndex)
 int Object::buildCollisionTree()
 {
     const ObjectLevel& level = levels[0];
-    if (const HRESULT result =
-            level.mesh->CloneMeshFVF(D3DXMESH_SYSTEMMEM, objectFvf, device, &intersectionCopy);
+    if (const HRESULT result = level.mesh->CloneMeshFVF(
+            D3DXMESH_SYSTEMMEM, ObjectLevel::vertexFormat, device, &intersectionCopy);
         FAILED(result)) {
         LOG_MESSAGE("Cloning mesh for intersection preparing failed", errorLevel);
         return result;
@@ -166,7 +165,8 @@ int Object::loadCollisionMesh(const std::string& file)
         LOG_MESSAGE("Load collision mesh from x-file failed", errorLevel);
         return result;
     }
-    result = loaded->CloneMeshFVF(D3DXMESH_SYSTEMMEM, objectFvf, device, &collisionMesh);
+    result =
+        loaded->CloneMeshFVF(D3DXMESH_SYSTEMMEM, ObjectLevel::vertexFormat, device, &collisionMesh);
     loaded->Release();
     if (FAILED(result)) {
         collisionMesh = nullptr;

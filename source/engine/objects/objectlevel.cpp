@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int errorLevel = 32;
-constexpr DWORD objectFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
 HRESULT fail(HRESULT result, const char* message, int line)
 {
@@ -60,7 +59,8 @@ HRESULT ObjectLevel::load(IDirect3DDevice9* device, const std::string& folder,
         return fail(result, "Loading mesh from x-file failed", __LINE__);
 
     ID3DXMesh* converted = nullptr;
-    result = loaded->CloneMeshFVF(D3DXMESH_SYSTEMMEM, objectFvf, device, &converted);
+    result =
+        loaded->CloneMeshFVF(D3DXMESH_SYSTEMMEM, ObjectLevel::vertexFormat, device, &converted);
     loaded->Release();
     if (FAILED(result)) {
         ::release(materialBuffer);

@@ -17,6 +17,10 @@
 class ObjectLevel
 {
 public:
+    // The vertices of levels, collision meshes and intersection copies: position, normal and one
+    // texture coordinate pair, 32 bytes.
+    static constexpr DWORD vertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+
     ObjectLevel() = default;
     ~ObjectLevel();
     ObjectLevel(const ObjectLevel&) = delete;
