@@ -1,6 +1,7 @@
 // The terrain alone on generated 256, 512 and 1024 landscapes: one frame at 1024 x 768 from the
 // same eye height and direction, with the configured levels of detail and at full detail, and
 // the line-of-sight query towards the sun from points on the ground, exact and inexact.
+#include "benchdevice.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/config.h"
@@ -72,24 +73,13 @@ class TerrainScene
 {
 public:
     TerrainScene(int size, int terrainLOD)
-        : log((fs::temp_directory_path() / "bench_terrain.log").string())
+        : log((fs::temp_directory_path() / "bench_terrain.log").string()),
+          benchDevice(width, height), device(benchDevice.device)
     {
         gLog = &log;
         config.load(landscapes().folder(size).c_str());
         config.terrainLOD = terrainLOD;
         config.detailTexture = true;
-        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = width;
-        parameters.BackBufferHeight = height;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                               &parameters, &device);
         // The engine's own texture stage set-up.
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
@@ -111,8 +101,6 @@ public:
     ~TerrainScene()
     {
         terrain.destroyGeometry();
-        device->Release();
-        direct3D->Release();
         gLog = nullptr;
     }
 
@@ -129,8 +117,8 @@ public:
 
     Log log;
     Config config;
-    IDirect3D9* direct3D = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    BenchDevice benchDevice;
+    IDirect3DDevice9* device;
     Camera camera;
     Terrain terrain;
     bool created = false;
