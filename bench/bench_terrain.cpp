@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -137,10 +138,17 @@ void terrainFrame(benchmark::State& state)
     state.counters["tiles"] = scene.terrain.renderedTileCount;
     state.counters["triangles"] = scene.terrain.polygonCount;
 }
+// On a shared machine the fastest of several runs shows the frame's own cost best.
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
 BENCHMARK(terrainFrame)
     ->ArgsProduct({{256, 512, 1024}, {1, 3}})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // The same heightfield as the terrain's tiles would draw it without culling and levels of detail:
 // every tile of the middle copy at full resolution, from the same eye.
@@ -209,7 +217,12 @@ void fullResolutionFrame(benchmark::State& state)
     for (auto _ : state)
         full.frame();
 }
-BENCHMARK(fullResolutionFrame)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(fullResolutionFrame)
+    ->Arg(256)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // Clearing and finishing a frame: what every frame costs before anything is drawn.
 void emptyFrame(benchmark::State& state)
