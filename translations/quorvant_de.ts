@@ -182,6 +182,17 @@ Wasserspiegelung braucht Hardware mit Vertex- und Pixel-Shader 1.1 und Environme
     </message>
 </context>
 <context>
+    <name>CoolSlider</name>
+    <message>
+        <source>Quorvant</source>
+        <translation>Quorvant</translation>
+    </message>
+    <message>
+        <source>New value?</source>
+        <translation>Neuer Wert?</translation>
+    </message>
+</context>
+<context>
     <name>GUIHelpers</name>
     <message>
         <source>Can&apos;t create directory!</source>
