@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>BitmapNavBase</name>
+    <message>
+        <source>BitmapNav</source>
+        <translation>BitmapNav</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>Goes into scroll mode.</source>
+        <translation>Schaltet in den Verschiebemodus.</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zooms in with a click on the preview.</source>
+        <translation>Vergrößert mit einem Klick auf die Vorschau.</translation>
+    </message>
+    <message>
+        <source>UnZoom</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Zooms out with a click on the preview.</source>
+        <translation>Verkleinert mit einem Klick auf die Vorschau.</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Stift</translation>
+    </message>
+    <message>
+        <source>A pen to manually set positions by clicking on the preview.</source>
+        <translation>Ein Stift, mit dem Positionen per Klick auf die Vorschau von Hand gesetzt werden.</translation>
+    </message>
+    <message>
+        <source>Rubber</source>
+        <translation>Radiergummi</translation>
+    </message>
+    <message>
+        <source>A rubber to delete positions by clicking on the preview.</source>
+        <translation>Ein Radiergummi, mit dem Positionen per Klick auf die Vorschau gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>Shows the whole picture; the frame marks the part shown in the preview. Click or drag in it to move the preview there.</source>
+        <translation>Zeigt das ganze Bild; der Rahmen markiert den Ausschnitt der Vorschau. Ein Klick oder Ziehen darin verschiebt die Vorschau dorthin.</translation>
+    </message>
+</context>
+<context>
     <name>ConfigGUI</name>
     <message>
         <source>Quorvant</source>
