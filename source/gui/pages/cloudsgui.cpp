@@ -156,10 +156,8 @@ void CloudsGUI::readEnvironmentFallback()
 void CloudsGUI::hideEvent(QHideEvent* event)
 {
     CloudsGUIBase::hideEvent(event);
-    // Leaving the page (another landscape, a restart, the end of the program) ends every pass;
-    // a minimisation leaves them running. The window system's own hides come with a
-    // minimisation.
-    if (!event->spontaneous() && !frame.isMainWindowMinimised()) {
+    // Leaving the page ends every pass; a minimisation leaves them running.
+    if (frame.hideLeavesPage(*event)) {
         cancelClicked();
         if (previewRunning) {
             PageFrame::stopAndWait(cloudLayerGenerator);

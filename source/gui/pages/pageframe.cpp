@@ -9,6 +9,7 @@
 #include "gui/pages/pagehost.h"
 
 #include <QFile>
+#include <QHideEvent>
 #include <QWidget>
 
 PageFrame::PageFrame(QWidget& page, PageHost& host) : page(page), host(host) {}
@@ -27,9 +28,9 @@ void PageFrame::workEnded()
         host.setOtherTabsEnabled(&page, true);
 }
 
-bool PageFrame::isMainWindowMinimised() const
+bool PageFrame::hideLeavesPage(const QHideEvent& event) const
 {
-    return host.isMainWindowMinimised();
+    return !event.spontaneous() && !host.isMainWindowMinimised();
 }
 
 bool PageFrame::readExpertSwitch()

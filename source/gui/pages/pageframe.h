@@ -13,6 +13,7 @@ class CoolSlider;
 class GeneratorThread;
 class Image;
 class PageHost;
+class QHideEvent;
 class QWidget;
 class SettingsFile;
 
@@ -26,7 +27,9 @@ public:
     // Counts a pass that has ended; the tabs and the menu unlock only when none runs any more.
     void workEnded();
     int runningWork() const { return busyCount; }
-    bool isMainWindowMinimised() const;
+    // True when the hide leaves the page (another tab or landscape, a restart, the end of the
+    // program), false for a minimisation; the window system's own hides come with one.
+    bool hideLeavesPage(const QHideEvent& event) const;
 
     // The "expert" switch of "./guifiles/config.txt"; false when the file or the key is missing
     // or the value is neither 0 nor 1.

@@ -146,10 +146,8 @@ void TopografieGUI::showHeightmap()
 void TopografieGUI::hideEvent(QHideEvent* event)
 {
     TopografieGUIBase::hideEvent(event);
-    // Leaving the page (another landscape, a restart, the end of the program) ends the
-    // generation and keeps its map; a minimisation leaves it running. The window system's own
-    // hides come with a minimisation.
-    if (isGenerating() && !event->spontaneous() && !frame.isMainWindowMinimised())
+    // Leaving the page ends the generation and keeps its map; a minimisation leaves it running.
+    if (isGenerating() && frame.hideLeavesPage(*event))
         cancelClicked();
     writeSettings();
     writeHeightmapSettings();
