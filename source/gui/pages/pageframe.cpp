@@ -4,8 +4,10 @@
 #include "data/settingsfile.h"
 #include "generators/generatorthread.h"
 #include "gui/guihelpers.h"
+#include "gui/helperdialogs.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
+#include "gui/pages/pageheightmap.h"
 #include "gui/pages/pagehost.h"
 
 #include <QFile>
@@ -49,6 +51,17 @@ void PageFrame::readExpertMode(std::initializer_list<QWidget*> expertWidgets)
     const bool expert = readExpertSwitch();
     for (QWidget* widget : expertWidgets)
         widget->setVisible(expert);
+}
+
+bool PageFrame::loadHeightmap(const QString& landscapePath, const QString& fileName, Image& picture,
+                              bool needsTiles, QWidget& generateButton) const
+{
+    const QString problem = PageHeightmap::load(landscapePath, fileName, picture, needsTiles);
+    generateButton.setEnabled(problem.isEmpty());
+    if (problem.isEmpty())
+        return true;
+    HelperDialogs::current().information(&page, problem);
+    return false;
 }
 
 void PageFrame::showPicture(BitmapNav& map, const Image& picture, const GeneratorThread& worker)

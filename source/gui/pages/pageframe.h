@@ -37,6 +37,12 @@ public:
     // Reads the switch and shows the widgets when it is on, else hides them.
     static void readExpertMode(std::initializer_list<QWidget*> expertWidgets);
 
+    // Loads the landscape's heightmap picture for a page that works on it (PageHeightmap). When
+    // the file exists but is unusable, the page tells the user why and disables its Generate
+    // button, and the caller starts no pass; false then.
+    bool loadHeightmap(const QString& landscapePath, const QString& fileName, Image& picture,
+                       bool needsTiles, QWidget& generateButton) const;
+
     // Shows the picture in the map preview, copied under the worker's lock, so a pass that is
     // still writing it is never read halfway.
     static void showPicture(BitmapNav& map, const Image& picture, const GeneratorThread& worker);

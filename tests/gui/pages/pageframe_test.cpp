@@ -1,8 +1,11 @@
 #include "gui/pages/pageframe.h"
 
+#include "data/image.h"
 #include "recordinghost.h"
+#include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
 
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -54,6 +57,29 @@ TEST(PageFrame, ExpertSwitchIsOnlyAStoredOne)
         PageFrame::readExpertMode({&expertWidget});
         EXPECT_EQ(expertWidget.isVisible(), c.expert) << (c.config ? c.config : "no file");
     }
+}
+
+TEST(PageFrame, AnUnusableHeightmapDisablesGenerateAndSaysWhy)
+{
+    TemporaryDirectory directory;
+    std::filesystem::create_directories("land/engine");
+    ScriptedDialogs dialogs;
+    RecordingHost host;
+    QWidget page;
+    PageFrame frame(page, host);
+    QPushButton generate;
+    Image picture;
+    // A missing map gets the stand-in; the wide one written next is refused.
+    EXPECT_TRUE(frame.loadHeightmap("land", "engine/heightmap.png", picture, true, generate));
+    EXPECT_TRUE(generate.isEnabled());
+    Image wide;
+    wide.create(64, 32, 8);
+    ASSERT_TRUE(wide.save("land/engine/heightmap.png", Image::Format::Png));
+    EXPECT_FALSE(frame.loadHeightmap("land", "engine/heightmap.png", picture, true, generate));
+    EXPECT_FALSE(generate.isEnabled());
+    EXPECT_FALSE(picture.isValid());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains("not square (64 x 32 pixels)"));
 }
 
 } // namespace
