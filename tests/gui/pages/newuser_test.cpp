@@ -44,6 +44,10 @@ TEST(NewUser, MakesAHeightmapAndCirrusCloudsFromTheMainDialog)
 
     TopografieGUI* topography = dialog.topografieContainer;
     ASSERT_TRUE(topography->isVisible());
+    EXPECT_EQ(topography->parentWidget(), dialog.topografie);
+    EXPECT_EQ(topography->objectName(), "topografieContainer");
+    EXPECT_EQ(dialog.cloudsContainer->parentWidget(), dialog.clouds);
+    EXPECT_EQ(dialog.cloudsContainer->geometry(), QRect(10, 10, 501, 461));
     topography->generateButton->click();
     EXPECT_FALSE(dialog.menuBar->isEnabled());
     EXPECT_FALSE(dialog.tabContainer->isTabEnabled(4));
