@@ -1,5 +1,6 @@
 #include "engine/hud/minimap.h"
 
+#include "data/heightmap.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/common/enginehelpers.h"
@@ -26,11 +27,16 @@ constexpr const char* arrowFile = "./enginefiles/minimap_arrow.png";
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
 
-// The terrain's number of samples along one side (Terrain::size). The engine has no terrain
-// module yet, so the landscape counts as a single sample.
-int terrainSize()
+// The configuration's engine folder, ending in '/'.
+std::string engineFolder()
 {
-    return 0;
+    return gConfig ? gConfig->engineFolder() : std::string();
+}
+
+// The samples along one side of the landscape: the heightmap's size while no terrain is loaded.
+int terrainSize(const std::string& engineFolder)
+{
+    return Heightmap(engineFolder, "heightmap.png").getSize();
 }
 
 void setMapStates(IDirect3DDevice9* device, IDirect3DTexture9* texture)
@@ -85,7 +91,7 @@ int Minimap::createGeometry(IDirect3DDevice9* newDevice)
     side = int(float(viewport.height) * sideOfHeight);
     left = viewport.width - side - margin;
     top = viewport.height - side - margin;
-    scale = float(side) / float(terrainSize() + 1);
+    scale = float(side) / float(terrainSize(engineFolder()) + 1);
 
     const Quad mapCorners =
         squareAround(float(left), float(top), float(left + side), float(top + side));
@@ -142,7 +148,7 @@ int Minimap::createGeometry(IDirect3DDevice9* newDevice)
 // The lightmap generator's "minimap.jpg", or the heightmap picture while there is none.
 HRESULT Minimap::loadMapTexture()
 {
-    const std::string folder = gConfig ? gConfig->engineFolder() : std::string();
+    const std::string folder = engineFolder();
     HRESULT result = E_FAIL;
     for (const char* name : {"/minimap.jpg", "/heightmap.png"}) {
         result = loadTexture(device, (folder + name).c_str(), D3DFMT_UNKNOWN, &mapTexture);

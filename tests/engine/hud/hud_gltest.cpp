@@ -340,7 +340,8 @@ TEST_F(HudGLTest, AFrameShowsTheMapWithItsArrowAndTheStatusLine)
     for (const auto& [x, y, colour] : points)
         EXPECT_TRUE(coloursNear(image.pixel(x, y), colour, 12)) << x << ", " << y;
 
-    // Without a terrain one world unit spans the map, so the arrow is centred at (715, 515);
+    // Without a terrain or heightmap one world unit spans the map: the arrow is centred at
+    // (715, 515);
     // it is 30 pixels wide, and its opaque half points to the top.
     EXPECT_EQ(countNear(image, white, mapLeft, 505, 800, 506), 30);
     EXPECT_EQ(countNear(image, white, mapLeft, 525, 800, 526), 0);
@@ -374,6 +375,21 @@ TEST_F(HudGLTest, TheArrowMarksTheCameraAndPointsWhereItLooks)
         EXPECT_TRUE(coloursNear(image.pixel(c.litX, c.litY), white, 8)) << c.x << ", " << c.z;
         EXPECT_FALSE(coloursNear(image.pixel(c.clearX, c.clearY), white, 8)) << c.x << ", " << c.z;
     }
+}
+
+TEST_F(HudGLTest, WithoutATerrainTheHeightmapSpansTheMap)
+{
+    // A 64-sample heightmap: 65 world units span the 150 map pixels.
+    ASSERT_TRUE(writePicture(heightmapPath, Image::Format::Png, [](int, int) { return black; }));
+    ASSERT_EQ(hud.createGeometry(device), 0);
+    placeCamera(32.5f, 32.5f, 0, 1);
+    frame({DIK_M});
+    EXPECT_NEAR(hud.minimap.getArrowMatrix()._41, 715, 1e-3);
+    EXPECT_NEAR(hud.minimap.getArrowMatrix()._42, 515, 1e-3);
+    placeCamera(65, 0, 0, 1);
+    frame({});
+    EXPECT_NEAR(hud.minimap.getArrowMatrix()._41, mapLeft + mapSide, 1e-3);
+    EXPECT_NEAR(hud.minimap.getArrowMatrix()._42, mapTop + mapSide, 1e-3);
 }
 
 TEST_F(HudGLTest, MTogglesTheMapWhoseArrowRestsWhileHidden)
