@@ -15,7 +15,10 @@
 #include "dinput.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -145,13 +148,18 @@ int Minimap::createGeometry(IDirect3DDevice9* newDevice)
     return 0;
 }
 
-// The lightmap generator's "minimap.jpg", or the heightmap picture while there is none.
+// The lightmap generator's "minimap.jpg", or the heightmap picture while there is none. A
+// landscape whose texture was never generated has no minimap yet: no error to log for that.
 HRESULT Minimap::loadMapTexture()
 {
     const std::string folder = engineFolder();
+    std::vector<std::string> paths{folder + "minimap.jpg", folder + "heightmap.png"};
+    std::error_code error;
+    if (!std::filesystem::exists(paths.front(), error))
+        paths.erase(paths.begin());
     HRESULT result = E_FAIL;
-    for (const char* name : {"/minimap.jpg", "/heightmap.png"}) {
-        result = loadTexture(device, (folder + name).c_str(), D3DFMT_UNKNOWN, &mapTexture);
+    for (const std::string& path : paths) {
+        result = loadTexture(device, path.c_str(), D3DFMT_UNKNOWN, &mapTexture);
         if (SUCCEEDED(result))
             return result;
         release(mapTexture);

@@ -341,8 +341,7 @@ TEST_F(HudGLTest, AFrameShowsTheMapWithItsArrowAndTheStatusLine)
         EXPECT_TRUE(coloursNear(image.pixel(x, y), colour, 12)) << x << ", " << y;
 
     // Without a terrain or heightmap one world unit spans the map: the arrow is centred at
-    // (715, 515);
-    // it is 30 pixels wide, and its opaque half points to the top.
+    // (715, 515), it is 30 pixels wide, and its opaque half points to the top.
     EXPECT_EQ(countNear(image, white, mapLeft, 505, 800, 506), 30);
     EXPECT_EQ(countNear(image, white, mapLeft, 525, 800, 526), 0);
     EXPECT_EQ(countNear(image, white, 715, mapTop, 716, 600), 15);
@@ -454,6 +453,11 @@ TEST_F(HudGLTest, TheMapFallsBackToTheHeightmapAndAMissingPictureFailsTheLoad)
         if (!loads) {
             EXPECT_EQ(d3d9test::liveDefaultPoolResources(device), defaultPoolBefore) << name;
             continue;
+        }
+        // A landscape without its minimap yet is no error, and no path doubles its separators.
+        for (const RecordingLog::Line& line : log.lines) {
+            EXPECT_NE(line.level, 24) << name << ": " << line.text;
+            EXPECT_EQ(line.text.find("//"), std::string::npos) << name << ": " << line.text;
         }
         if (!hud.minimap.isVisible())
             frame({DIK_M});
