@@ -592,9 +592,9 @@ Es ist beschädigt oder kann hier nicht entpackt werden. Es wurde nichts importi
     <name>NameCheck</name>
     <message>
         <source>This name can&apos;t be used!
-A name has at most 64 characters, does not start with &quot;.&quot; or &quot;-&quot; and holds none of the characters / \ &lt; &gt; : and no control characters.</source>
+A name has at most 64 characters, does not start with &quot;.&quot; or &quot;-&quot;, neither starts nor ends with a blank and holds none of the characters / \ &lt; &gt; : and no control characters.</source>
         <translation>Dieser Name kann nicht verwendet werden!
-Ein Name hat höchstens 64 Zeichen, beginnt nicht mit &quot;.&quot; oder &quot;-&quot; und enthält keines der Zeichen / \ &lt; &gt; : und keine Steuerzeichen.</translation>
+Ein Name hat höchstens 64 Zeichen, beginnt nicht mit &quot;.&quot; oder &quot;-&quot;, beginnt und endet nicht mit einem Leerzeichen und enthält keines der Zeichen / \ &lt; &gt; : und keine Steuerzeichen.</translation>
     </message>
 </context>
 <context>

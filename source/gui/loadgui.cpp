@@ -113,6 +113,9 @@ void LoadGUI::showEvent(QShowEvent* event)
         }
         landscapesList->addItem(name);
     }
+    // Nothing is selected on opening. Setting no current entry through the view keeps the list
+    // from making its first entry current when it takes the keyboard focus.
+    landscapesList->setCurrentIndex(QModelIndex());
 }
 
 void LoadGUI::inform(const QString& text)
@@ -139,7 +142,7 @@ std::optional<QString> LoadGUI::askNewName(const QString& label, const QString& 
         inform(tr("You must enter a name"));
         return std::nullopt;
     }
-    if (!NameCheck::isAcceptable(*name)) {
+    if (!NameCheck::isAcceptableNewName(*name)) {
         inform(NameCheck::refusalText());
         return std::nullopt;
     }
