@@ -476,6 +476,12 @@ It is damaged or can&apos;t be extracted here. Nothing was imported.</source>
         <translation>Archiv kann nicht importiert werden!
 Es ist beschädigt oder kann hier nicht entpackt werden. Es wurde nichts importiert.</translation>
     </message>
+    <message>
+        <source>Can&apos;t import the archive!
+It unpacks to %1 MB, but the disk has only %2 MB free for it. Nothing was imported.</source>
+        <translation>Archiv kann nicht importiert werden!
+Es wird entpackt %1 MB groß, auf dem Datenträger sind dafür aber nur %2 MB frei. Es wurde nichts importiert.</translation>
+    </message>
 </context>
 <context>
     <name>LoadGUIBase</name>
