@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -441,6 +442,30 @@ TEST(ImageFormats, ClaimedSizesBeyondTheLimitAreRefusedBeforeReading)
         EXPECT_NE(picture.lastError().find("larger than allowed"), std::string::npos)
             << picture.lastError();
     }
+}
+
+TEST(ImageFormats, TheFirstBytesDecideBeforeTheFileIsRead)
+{
+    // Sparse files: their size costs no disk, reading them whole would cost memory and time.
+    TemporaryDirectory directory;
+    const Bytes png = saved(colourRamp(), Format::Png);
+    const std::pair<const char*, Bytes> heads[] = {
+        {"words", Bytes{'j', 'u', 's', 't', ' ', 'w', 'o', 'r', 'd', 's'}},
+        {"png", Bytes(png.begin(), png.begin() + 8)},
+    };
+    for (const auto& [name, head] : heads) {
+        {
+            std::ofstream file(name, std::ios::binary);
+            file.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+        }
+        std::filesystem::resize_file(name, (uintmax_t(1) << 30) + 1);
+    }
+    Image picture;
+    EXPECT_FALSE(picture.load("words"));
+    EXPECT_NE(picture.lastError().find("not a picture of a known format"), std::string::npos)
+        << picture.lastError();
+    EXPECT_FALSE(picture.load("png"));
+    EXPECT_NE(picture.lastError().find("allowed size"), std::string::npos) << picture.lastError();
 }
 
 TEST(ImageFormats, ExplicitFormatsAreNeverGuessed)
