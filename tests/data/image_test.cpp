@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -321,6 +322,24 @@ TEST(ImageContract, NewPicturesSaveJpegAtQualityNinety)
     EXPECT_EQ(copy.jpegQuality(), 100);
     picture.setJpegQuality(75);
     EXPECT_EQ(firstQuantisationStep(saved(picture, Format::Jpeg)), 8);
+}
+
+TEST(ImageContract, JpegKeepsFullColourResolutionFromQualityNinety)
+{
+    TemporaryDirectory directory;
+    Image picture = colourRamp();
+    const std::pair<int, int> cases[] = {
+        {100, TJSAMP_444}, {95, TJSAMP_444}, {90, TJSAMP_444}, {89, TJSAMP_420}, {50, TJSAMP_420}};
+    for (const auto& [quality, expected] : cases) {
+        picture.setJpegQuality(quality);
+        Bytes jpeg = saved(picture, Format::Jpeg);
+        const std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), &tjDestroy);
+        int width = 0, height = 0, subsampling = -1, colourSpace = 0;
+        ASSERT_EQ(tjDecompressHeader3(handle.get(), jpeg.data(), jpeg.size(), &width, &height,
+                                      &subsampling, &colourSpace),
+                  0);
+        EXPECT_EQ(subsampling, expected) << "quality " << quality;
+    }
 }
 
 struct FormatCase
