@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -61,6 +62,12 @@ bool confirmConfiguration()
 int runMainDialog(QApplication& application, int argc, char** argv)
 {
     const QString code = languageCode();
+    // The toolkit's own texts (file and input dialogs, standard buttons) first: a translator
+    // installed later is asked first, so ours decides wherever both know a text.
+    QTranslator toolkitTranslator;
+    if (toolkitTranslator.load("qtbase_" + code,
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkitTranslator);
     QTranslator translator;
     if (translator.load("quorvant_" + code, "."))
         QApplication::installTranslator(&translator);
