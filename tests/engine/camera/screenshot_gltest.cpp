@@ -170,6 +170,10 @@ TEST_F(ScreenshotGLTest, AspectThatIsNotAPositiveNumberFails)
     EXPECT_NE(logText().find("Screenshot aspect ratio must be a positive number"),
               std::string::npos);
     EXPECT_NE(logText().find("leaves no pixels"), std::string::npos);
+    // The user who typed the command reads why on the console.
+    EXPECT_TRUE(consoleShows("Screenshot aspect ratio must be a positive number, got -1"));
+    EXPECT_TRUE(
+        consoleShows("Screenshot aspect ratio 1e-30 leaves no pixels of a 80 x 60 display"));
 }
 
 TEST_F(ScreenshotGLTest, FullSetOfNamesOverwritesNothing)
