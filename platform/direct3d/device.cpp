@@ -470,16 +470,23 @@ HRESULT Device::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destSurfac
         target->width() != mode.Width || target->height() != mode.Height ||
         !target->storage().lockable())
         return D3DERR_INVALIDCALL;
-    // The desktop is black around the last presented frame, which sits where its window is.
+    // In a window the front buffer is the whole screen: what the window system lets us read of
+    // it, black where it lets us read nothing, with the last presented frame where its window is.
+    const bool windowed = presentParameters.Windowed != 0;
     QImage desktop(int(mode.Width), int(mode.Height), QImage::Format_ARGB32);
     desktop.fill(0xFF000000u);
+    QPainter painter(&desktop);
+    if (windowed && presenter) {
+        const QImage screen = presenter->screenContents(desktop.width(), desktop.height());
+        if (!screen.isNull())
+            painter.drawImage(0, 0, screen);
+    }
     if (!presentedFrame.isNull()) {
-        QPainter painter(&desktop);
-        const bool windowed = presentParameters.Windowed != 0;
         const int x = windowed && presenter ? presenter->desktopX() : 0;
         const int y = windowed && presenter ? presenter->desktopY() : 0;
         painter.drawImage(x, y, presentedFrame);
     }
+    painter.end();
     std::vector<BYTE>& bytes = target->storage().memory(target->face(), target->level());
     for (int row = 0; row < desktop.height(); ++row)
         std::memcpy(bytes.data() + size_t(row) * mode.Width * 4, desktop.constScanLine(row),
