@@ -104,7 +104,7 @@
     </message>
     <message>
         <source>Sky, terrain, clouds and objects</source>
-        <translation>Himmel, Gelände, Wolken und Objekte</translation>
+        <translation>Himmel, Gelände, Wolken, Objekte</translation>
     </message>
     <message>
         <source>Hardware</source>
@@ -128,7 +128,7 @@
     </message>
     <message>
         <source>Antialiasing:</source>
-        <translation>Kantenglättung:</translation>
+        <translation>Antialiasing:</translation>
     </message>
     <message>
         <source>Sets intensity of antialiasing in fullscreen mode. Switch it off for better performance.</source>

@@ -113,6 +113,15 @@ QString languageCode()
     return language == 1 ? "de" : "en";
 }
 
+void useProgramFont()
+{
+    // The forms' fixed places are made for a narrow 8 point face; the system's default face is
+    // wider and cuts their texts off. Liberation Sans ships with the program.
+    QFont font("Liberation Sans", 8);
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+}
+
 int runQuorvant(int argc, char** argv)
 {
     // The log stays without its end banner when start-up ends early, as the process ends then.
@@ -125,6 +134,7 @@ int runQuorvant(int argc, char** argv)
     {
         // Takes the toolkit's own options out of argc and argv.
         QApplication application(argc, argv);
+        useProgramFont();
         if (!direct3DAvailable()) {
             QMessageBox::information(nullptr, "Quorvant",
                                      "Quorvant needs DirectX 9.0c or better!\nPlease install "
