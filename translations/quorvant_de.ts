@@ -744,11 +744,11 @@ Fehler: </translation>
     </message>
     <message>
         <source>manual_e.html</source>
-        <translation>manual_e.html</translation>
+        <translation>manual_d.html</translation>
     </message>
     <message>
         <source>tutorial_e.html</source>
-        <translation>tutorial_e.html</translation>
+        <translation>tutorial_d.html</translation>
     </message>
     <message>
         <source>&amp;Manage landscapes</source>

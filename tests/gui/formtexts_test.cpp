@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -125,6 +127,29 @@ TEST_F(FormTextsTest, EveryTextShowsWholeInGerman)
     QApplication::installTranslator(&german);
     expectEveryTextShows("German");
     QApplication::removeTranslator(&german);
+}
+
+// The help pages each language names lie in the run directory, and the German ones have the
+// English ones' sections, steps, list entries and key rows.
+TEST(HelpPagesTest, EachLanguageNamesPagesThatAreShipped)
+{
+    const QString runDirectory = QFileInfo(QUORVANT_TRANSLATION).absolutePath() + "/";
+    QTranslator german;
+    ASSERT_TRUE(german.load(QUORVANT_TRANSLATION));
+    for (const char* english : {"manual_e.html", "tutorial_e.html"}) {
+        const QString page = german.translate("QuorvantDialog", english);
+        ASSERT_FALSE(page.isEmpty()) << english;
+        EXPECT_NE(page, english);
+        for (const QString& name : {QString(english), page})
+            ASSERT_TRUE(QFileInfo(runDirectory + name).isFile()) << name.toStdString();
+        const auto count = [&](const QString& name, const char* tag) {
+            QFile file(runDirectory + name);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            return QString::fromUtf8(file.readAll()).count(tag);
+        };
+        for (const char* tag : {"<h2>", "<li>", "<tr>", "<b>", "<code>"})
+            EXPECT_EQ(count(page, tag), count(english, tag)) << english << " " << tag;
+    }
 }
 
 } // namespace
