@@ -11,6 +11,7 @@
 #include "engine/hud/viewportsize.h"
 #include "engine/input/input.h"
 #include "engine/input/keystate.h"
+#include "engine/terrain/terrain.h"
 
 #include "dinput.h"
 
@@ -36,9 +37,11 @@ std::string engineFolder()
     return gConfig ? gConfig->engineFolder() : std::string();
 }
 
-// The samples along one side of the landscape: the heightmap's size while no terrain is loaded.
+// The samples along one side of the landscape: the loaded terrain's, else the heightmap's.
 int terrainSize(const std::string& engineFolder)
 {
+    if (gTerrain && gTerrain->size > 0)
+        return gTerrain->size;
     return Heightmap(engineFolder, "heightmap.png").getSize();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/input/testinputdevices.h"
 #include "engine/recordinglog.h"
 #include "engine/statusprovider.h"
+#include "engine/terrain/terrain.h"
 #include "engine/texturefont.h"
 #include "platform/devicefixture.h"
 #include "support/temporarydirectory.h"
@@ -389,6 +390,25 @@ TEST_F(HudGLTest, WithoutATerrainTheHeightmapSpansTheMap)
     frame({});
     EXPECT_NEAR(hud.minimap.getArrowMatrix()._41, mapLeft + mapSide, 1e-3);
     EXPECT_NEAR(hud.minimap.getArrowMatrix()._42, mapTop + mapSide, 1e-3);
+}
+
+TEST_F(HudGLTest, ALoadedTerrainSetsTheMapsScale)
+{
+    // The landscape's 64-sample heightmap is not the one the terrain has loaded: 149 samples,
+    // so that 150 world units span the 150 map pixels.
+    ASSERT_TRUE(writePicture(heightmapPath, Image::Format::Png, [](int, int) { return black; }));
+    std::filesystem::create_directories("other");
+    Image large;
+    ASSERT_TRUE(large.create(149, 149, 8));
+    ASSERT_TRUE(large.save("other/heightmap.png", Image::Format::Png));
+    Terrain terrain;
+    ASSERT_EQ(terrain.loadHeightmap("other/"), 0);
+    ASSERT_EQ(terrain.size, 149);
+    ASSERT_EQ(hud.createGeometry(device), 0);
+    placeCamera(75, 75, 0, 1);
+    frame({DIK_M});
+    EXPECT_NEAR(hud.minimap.getArrowMatrix()._41, 715, 1e-3);
+    EXPECT_NEAR(hud.minimap.getArrowMatrix()._42, 515, 1e-3);
 }
 
 TEST_F(HudGLTest, MTogglesTheMapWhoseArrowRestsWhileHidden)
