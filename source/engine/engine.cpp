@@ -9,6 +9,7 @@
 #include "engine/hud/hud.h"
 #include "engine/input/keystate.h"
 #include "engine/sky/sky.h"
+#include "engine/terrain/terrain.h"
 
 #include <algorithm>
 #include <array>
@@ -64,6 +65,7 @@ Engine::Modules Engine::createSceneModules()
     // One line per module, in the order of construction.
     Modules modules;
     modules.push_back(std::make_unique<Camera>());
+    modules.push_back(std::make_unique<Terrain>());
     modules.push_back(std::make_unique<SubMeshes>());
     modules.push_back(std::make_unique<Sky>());
     modules.push_back(std::make_unique<Hud>());
@@ -81,6 +83,7 @@ Engine::Engine(const ModuleFactory& createModules)
     if (gHud) {
         gHud->statusLine.addProvider(&timer);
         gHud->statusLine.addProvider(gCamera);
+        gHud->statusLine.addProvider(gTerrain);
         gHud->statusLine.addProvider(gSubMeshes);
     }
 }
