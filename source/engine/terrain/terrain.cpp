@@ -5,6 +5,7 @@
 #include "engine/common/enginehelpers.h"
 #include "engine/common/release.h"
 #include "engine/config.h"
+#include "engine/sky/sky.h"
 #include "engine/terrain/lineofsight.h"
 #include "engine/terrain/terrainindexlayout.h"
 
@@ -305,7 +306,9 @@ void Terrain::releaseAll()
 int Terrain::update()
 {
     if (gCamera) {
-        quadTree.updateVisible(gCamera->cullingView(gCamera->farPlane));
+        // Nothing lies visible beyond the sky's fog.
+        const float distanceLimit = gSky ? gSky->fogEnd + 10 : gCamera->farPlane;
+        quadTree.updateVisible(gCamera->cullingView(distanceLimit));
         for (TerrainTile& tile : tiles)
             tile.updateDistance(gCamera->eye);
     }
