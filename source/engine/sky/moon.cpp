@@ -42,7 +42,7 @@ Moon::Moon()
 
 Moon::~Moon()
 {
-    destroyGeometry();
+    releaseResources();
 }
 
 float Moon::alphaAt(int hour)
@@ -53,7 +53,7 @@ float Moon::alphaAt(int hour)
 int Moon::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePosition, int hour)
 {
     FUNCTION_LOGGER("createGeometry()");
-    destroyGeometry();
+    releaseResources();
     device = newDevice;
     visible = false;
     if (hoursFromMidnight(hour) > lastHourFromMidnight)
@@ -66,7 +66,7 @@ int Moon::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePositi
     HRESULT result = loadTexture(device, textureFile, D3DFMT_UNKNOWN, &texture);
     if (FAILED(result)) {
         LOG_MESSAGE("Loading moon texture failed", errorLevel);
-        destroyGeometry();
+        releaseResources();
         return result;
     }
     LOG_MESSAGE("Texture loaded OK", successLevel);
@@ -89,7 +89,7 @@ int Moon::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePositi
             "Ending state block failed", "Ending saved state block failed");
     }
     if (FAILED(result)) {
-        destroyGeometry();
+        releaseResources();
         return result;
     }
     return 0;
@@ -98,10 +98,15 @@ int Moon::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePositi
 int Moon::destroyGeometry()
 {
     FUNCTION_LOGGER("destroyGeometry()");
+    releaseResources();
+    return 0;
+}
+
+void Moon::releaseResources()
+{
     release(vertexBuffer);
     release(texture);
     states.release();
-    return 0;
 }
 
 int Moon::render()

@@ -55,7 +55,7 @@ Stars::Stars()
 
 Stars::~Stars()
 {
-    destroyGeometry();
+    releaseResources();
 }
 
 float Stars::nightAt(int hour)
@@ -66,7 +66,7 @@ float Stars::nightAt(int hour)
 int Stars::createGeometry(IDirect3DDevice9* newDevice, float radius, int hour, float turn)
 {
     FUNCTION_LOGGER("createGeometry()");
-    destroyGeometry();
+    releaseResources();
     device = newDevice;
     visible = false;
     if (hoursFromMidnight(hour) > lastHourFromMidnight)
@@ -77,7 +77,7 @@ int Stars::createGeometry(IDirect3DDevice9* newDevice, float radius, int hour, f
     HRESULT result = loadTextures();
     if (FAILED(result)) {
         LOG_MESSAGE("Loading star texture failed", errorLevel);
-        destroyGeometry();
+        releaseResources();
         return result;
     }
     LOG_MESSAGE("Textures loaded OK", successLevel);
@@ -87,7 +87,7 @@ int Stars::createGeometry(IDirect3DDevice9* newDevice, float radius, int hour, f
         const int count = int(std::min(stars.size() - first, size_t(starsPerChunk)));
         result = createChunk(stars.data() + first, count, radius, night);
         if (FAILED(result)) {
-            destroyGeometry();
+            releaseResources();
             return result;
         }
     }
@@ -101,7 +101,7 @@ int Stars::createGeometry(IDirect3DDevice9* newDevice, float radius, int hour, f
         device, [this](IDirect3DDevice9* target) { setStarStates(target, starTexture, world); },
         "Ending state block failed", "Ending saved state block failed");
     if (FAILED(result)) {
-        destroyGeometry();
+        releaseResources();
         return result;
     }
     return 0;
@@ -116,7 +116,7 @@ int Stars::loadTextures()
 }
 
 // The buffers of one chunk are appended to the lists as soon as they exist, so that
-// destroyGeometry releases them after a failure.
+// releaseResources releases them after a failure.
 int Stars::createChunk(const Star* stars, int count, float radius, float night)
 {
     std::vector<SkySpriteVertex> vertices;
@@ -165,6 +165,12 @@ int Stars::createChunk(const Star* stars, int count, float radius, float night)
 int Stars::destroyGeometry()
 {
     FUNCTION_LOGGER("destroyGeometry()");
+    releaseResources();
+    return 0;
+}
+
+void Stars::releaseResources()
+{
     release(starTexture);
     release(highlightTexture);
     states.release();
@@ -179,7 +185,6 @@ int Stars::destroyGeometry()
     highlights.clear();
     totalVertexCount = 0;
     totalIndexCount = 0;
-    return 0;
 }
 
 int Stars::update()

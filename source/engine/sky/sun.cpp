@@ -39,14 +39,14 @@ Sun::Sun()
 
 Sun::~Sun()
 {
-    destroyGeometry();
+    releaseResources();
 }
 
 int Sun::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePosition,
                         const D3DXCOLOR& colour, bool isDay, float newIntensity)
 {
     FUNCTION_LOGGER("createGeometry()");
-    destroyGeometry();
+    releaseResources();
     device = newDevice;
     day = isDay;
     intensity = newIntensity;
@@ -54,7 +54,7 @@ int Sun::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePositio
     HRESULT result = loadTexture(device, textureFile, D3DFMT_UNKNOWN, &texture);
     if (FAILED(result)) {
         LOG_MESSAGE("Loading sun texture failed", errorLevel);
-        destroyGeometry();
+        releaseResources();
         return result;
     }
     LOG_MESSAGE("Texture loaded OK", successLevel);
@@ -74,7 +74,7 @@ int Sun::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePositio
             "Ending state block failed", "Ending saved state block failed");
     }
     if (FAILED(result)) {
-        destroyGeometry();
+        releaseResources();
         return result;
     }
     return 0;
@@ -138,11 +138,16 @@ int Sun::createSquare(const D3DXCOLOR& colour, const D3DXVECTOR3& extentMin,
 int Sun::destroyGeometry()
 {
     FUNCTION_LOGGER("destroyGeometry()");
+    releaseResources();
+    return 0;
+}
+
+void Sun::releaseResources()
+{
     samplePoints.clear();
     release(vertexBuffer);
     release(texture);
     states.release();
-    return 0;
 }
 
 int Sun::render()
