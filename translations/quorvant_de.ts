@@ -2,6 +2,223 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>BitmapNavBase</name>
+    <message>
+        <source>BitmapNav</source>
+        <translation>BitmapNav</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>Goes into scroll mode.</source>
+        <translation>Schaltet in den Verschiebemodus.</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zooms in with a click on the preview.</source>
+        <translation>Vergrößert mit einem Klick auf die Vorschau.</translation>
+    </message>
+    <message>
+        <source>UnZoom</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Zooms out with a click on the preview.</source>
+        <translation>Verkleinert mit einem Klick auf die Vorschau.</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Stift</translation>
+    </message>
+    <message>
+        <source>A pen to manually set positions by clicking on the preview.</source>
+        <translation>Ein Stift, mit dem Positionen per Klick auf die Vorschau von Hand gesetzt werden.</translation>
+    </message>
+    <message>
+        <source>Rubber</source>
+        <translation>Radiergummi</translation>
+    </message>
+    <message>
+        <source>A rubber to delete positions by clicking on the preview.</source>
+        <translation>Ein Radiergummi, mit dem Positionen per Klick auf die Vorschau gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>Shows the whole picture; the frame marks the part shown in the preview. Click or drag in it to move the preview there.</source>
+        <translation>Zeigt das ganze Bild; der Rahmen markiert den Ausschnitt der Vorschau. Ein Klick oder Ziehen darin verschiebt die Vorschau dorthin.</translation>
+    </message>
+</context>
+<context>
+    <name>CloudsGUI</name>
+    <message>
+        <source>Density</source>
+        <translation>Dichte</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>Coverage</source>
+        <translation>Bedeckung</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Smoothness</source>
+        <translation>Glätte</translation>
+    </message>
+    <message>
+        <source>Frames</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Mutation speed</source>
+        <translation>Wandlungsgeschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Moving speed</source>
+        <translation>Zuggeschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Repetitions</source>
+        <translation>Wiederholungen</translation>
+    </message>
+</context>
+<context>
+    <name>CloudsGUIBase</name>
+    <message>
+        <source>CloudsGUI</source>
+        <translation>CloudsGUI</translation>
+    </message>
+    <message>
+        <source>Here, different types of clouds can be defined.</source>
+        <translation>Hier werden die verschiedenen Wolkenarten festgelegt.</translation>
+    </message>
+    <message>
+        <source>Cumulus clouds</source>
+        <translation>Haufenwolken</translation>
+    </message>
+    <message>
+        <source>Sets the density of the cumulus clouds. If its 0, there are no cumulus clouds at all.</source>
+        <translation>Legt die Dichte der Haufenwolken fest. Bei 0 gibt es überhaupt keine Haufenwolken.</translation>
+    </message>
+    <message>
+        <source>Defines the length of a cumulus cloud in the direction of its movement.</source>
+        <translation>Legt die Länge einer Haufenwolke in ihrer Zugrichtung fest.</translation>
+    </message>
+    <message>
+        <source>Sets the speed for movement and changing of chape for the cumulus clouds.</source>
+        <translation>Legt fest, wie schnell die Haufenwolken ziehen und ihre Form ändern.</translation>
+    </message>
+    <message>
+        <source>Defines the height of the cumulus clouds.</source>
+        <translation>Legt die Höhe der Haufenwolken fest.</translation>
+    </message>
+    <message>
+        <source>Sets the width of the cumulus clouds.</source>
+        <translation>Legt die Breite der Haufenwolken fest.</translation>
+    </message>
+    <message>
+        <source>Shows a preview of the distribution of the cirrus-clouds.</source>
+        <translation>Zeigt eine Vorschau der Verteilung der Federwolken.</translation>
+    </message>
+    <message>
+        <source>Cirrus clouds</source>
+        <translation>Federwolken</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>Auflösung:</translation>
+    </message>
+    <message>
+        <source>256x256</source>
+        <translation>256x256</translation>
+    </message>
+    <message>
+        <source>512x512</source>
+        <translation>512x512</translation>
+    </message>
+    <message>
+        <source>1024x1024</source>
+        <translation>1024x1024</translation>
+    </message>
+    <message>
+        <source>The resolution of the cirrus clouds. A higher resolution shows more detail, but takes longer to generate and needs more resources in the 3D mode.</source>
+        <translation>Die Auflösung der Federwolken. Eine höhere Auflösung zeigt mehr Einzelheiten, braucht aber länger zum Erzeugen und mehr Ressourcen im 3D-Modus.</translation>
+    </message>
+    <message>
+        <source>Defines the height of the cirrus clouds. Too low a value lets them touch the cumulus clouds.</source>
+        <translation>Legt die Höhe der Federwolken fest. Bei zu kleinen Werten berühren sie die Haufenwolken.</translation>
+    </message>
+    <message>
+        <source>The size of the cirrus clouds: big values give a few big clouds.</source>
+        <translation>Die Größe der Federwolken: große Werte ergeben wenige große Wolken.</translation>
+    </message>
+    <message>
+        <source>How much of the sky the cirrus clouds cover, in percent: 100% is overcast, 0% a clear sky.</source>
+        <translation>Wie viel des Himmels die Federwolken bedecken, in Prozent: 100% ist bedeckt, 0% ein klarer Himmel.</translation>
+    </message>
+    <message>
+        <source>The number of animation frames. More frames change more smoothly but need more resources; 1 means no animation.</source>
+        <translation>Die Anzahl der Animationsbilder. Mehr Bilder ergeben weichere Übergänge, brauchen aber mehr Ressourcen; 1 bedeutet keine Animation.</translation>
+    </message>
+    <message>
+        <source>Small values give the cirrus clouds sharp edges, big values soft ones.</source>
+        <translation>Kleine Werte geben den Federwolken scharfe Ränder, große Werte weiche.</translation>
+    </message>
+    <message>
+        <source>How often the cirrus texture repeats over the sky: more repetitions show more detail, but the repetition becomes visible.</source>
+        <translation>Wie oft sich die Federwolkentextur über den Himmel wiederholt: mehr Wiederholungen zeigen mehr Einzelheiten, aber die Wiederholung wird sichtbar.</translation>
+    </message>
+    <message>
+        <source>Defines how quickly cirrus clouds change shape.</source>
+        <translation>Legt fest, wie schnell die Federwolken ihre Form ändern.</translation>
+    </message>
+    <message>
+        <source>Sets the movement speed for the cirrus clouds.</source>
+        <translation>Legt die Zuggeschwindigkeit der Federwolken fest.</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Erzeugen</translation>
+    </message>
+    <message>
+        <source>Start generating clouds</source>
+        <translation>Wolken erzeugen</translation>
+    </message>
+    <message>
+        <source>Generates the cirrus clouds.</source>
+        <translation>Erzeugt die Federwolken.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel generating clouds</source>
+        <translation>Erzeugen der Wolken abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>ConfigGUI</name>
     <message>
         <source>Quorvant</source>
@@ -179,6 +396,17 @@ Wasserspiegelung braucht Hardware mit Vertex- und Pixel-Shader 1.1 und Environme
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CoolSlider</name>
+    <message>
+        <source>Quorvant</source>
+        <translation>Quorvant</translation>
+    </message>
+    <message>
+        <source>New value?</source>
+        <translation>Neuer Wert?</translation>
     </message>
 </context>
 <context>
@@ -589,12 +817,147 @@ Es ist beschädigt oder kann hier nicht entpackt werden. Es wurde nichts importi
     </message>
 </context>
 <context>
+    <name>MaskImportGUI</name>
+    <message>
+        <source>Not enough memory for this picture!</source>
+        <translation>Nicht genug Speicher für dieses Bild!</translation>
+    </message>
+    <message>
+        <source>The masks can&apos;t be combined: a source is empty or the result would be too large.</source>
+        <translation>Die Masken können nicht verknüpft werden: Eine Quelle ist leer oder das Ergebnis wäre zu groß.</translation>
+    </message>
+    <message>
+        <source>There is no result mask to take.</source>
+        <translation>Es gibt keine Ergebnismaske, die übernommen werden kann.</translation>
+    </message>
+</context>
+<context>
+    <name>MaskImportGUIBase</name>
+    <message>
+        <source>Quorvant - Import mask</source>
+        <translation>Quorvant - Maske importieren</translation>
+    </message>
+    <message>
+        <source>Source 1</source>
+        <translation>Quelle 1</translation>
+    </message>
+    <message>
+        <source>Source 2</source>
+        <translation>Quelle 2</translation>
+    </message>
+    <message>
+        <source>Shows a picture of the mask.</source>
+        <translation>Zeigt ein Bild der Maske.</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Import a mask</source>
+        <translation>Eine Maske importieren</translation>
+    </message>
+    <message>
+        <source>Imports a mask from a image file.</source>
+        <translation>Importiert eine Maske aus einer Bilddatei.</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invertieren</translation>
+    </message>
+    <message>
+        <source>Invert a mask</source>
+        <translation>Eine Maske invertieren</translation>
+    </message>
+    <message>
+        <source>Inverts the mask.</source>
+        <translation>Invertiert die Maske.</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset to default mask</source>
+        <translation>Auf die Standardmaske zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Sets mask to default mask.</source>
+        <translation>Setzt die Maske auf die Standardmaske zurück.</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Addieren</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Subtrahieren</translation>
+    </message>
+    <message>
+        <source>And</source>
+        <translation>Und</translation>
+    </message>
+    <message>
+        <source>Or</source>
+        <translation>Oder</translation>
+    </message>
+    <message>
+        <source>Exclusive Or</source>
+        <translation>Exklusiv-Oder</translation>
+    </message>
+    <message>
+        <source>Sets the operator for combination of source 1 and source 2.</source>
+        <translation>Legt den Operator fest, mit dem Quelle 1 und Quelle 2 verknüpft werden.</translation>
+    </message>
+    <message>
+        <source>=</source>
+        <translation>=</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Shows a picture of result mask.</source>
+        <translation>Zeigt ein Bild der Ergebnismaske.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>NameCheck</name>
     <message>
         <source>This name can&apos;t be used!
 A name has at most 64 characters, does not start with &quot;.&quot; or &quot;-&quot; and holds none of the characters / \ &lt; &gt; : and no control characters.</source>
         <translation>Dieser Name kann nicht verwendet werden!
 Ein Name hat höchstens 64 Zeichen, beginnt nicht mit &quot;.&quot; oder &quot;-&quot; und enthält keines der Zeichen / \ &lt; &gt; : und keine Steuerzeichen.</translation>
+    </message>
+</context>
+<context>
+    <name>PageHeightmap</name>
+    <message>
+        <source>it is not square (%1 x %2 pixels)</source>
+        <translation>sie ist nicht quadratisch (%1 x %2 Pixel)</translation>
+    </message>
+    <message>
+        <source>it is smaller than %1 x %1 pixels</source>
+        <translation>sie ist kleiner als %1 x %1 Pixel</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>sie kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>The heightmap &quot;%1&quot; is unusable: %2.
+Please generate or import a new one at &quot;Topography&quot;.</source>
+        <translation>Die Höhenkarte &quot;%1&quot; ist unbrauchbar: %2.
+Bitte unter &quot;Topografie&quot; eine neue erzeugen oder importieren.</translation>
     </message>
 </context>
 <context>
@@ -786,6 +1149,276 @@ Fehler: </translation>
     <message>
         <source>Quorvant: landscapes made by hand, walked through in 3D</source>
         <translation>Quorvant: Landschaften von Hand gemacht, in 3D durchwandert</translation>
+    </message>
+</context>
+<context>
+    <name>TextureExportGUI</name>
+    <message>
+        <source>Not enough memory for a picture of %1 x %1 pixels!</source>
+        <translation>Nicht genug Speicher für ein Bild von %1 x %1 Pixeln!</translation>
+    </message>
+    <message>
+        <source>The landscape has no texture tiles!</source>
+        <translation>Die Landschaft hat keine Texturkacheln!</translation>
+    </message>
+    <message>
+        <source>%1 tiles per side don&apos;t fit into %2 x %2 pixels!</source>
+        <translation>%1 Kacheln pro Seite passen nicht in %2 x %2 Pixel!</translation>
+    </message>
+</context>
+<context>
+    <name>TextureExportGUIBase</name>
+    <message>
+        <source>Quorvant - Texture export</source>
+        <translation>Quorvant - Texturexport</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>Auflösung:</translation>
+    </message>
+    <message>
+        <source>256x256 (0.2MB)</source>
+        <translation>256x256 (0,2MB)</translation>
+    </message>
+    <message>
+        <source>512x512 (0.8MB)</source>
+        <translation>512x512 (0,8MB)</translation>
+    </message>
+    <message>
+        <source>1024x1024 (3.1MB)</source>
+        <translation>1024x1024 (3,1MB)</translation>
+    </message>
+    <message>
+        <source>2048x2048 (12.5MB)</source>
+        <translation>2048x2048 (12,5MB)</translation>
+    </message>
+    <message>
+        <source>4096x4096 (50.3MB)</source>
+        <translation>4096x4096 (50,3MB)</translation>
+    </message>
+    <message>
+        <source>8192x8192 (201.3MB)</source>
+        <translation>8192x8192 (201,3MB)</translation>
+    </message>
+    <message>
+        <source>Sets the resolution for the image file. High resolutions only contain more detail given that the textures were generated in a high resolution as well.</source>
+        <translation>Legt die Auflösung der Bilddatei fest. Hohe Auflösungen enthalten nur dann mehr Details, wenn die Texturen ebenfalls in hoher Auflösung erzeugt wurden.</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Art:</translation>
+    </message>
+    <message>
+        <source>Plain terrain texture</source>
+        <translation>Geländetextur ohne Schatten</translation>
+    </message>
+    <message>
+        <source>Terrain texture with shadows</source>
+        <translation>Geländetextur mit Schatten</translation>
+    </message>
+    <message>
+        <source>Defines, which texture should be exported. 
+Plain terrain texture: The textures without shadows are exported. 
+Terrain texture with shadows: The textures with generated shadows on them are exported.</source>
+        <translation>Legt fest, welche Textur exportiert wird. 
+Geländetextur ohne Schatten: Die Texturen ohne Schatten werden exportiert. 
+Geländetextur mit Schatten: Die Texturen mit den erzeugten Schatten werden exportiert.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Export texture</source>
+        <translation>Textur exportieren</translation>
+    </message>
+    <message>
+        <source>Opens a dialog in which the output file can be specified and then exports the texture.</source>
+        <translation>Öffnet einen Dialog, in dem die Zieldatei angegeben wird, und exportiert dann die Textur.</translation>
+    </message>
+</context>
+<context>
+    <name>TopografieGUI</name>
+    <message>
+        <source>Drops</source>
+        <translation>Tropfen</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>Rauheit</translation>
+    </message>
+    <message>
+        <source>Smoothness</source>
+        <translation>Glätte</translation>
+    </message>
+    <message>
+        <source>Middle layer height</source>
+        <translation>Höhe der Mittelschicht</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Unten</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Mitte</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Oben</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Quorvant</source>
+        <translation>Quorvant</translation>
+    </message>
+    <message>
+        <source>Is the heightmap tileable?
+(If you&apos;re not sure, please click &apos;No&apos;)</source>
+        <translation>Ist die Höhenkarte kachelbar?
+(Wenn Sie nicht sicher sind, klicken Sie bitte auf &apos;No&apos;)</translation>
+    </message>
+</context>
+<context>
+    <name>TopografieGUIBase</name>
+    <message>
+        <source>TopografieGUI</source>
+        <translation>TopografieGUI</translation>
+    </message>
+    <message>
+        <source>Creates the heighmap of the landscape.</source>
+        <translation>Erzeugt die Höhenkarte der Landschaft.</translation>
+    </message>
+    <message>
+        <source>Random terrain</source>
+        <translation>Zufallsgelände</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Größe:</translation>
+    </message>
+    <message>
+        <source>256x256</source>
+        <translation>256x256</translation>
+    </message>
+    <message>
+        <source>512x512</source>
+        <translation>512x512</translation>
+    </message>
+    <message>
+        <source>1024x1024</source>
+        <translation>1024x1024</translation>
+    </message>
+    <message>
+        <source>Defines the size of the heightmap.</source>
+        <translation>Legt die Größe der Höhenkarte fest.</translation>
+    </message>
+    <message>
+        <source>Improve current terrain</source>
+        <translation>Aktuelles Gelände verbessern</translation>
+    </message>
+    <message>
+        <source>Starts the erosion from the current heightmap instead of a new flat one, so the terrain gets more valleys.</source>
+        <translation>Beginnt die Erosion mit der aktuellen Höhenkarte statt mit einer neuen flachen, sodass das Gelände mehr Täler bekommt.</translation>
+    </message>
+    <message>
+        <source>The number of water drops that erode the terrain. More drops carve clearer valleys but take longer.</source>
+        <translation>Die Anzahl der Wassertropfen, die das Gelände abtragen. Mehr Tropfen graben deutlichere Täler, dauern aber länger.</translation>
+    </message>
+    <message>
+        <source>A higher value makes the value smoother, independently from the other values.</source>
+        <translation>Ein höherer Wert macht das Gelände glatter, unabhängig von den anderen Werten.</translation>
+    </message>
+    <message>
+        <source>How regular the slopes are: low values give even slopes, high values rugged ones.</source>
+        <translation>Wie regelmäßig die Hänge sind: kleine Werte ergeben ebenmäßige Hänge, große Werte zerklüftete.</translation>
+    </message>
+    <message>
+        <source>Firmness of rocks</source>
+        <translation>Festigkeit des Gesteins</translation>
+    </message>
+    <message>
+        <source>Defines the height of the middle layer.</source>
+        <translation>Legt die Höhe der Mittelschicht fest.</translation>
+    </message>
+    <message>
+        <source>How firm the rock of the bottom layer is: firm rock erodes slowly.</source>
+        <translation>Wie fest das Gestein der unteren Schicht ist: festes Gestein wird langsam abgetragen.</translation>
+    </message>
+    <message>
+        <source>How firm the rock of the middle layer is: firm rock erodes slowly.</source>
+        <translation>Wie fest das Gestein der mittleren Schicht ist: festes Gestein wird langsam abgetragen.</translation>
+    </message>
+    <message>
+        <source>How firm the rock of the top layer is: firm rock erodes slowly.</source>
+        <translation>Wie fest das Gestein der oberen Schicht ist: festes Gestein wird langsam abgetragen.</translation>
+    </message>
+    <message>
+        <source>Reset values</source>
+        <translation>Werte zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset all values to default</source>
+        <translation>Alle Werte auf die Vorgaben zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Resets all settings to the their standard values.</source>
+        <translation>Setzt alle Einstellungen auf ihre Standardwerte zurück.</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Erzeugen</translation>
+    </message>
+    <message>
+        <source>Start generating topography</source>
+        <translation>Topografie erzeugen</translation>
+    </message>
+    <message>
+        <source>Generates the heightmap.</source>
+        <translation>Erzeugt die Höhenkarte.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel generating topography</source>
+        <translation>Erzeugen der Topografie abbrechen</translation>
+    </message>
+    <message>
+        <source>The heightmap of the landscape: bright for mountains, dark for valleys.</source>
+        <translation>Die Höhenkarte der Landschaft: hell für Berge, dunkel für Täler.</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Import a heightmap</source>
+        <translation>Eine Höhenkarte importieren</translation>
+    </message>
+    <message>
+        <source>Imports a picture file as heightmap: it is turned grey and scaled to 256, 512 or 1024 pixels a side.</source>
+        <translation>Importiert eine Bilddatei als Höhenkarte: sie wird in Graustufen umgewandelt und auf 256, 512 oder 1024 Pixel Seitenlänge skaliert.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Export the heightmap</source>
+        <translation>Die Höhenkarte exportieren</translation>
+    </message>
+    <message>
+        <source>Exports the heightmap as an image file.</source>
+        <translation>Exportiert die Höhenkarte als Bilddatei.</translation>
+    </message>
+    <message>
+        <source>The left marker is the height of black pixels, the right marker the height of white pixels.</source>
+        <translation>Die linke Marke ist die Höhe schwarzer Pixel, die rechte Marke die Höhe weißer Pixel.</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,24 @@
+#include "benchdevice.h"
+
+BenchDevice::BenchDevice()
+{
+    direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = 64;
+    parameters.BackBufferHeight = 64;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.Windowed = TRUE;
+    if (direct3D)
+        direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                               &parameters, &device);
+}
+
+BenchDevice::~BenchDevice()
+{
+    if (device)
+        device->Release();
+    if (direct3D)
+        direct3D->Release();
+}
