@@ -8,6 +8,7 @@
 #include "engine/config.h"
 #include "engine/module.h"
 #include "engine/terrain/terrain.h"
+#include "engine/water/rivers.h"
 
 #include <algorithm>
 #include <bit>
@@ -90,7 +91,7 @@ D3DXMATRIX Sea::mirrorProjectionFor(float fieldOfView, float aspect)
 }
 
 std::vector<ReflectedModule> Sea::reflectedModules(const Config& config, Module* terrain,
-                                                   Module* subMeshes)
+                                                   Module* subMeshes, Rivers* rivers)
 {
     std::vector<ReflectedModule> modules;
     const auto add = [&](Module* module, bool reflected, const char* failure) {
@@ -98,6 +99,8 @@ std::vector<ReflectedModule> Sea::reflectedModules(const Config& config, Module*
             modules.push_back({module, failure});
     };
     add(terrain, config.terrainReflection, "Rendering terrain in mirror failed");
+    if (config.terrainReflection && rivers)
+        modules.push_back({nullptr, "Rendering rivers in mirror failed", rivers});
     add(subMeshes, config.subMeshesReflection, "Rendering sub meshes in mirror failed");
     return modules;
 }
@@ -340,7 +343,7 @@ int Sea::update(float elapsed)
     if (!gConfig || !gConfig->waterReflection || !gCamera)
         return 0;
     mirrorProjection = mirrorProjectionFor(gCamera->fieldOfView, gCamera->aspect);
-    return renderMirror(reflectedModules(*gConfig, gTerrain, gSubMeshes));
+    return renderMirror(reflectedModules(*gConfig, gTerrain, gSubMeshes, rivers));
 }
 
 int Sea::renderMirror(const std::vector<ReflectedModule>& modules)
@@ -380,7 +383,8 @@ int Sea::renderMirror(const std::vector<ReflectedModule>& modules)
 
     result = 0;
     for (const ReflectedModule& reflected : modules) {
-        result = reflected.module->render(mirrorPass);
+        result = reflected.module ? reflected.module->render(mirrorPass)
+                                  : reflected.rivers->render(mirrorPass);
         if (FAILED(result)) {
             LOG_MESSAGE(reflected.failure, errorLevel);
             break;
