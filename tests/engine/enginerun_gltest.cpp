@@ -8,6 +8,7 @@
 #include "engine/enginefixture.h"
 #include "engine/hud/hud.h"
 #include "engine/terrain/terrain.h"
+#include "engine/water/water.h"
 
 #include "data/image.h"
 #include "platform/devicefixture.h"
@@ -31,7 +32,8 @@ void writePicture(const std::string& name, int side, QRgb colour, bool alpha = f
 }
 
 // "./landscapes/test" made by the generators at 256 samples with a green minimap, a neutral detail
-// map, the arrow picture, the screenshot folder and the display of the 400 x 300 render target.
+// map, the arrow and water pictures, the screenshot folder and the display of the 400 x 300 render
+// target.
 class EngineRunGLTest : public EngineFixture
 {
 protected:
@@ -50,6 +52,7 @@ protected:
         writePicture("detailmaps/default.jpg", 32, qRgb(128, 128, 128));
         writePicture("landscapes/test/engine/minimap.jpg", 32, mapColour);
         writePicture("enginefiles/minimap_arrow.png", 16, qRgba(255, 0, 0, 255), true);
+        writePicture("enginefiles/water.jpg", 16, qRgb(30, 80, 130));
         engine = std::make_unique<TestEngine>();
         engine->setLandscapePath("./landscapes/test");
     }
@@ -63,14 +66,15 @@ protected:
         ASSERT_EQ(frame(), 0);
     }
 
-    // Frames until the camera, the pool, the terrain and the display are loaded and the console
-    // has closed.
+    // Frames until the camera, the pool, the terrain, the display and the water are loaded and
+    // the console has closed.
     void loadModules()
     {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 6; ++i)
             ASSERT_EQ(frame(), 0);
         ASSERT_EQ(gTerrain->created, 1);
         ASSERT_EQ(gHud->created, 1);
+        ASSERT_EQ(gWater->created, 1);
         ASSERT_FALSE(gConsole->isOpen());
     }
 

@@ -85,7 +85,10 @@ D3DXMATRIX Sea::mirrorProjectionFor(float fieldOfView, float aspect)
     projection._11 = -0.5f * c / aspect;
     projection._22 = -0.5f * c;
     projection._31 = 0.5f;
-    projection._32 = -0.5f;
+    // The mirror camera sees a point on the water at the screen position where the camera sees
+    // it, turned left to right: (0.5 - x / 2, 0.5 - y / 2) of the mirror picture, whose rows run
+    // downwards. (With -0.5 here the lookup would land in the mirror's lower half, under water.)
+    projection._32 = 0.5f;
     return projection;
 }
 
