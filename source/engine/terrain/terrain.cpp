@@ -22,6 +22,9 @@ constexpr const char* defaultDetailMap = "./detailmaps/default.jpg";
 constexpr Vec3 upNormal(0, 1, 0);
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
+// Tiles farther than the sky's fog end + 10 are not drawn; the engine has no sky yet, so the
+// sky's default fog end of 200 holds.
+constexpr float visibilityLimit = 200 + 10;
 
 // Tiles are cut from the map 32 cells at a time, and the quad tree needs a power of two of them.
 bool isSupportedSize(int size)
@@ -305,7 +308,7 @@ void Terrain::releaseAll()
 int Terrain::update()
 {
     if (gCamera) {
-        quadTree.updateVisible(gCamera->cullingView(gCamera->farPlane));
+        quadTree.updateVisible(gCamera->cullingView(visibilityLimit));
         for (TerrainTile& tile : tiles)
             tile.updateDistance(gCamera->eye);
     }
