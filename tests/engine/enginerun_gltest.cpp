@@ -7,6 +7,8 @@
 #include "engine/console/console.h"
 #include "engine/enginefixture.h"
 #include "engine/hud/hud.h"
+#include "engine/sky/sky.h"
+#include "engine/sky/skyfiles.h"
 #include "engine/terrain/terrain.h"
 #include "engine/water/water.h"
 
@@ -53,8 +55,19 @@ protected:
         writePicture("landscapes/test/engine/minimap.jpg", 32, mapColour);
         writePicture("enginefiles/minimap_arrow.png", 16, qRgba(255, 0, 0, 255), true);
         writePicture("enginefiles/water.jpg", 16, qRgb(30, 80, 130));
+        copySkyFiles("enginefiles");
         engine = std::make_unique<TestEngine>();
         engine->setLandscapePath("./landscapes/test");
+    }
+
+    // A sky whose colours are all black, so the frame around what the tests draw stays black.
+    static void writeBlackSky()
+    {
+        std::ofstream sky("landscapes/test/engine/sky.txt");
+        for (const char* colour : {"From", "To", "Ambient", "Diffuse"}) {
+            for (const char* channel : {"r", "g", "b"})
+                sky << "<" << channel << colour << ">0</" << channel << colour << ">\n";
+        }
     }
 
     // Frames with the key held, then released.
@@ -66,11 +79,11 @@ protected:
         ASSERT_EQ(frame(), 0);
     }
 
-    // Frames until the camera, the pool, the terrain, the display and the water are loaded and
-    // the console has closed.
+    // Frames until the camera, the pool, the terrain, the sky, the display and the water are
+    // loaded and the console has closed.
     void loadModules()
     {
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 7; ++i)
             ASSERT_EQ(frame(), 0);
         ASSERT_EQ(gTerrain->created, 1);
         ASSERT_EQ(gHud->created, 1);
@@ -96,6 +109,7 @@ protected:
 TEST_F(EngineRunGLTest, FrameShowsThePooledMeshTheMinimapAndTheStatusLine)
 {
     std::ofstream("square.x") << squareMesh;
+    writeBlackSky();
     ASSERT_EQ(start(true), 0);
     loadModules();
     ID3DXMesh* mesh = nullptr;
@@ -214,6 +228,35 @@ TEST_F(EngineRunGLTest, ScriptedRunThroughLossAndSwitchesWritesTheScreenshotOfTh
     EXPECT_GT(groundPixels, 40 * 75 * 9 / 10);
     EXPECT_GT(gTerrain->renderedTileCount, 0);
     EXPECT_TRUE(coloursNear(picture.pixel(350, 230), mapColour, 12));
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
+}
+
+// Seen from above the landscape's edge towards its middle, the sky's zenith-blue dome stands above
+// the ground, which reaches up to the fog's horizon colour.
+TEST_F(EngineRunGLTest, TheSkyStandsAboveTheGround)
+{
+    std::ofstream("landscapes/test/engine/dust.txt") << "<start>50</start>\n<end>100</end>\n";
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    ASSERT_EQ(gSky->created, 1);
+    gCamera->setPosition(128, 50, -20);
+    gCamera->setLookAt(128, 40, 100);
+    ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+
+    const QImage picture = screenshot("test_shot_000.bmp");
+    ASSERT_EQ(picture.size(), QSize(400, 300));
+    auto skyBlue = [](QRgb colour) { return qBlue(colour) > qRed(colour) + 60; };
+    int skyAtTop = 0;
+    int groundAtBottom = 0;
+    for (int x = 0; x < 400; x += 8) {
+        skyAtTop += skyBlue(picture.pixel(x, 5));
+        groundAtBottom += !skyBlue(picture.pixel(x, 250)) && qGray(picture.pixel(x, 250)) > 15;
+    }
+    EXPECT_EQ(skyAtTop, 50);
+    EXPECT_GT(groundAtBottom, 45);
+    EXPECT_GT(gTerrain->renderedTileCount, 0);
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }
 
