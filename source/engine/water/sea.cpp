@@ -7,6 +7,7 @@
 #include "engine/common/submeshes.h"
 #include "engine/config.h"
 #include "engine/module.h"
+#include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
 
 #include <algorithm>
@@ -92,14 +93,15 @@ D3DXMATRIX Sea::mirrorProjectionFor(float fieldOfView, float aspect)
     return projection;
 }
 
-std::vector<ReflectedModule> Sea::reflectedModules(const Config& config, Module* terrain,
-                                                   Module* subMeshes)
+std::vector<ReflectedModule> Sea::reflectedModules(const Config& config, Module* sky,
+                                                   Module* terrain, Module* subMeshes)
 {
     std::vector<ReflectedModule> modules;
     const auto add = [&](Module* module, bool reflected, const char* failure) {
         if (reflected && module && module->created == 1)
             modules.push_back({module, failure});
     };
+    add(sky, config.skyReflection, "Rendering sky in mirror failed");
     add(terrain, config.terrainReflection, "Rendering terrain in mirror failed");
     add(subMeshes, config.subMeshesReflection, "Rendering sub meshes in mirror failed");
     return modules;
@@ -333,7 +335,7 @@ int Sea::update(float elapsed)
     if (!enabled || !present)
         return 0;
     if (gCamera)
-        quadTree.updateVisible(gCamera->cullingView(gCamera->farPlane));
+        quadTree.updateVisible(gCamera->cullingView(visibilityLimit()));
     const float step = float(speed) * elapsed * 0.001f;
     waveOffsetU -= step;
     waveOffsetV -= step;
@@ -343,7 +345,7 @@ int Sea::update(float elapsed)
     if (!gConfig || !gConfig->waterReflection || !gCamera)
         return 0;
     mirrorProjection = mirrorProjectionFor(gCamera->fieldOfView, gCamera->aspect);
-    return renderMirror(reflectedModules(*gConfig, gTerrain, gSubMeshes));
+    return renderMirror(reflectedModules(*gConfig, gSky, gTerrain, gSubMeshes));
 }
 
 int Sea::renderMirror(const std::vector<ReflectedModule>& modules)

@@ -150,27 +150,35 @@ TEST(SeaTest, MirrorShowsTheModulesWhoseSwitchesAreOnInOrder)
 {
     TemporaryDirectory directory;
     Config config;
-    CreatedModule terrain("Terrain"), subMeshes("SubMeshes"), unloaded("Terrain");
+    CreatedModule sky("Sky"), terrain("Terrain"), subMeshes("SubMeshes"), unloaded("Terrain");
     unloaded.created = 0;
+    // The configuration's choices "Sky", "Sky and terrain", "Sky, terrain, clouds and objects",
+    // and single switches.
     struct Case
     {
-        bool terrainReflection, subMeshesReflection;
+        bool skyReflection, terrainReflection, subMeshesReflection;
         std::vector<std::string> names;
     };
-    const Case cases[] = {{false, false, {}},
-                          {true, false, {"Terrain"}},
-                          {false, true, {"SubMeshes"}},
-                          {true, true, {"Terrain", "SubMeshes"}}};
+    const Case cases[] = {{false, false, false, {}},
+                          {true, false, false, {"Sky"}},
+                          {true, true, false, {"Sky", "Terrain"}},
+                          {true, true, true, {"Sky", "Terrain", "SubMeshes"}},
+                          {false, true, false, {"Terrain"}},
+                          {false, false, true, {"SubMeshes"}}};
     for (const Case& c : cases) {
+        config.skyReflection = c.skyReflection;
         config.terrainReflection = c.terrainReflection;
         config.subMeshesReflection = c.subMeshesReflection;
         std::vector<std::string> names;
-        for (const ReflectedModule& reflected : Sea::reflectedModules(config, &terrain, &subMeshes))
+        for (const ReflectedModule& reflected :
+             Sea::reflectedModules(config, &sky, &terrain, &subMeshes))
             names.push_back(reflected.module->name());
         EXPECT_EQ(names, c.names);
     }
     // Missing modules and modules without geometry take no part.
-    EXPECT_TRUE(Sea::reflectedModules(config, &unloaded, nullptr).empty());
-    EXPECT_STREQ(Sea::reflectedModules(config, &terrain, nullptr)[0].failure,
-                 "Rendering terrain in mirror failed");
+    config.skyReflection = config.terrainReflection = true;
+    EXPECT_TRUE(Sea::reflectedModules(config, nullptr, &unloaded, nullptr).empty());
+    ASSERT_EQ(Sea::reflectedModules(config, &sky, nullptr, nullptr).size(), 1u);
+    EXPECT_STREQ(Sea::reflectedModules(config, &sky, nullptr, nullptr)[0].failure,
+                 "Rendering sky in mirror failed");
 }
