@@ -84,11 +84,11 @@ protected:
         ASSERT_EQ(frame(), 0);
     }
 
-    // Frames until the camera, the pool, the terrain, the sky, the display and the water are
-    // loaded and the console has closed.
+    // Frames until the camera, the pool, the particles, the terrain, the sky, the display and the
+    // water are loaded and the console has closed.
     void loadModules()
     {
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < 8; ++i)
             ASSERT_EQ(frame(), 0);
         ASSERT_EQ(gTerrain->created, 1);
         ASSERT_EQ(gHud->created, 1);
