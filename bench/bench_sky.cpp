@@ -1,6 +1,7 @@
 // What the sky adds to a 640 x 480 frame on the layer: the clear alone, the day sky (the dome and
 // the sun) and the night sky (the dome, the shipped star list in two chunks with 40 twinkling
 // highlights, and the moon). Runs in a temporary folder holding the sky data the build draws.
+#include "benchdevice.h"
 #include "data/log.h"
 #include "engine/config.h"
 #include "engine/sky/sky.h"
@@ -42,18 +43,8 @@ public:
         gLog = log.get();
         config.load("landscape");
 
-        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = width;
-        parameters.BackBufferHeight = height;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                               &parameters, &device);
+        if (!device)
+            return;
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         created = sky.createGeometry(device) == 0;
@@ -78,8 +69,6 @@ public:
     ~SkyScene()
     {
         sky.destroyGeometry();
-        device->Release();
-        direct3D->Release();
         gLog = nullptr;
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);
@@ -105,9 +94,9 @@ private:
     std::unique_ptr<Log> log;
     Config config;
     Timer timer;
+    BenchDevice bench{width, height};
+    IDirect3DDevice9* device = bench.device;
     Sky sky;
-    IDirect3D9* direct3D = nullptr;
-    IDirect3DDevice9* device = nullptr;
 };
 
 void runFrames(benchmark::State& state, int hour, bool withSky)

@@ -68,7 +68,7 @@ bool Emitter::isActive() const
         return false;
     float distance = 0;
     box.distanceTo(gCamera->eye, &distance);
-    if (gSky && distance > gSky->fogEnd + 10)
+    if (distance > visibilityLimit())
         return false;
     return vec3Length(values.spawnMin - gCamera->eye) <= activityDistance;
 }

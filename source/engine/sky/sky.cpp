@@ -13,6 +13,11 @@
 
 Sky* gSky = nullptr;
 
+float visibilityLimit()
+{
+    return (gSky ? gSky->fogEnd : SkySettings().fogEnd) + 10;
+}
+
 namespace {
 
 constexpr float radiansPerDegree = 0.017453292f;

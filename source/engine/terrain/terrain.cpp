@@ -23,7 +23,6 @@ constexpr const char* defaultDetailMap = "./detailmaps/default.jpg";
 constexpr Vec3 upNormal(0, 1, 0);
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
-
 // Tiles are cut from the map 32 cells at a time, and the quad tree needs a power of two of them.
 bool isSupportedSize(int size)
 {
@@ -306,9 +305,7 @@ void Terrain::releaseAll()
 int Terrain::update()
 {
     if (gCamera) {
-        // Nothing lies visible beyond the sky's fog.
-        const float distanceLimit = gSky ? gSky->fogEnd + 10 : gCamera->farPlane;
-        quadTree.updateVisible(gCamera->cullingView(distanceLimit));
+        quadTree.updateVisible(gCamera->cullingView(visibilityLimit()));
         for (TerrainTile& tile : tiles)
             tile.updateDistance(gCamera->eye);
     }

@@ -508,10 +508,8 @@ int Rivers::update(float elapsed)
         return 0;
     streamMatrix._32 += 0.5f * elapsed;
     waveTime += elapsed;
-    if (gCamera) {
-        const float distanceLimit = gSky ? gSky->fogEnd + 10 : gCamera->farPlane;
-        quadTree.updateVisible(gCamera->cullingView(distanceLimit));
-    }
+    if (gCamera)
+        quadTree.updateVisible(gCamera->cullingView(visibilityLimit()));
     return 0;
 }
 

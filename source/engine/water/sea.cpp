@@ -7,6 +7,7 @@
 #include "engine/common/submeshes.h"
 #include "engine/config.h"
 #include "engine/module.h"
+#include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
 #include "engine/water/rivers.h"
 
@@ -86,18 +87,23 @@ D3DXMATRIX Sea::mirrorProjectionFor(float fieldOfView, float aspect)
     projection._11 = -0.5f * c / aspect;
     projection._22 = -0.5f * c;
     projection._31 = 0.5f;
-    projection._32 = -0.5f;
+    // The mirror camera sees a point on the water at the screen position where the camera sees
+    // it, turned left to right: (0.5 - x / 2, 0.5 - y / 2) of the mirror picture, whose rows run
+    // downwards. (With -0.5 here the lookup would land in the mirror's lower half, under water.)
+    projection._32 = 0.5f;
     return projection;
 }
 
-std::vector<ReflectedModule> Sea::reflectedModules(const Config& config, Module* terrain,
-                                                   Module* subMeshes, Rivers* rivers)
+std::vector<ReflectedModule> Sea::reflectedModules(const Config& config, Module* sky,
+                                                   Module* terrain, Module* subMeshes,
+                                                   Rivers* rivers)
 {
     std::vector<ReflectedModule> modules;
     const auto add = [&](Module* module, bool reflected, const char* failure) {
         if (reflected && module && module->created == 1)
             modules.push_back({module, failure});
     };
+    add(sky, config.skyReflection, "Rendering sky in mirror failed");
     add(terrain, config.terrainReflection, "Rendering terrain in mirror failed");
     if (config.terrainReflection && rivers)
         modules.push_back({nullptr, "Rendering rivers in mirror failed", rivers});
@@ -333,7 +339,7 @@ int Sea::update(float elapsed)
     if (!enabled || !present)
         return 0;
     if (gCamera)
-        quadTree.updateVisible(gCamera->cullingView(gCamera->farPlane));
+        quadTree.updateVisible(gCamera->cullingView(visibilityLimit()));
     const float step = float(speed) * elapsed * 0.001f;
     waveOffsetU -= step;
     waveOffsetV -= step;
@@ -343,7 +349,7 @@ int Sea::update(float elapsed)
     if (!gConfig || !gConfig->waterReflection || !gCamera)
         return 0;
     mirrorProjection = mirrorProjectionFor(gCamera->fieldOfView, gCamera->aspect);
-    return renderMirror(reflectedModules(*gConfig, gTerrain, gSubMeshes, rivers));
+    return renderMirror(reflectedModules(*gConfig, gSky, gTerrain, gSubMeshes, rivers));
 }
 
 int Sea::renderMirror(const std::vector<ReflectedModule>& modules)

@@ -56,10 +56,11 @@ int Water::createGeometry(IDirect3DDevice9* newDevice)
         releaseTextures();
         return result;
     }
-    // The eye is kept above the water from now on.
+    // Marked created first: the camera clamps to the water only once it has its geometry.
+    result = Module::createGeometry(device);
     if (gCamera)
         gCamera->moveStep(0, 0, 0);
-    return Module::createGeometry(device);
+    return result;
 }
 
 int Water::createTextures()

@@ -10,6 +10,7 @@
 #include "engine/postprocessing/heightbasedfog.h"
 #include "engine/recordinglog.h"
 #include "engine/terrain/terrain.h"
+#include "engine/water/water.h"
 #include "engine/timer.h"
 #include "support/temporarydirectory.h"
 
@@ -160,6 +161,19 @@ TEST_F(ScriptRunnerTest, HeightBasedFogCommandsReachTheFog)
     EXPECT_FALSE(depth.isRequested());
     runner.executeCommand("heightBasedFog.disable()");
     EXPECT_TRUE(depth.isRequested());
+}
+
+TEST_F(ScriptRunnerTest, WaterCommandsSwitchTheSeaAndItsWireframe)
+{
+    Water water;
+    runner.executeCommand("water.disable()");
+    EXPECT_FALSE(water.sea.enabled);
+    runner.executeCommand("water.enable()");
+    EXPECT_TRUE(water.sea.enabled);
+    runner.executeCommand("water.enableWireframe()");
+    EXPECT_TRUE(water.sea.wireframe);
+    runner.executeCommand("water.disableWireframe()");
+    EXPECT_FALSE(water.sea.wireframe);
 }
 
 TEST_F(ScriptRunnerTest, AScriptWithAnyErrorIsReportedAndNotStarted)

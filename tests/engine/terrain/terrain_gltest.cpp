@@ -304,8 +304,8 @@ TEST_F(TerrainGLTest, StatusTextCountsTheTileCopiesAndTheirTriangles)
     EXPECT_EQ(terrain.getStatusText(), "Terrain Tiles rendered: 009, Polygons: 002304");
 }
 
-// Tiles whose nearest point lies beyond the sky's fog end + 10 are not drawn; without a sky the
-// camera's far plane limits.
+// Tiles whose nearest point lies beyond the sky's fog end + 10 are not drawn; without a sky its
+// default fog end of 200 holds.
 TEST_F(TerrainGLTest, TheSkysFogEndLimitsTheTilesDrawn)
 {
     writeLandscape();
@@ -319,7 +319,7 @@ TEST_F(TerrainGLTest, TheSkysFogEndLimitsTheTilesDrawn)
         draw();
         return terrain.renderedTileCount;
     };
-    EXPECT_EQ(tilesWithFogEnd(1000), withoutSky);
+    EXPECT_EQ(tilesWithFogEnd(200), withoutSky);
     // Within 40 units the view holds only the map's two far tiles; the copy beyond the map's edge
     // starts 45 units away.
     EXPECT_EQ(tilesWithFogEnd(30), 2);
