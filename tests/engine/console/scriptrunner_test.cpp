@@ -10,8 +10,8 @@
 #include "engine/postprocessing/heightbasedfog.h"
 #include "engine/recordinglog.h"
 #include "engine/terrain/terrain.h"
-#include "engine/water/water.h"
 #include "engine/timer.h"
+#include "engine/water/water.h"
 #include "support/temporarydirectory.h"
 
 #include <gtest/gtest.h>
