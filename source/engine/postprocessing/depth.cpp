@@ -57,13 +57,15 @@ int Depth::createGeometry(IDirect3DDevice9* newDevice)
     outOfOrder = true;
     if (!gConfig || !gConfig->heightBasedFog)
         return Module::createGeometry(newDevice);
+    // What a failed or switched-off creation made goes again: default-pool resources would block
+    // a reset.
     const int result = createResources();
+    if (result != 0)
+        releaseAll();
     if (result > 0)
         return Module::createGeometry(newDevice);
-    if (FAILED(result)) {
-        releaseAll();
+    if (FAILED(result))
         return result;
-    }
     requested = false;
     outOfOrder = false;
     return Module::createGeometry(newDevice);

@@ -117,6 +117,15 @@ int HeightBasedFog::createGeometry(IDirect3DDevice9* newDevice, bool newGenerato
     }
     if (!enabled)
         return 0;
+    // What a failed creation made goes again: default-pool resources would block a reset.
+    const int result = createResources();
+    if (FAILED(result))
+        releaseAll();
+    return result;
+}
+
+int HeightBasedFog::createResources()
+{
     int result = createTargets();
     if (FAILED(result))
         return result;

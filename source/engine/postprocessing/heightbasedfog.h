@@ -66,6 +66,7 @@ public:
 
 private:
     void readSettings();
+    int createResources();
     int createTargets();
     int setupPostProcessing();
     int setupFogLayers();

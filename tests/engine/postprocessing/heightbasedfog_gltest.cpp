@@ -139,6 +139,12 @@ TEST_F(HeightBasedFogGLTest, CreationLogsEachStepAndFailsWithoutItsShader)
     EXPECT_TRUE(FAILED(fog.createGeometry(device)));
     EXPECT_EQ(fog.created, 0);
     EXPECT_TRUE(log.has({"Loading pixel shader failed", 32}));
+    // Nothing of the failed creation stays behind to block a reset.
+    sky.destroyGeometry();
+    depth.destroyGeometry();
+    terrain.destroyGeometry();
+    D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
+    EXPECT_EQ(device->Reset(&parameters), D3D_OK);
 }
 
 TEST_F(HeightBasedFogGLTest, ADepthPassOutOfOrderSwitchesTheFogOff)
