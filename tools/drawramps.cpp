@@ -2,7 +2,8 @@
 // folder given: 256 x 1 X8R8G8B8 pictures without mip levels whose texel i holds i in the ramp's
 // own channel. Sampled with wrapping and point filtering, a ramp gives the fractional part of its
 // coordinate in 8 bits.
-#include <array>
+#include "ddsheader.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -13,30 +14,10 @@ namespace {
 
 constexpr uint32_t width = 256;
 
-void putDword(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + size_t(i)] = uint8_t(value >> (8 * i));
-}
-
-// "DDS ", the 124-byte header, then the texels as blue, green, red, unused.
+// Texel i holds i in the channel at channelShift.
 std::vector<uint8_t> encodeRamp(int channelShift)
 {
-    std::vector<uint8_t> bytes(128 + width * 4, 0);
-    const char magic[4] = {'D', 'D', 'S', ' '};
-    std::copy(magic, magic + 4, bytes.begin());
-    putDword(bytes, 4, 124);
-    putDword(bytes, 8, 0x100F); // caps, height, width, pitch and pixel format are valid
-    putDword(bytes, 12, 1);     // height
-    putDword(bytes, 16, width);
-    putDword(bytes, 20, width * 4);
-    putDword(bytes, 76, 32);   // pixel format size
-    putDword(bytes, 80, 0x40); // RGB without alpha
-    putDword(bytes, 88, 32);
-    putDword(bytes, 92, 0x00FF0000);
-    putDword(bytes, 96, 0x0000FF00);
-    putDword(bytes, 100, 0x000000FF);
-    putDword(bytes, 108, 0x1000); // a texture
+    std::vector<uint8_t> bytes = ddsFileWithHeader(width, 1, false);
     for (uint32_t i = 0; i < width; ++i)
         putDword(bytes, 128 + 4 * i, i << channelShift);
     return bytes;

@@ -7,6 +7,7 @@
 #include "engine/common/submeshes.h"
 #include "engine/config.h"
 #include "engine/particles/particles.h"
+#include "engine/postprocessing/postprocessinghelpers.h"
 #include "engine/terrain/terrain.h"
 #include "engine/water/water.h"
 
@@ -74,15 +75,10 @@ int Depth::createGeometry(IDirect3DDevice9* newDevice)
 // 0 when everything is made, a failing code, or 1 when the pass is switched off for good reasons.
 int Depth::createResources()
 {
-    IDirect3DSurface9* backBuffer = nullptr;
-    HRESULT result = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-    if (FAILED(result))
-        return failWith(result, "Retrieving back buffer failed", __LINE__);
     D3DSURFACE_DESC description{};
-    result = backBuffer->GetDesc(&description);
-    release(backBuffer);
+    const HRESULT result = getBackBufferDescription(device, &description);
     if (FAILED(result))
-        return failWith(result, "Retrieving back buffer description failed", __LINE__);
+        return result;
     if (description.Format != D3DFMT_X8R8G8B8) {
         LOG_MESSAGE("Depth rendering disabled because of 16bit back buffer", successLevel);
         return 1;
@@ -101,12 +97,12 @@ int Depth::createResources()
                     errorLevel);
         return 1;
     }
-    int created = loadRamps();
-    if (FAILED(created))
-        return created;
-    created = loadShaders();
-    if (FAILED(created))
-        return created;
+    int made = loadRamps();
+    if (FAILED(made))
+        return made;
+    made = loadShaders();
+    if (FAILED(made))
+        return made;
     setConstants();
     return recordStates();
 }
@@ -156,14 +152,7 @@ int Depth::recordStates()
             target->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
             target->SetRenderState(D3DRS_ALPHAREF, 127);
             target->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-            for (DWORD sampler = 1; sampler <= 3; ++sampler) {
-                for (D3DSAMPLERSTATETYPE address :
-                     {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW})
-                    target->SetSamplerState(sampler, address, D3DTADDRESS_WRAP);
-                target->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-                target->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-                target->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-            }
+            setPointSampling(target, 1, 3);
             target->SetPixelShader(pixelShader);
             target->SetVertexShader(vertexShader);
             target->SetVertexDeclaration(declaration);

@@ -8,6 +8,7 @@
 #include "engine/common/release.h"
 #include "engine/config.h"
 #include "engine/postprocessing/depth.h"
+#include "engine/postprocessing/postprocessinghelpers.h"
 #include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
 
@@ -171,15 +172,10 @@ void HeightBasedFog::readSettings()
 
 int HeightBasedFog::createTargets()
 {
-    IDirect3DSurface9* backBuffer = nullptr;
-    HRESULT result = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-    if (FAILED(result))
-        return failWith(result, "Retrieving back buffer failed", __LINE__);
     D3DSURFACE_DESC description{};
-    result = backBuffer->GetDesc(&description);
-    release(backBuffer);
+    HRESULT result = getBackBufferDescription(device, &description);
     if (FAILED(result))
-        return failWith(result, "Retrieving back buffer description failed", __LINE__);
+        return result;
     const UINT width = description.Width;
     const UINT height = description.Height;
     const D3DFORMAT format = description.Format;
@@ -228,14 +224,7 @@ int HeightBasedFog::setupPostProcessing()
             target->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
             target->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
             target->SetFVF(quadFormat);
-            for (DWORD sampler = 0; sampler <= 2; ++sampler) {
-                for (D3DSAMPLERSTATETYPE address :
-                     {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW})
-                    target->SetSamplerState(sampler, address, D3DTADDRESS_WRAP);
-                target->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-                target->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-                target->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-            }
+            setPointSampling(target, 0, 2);
         },
         "Ending state block failed", "Ending saved state block failed");
     if (FAILED(result))
