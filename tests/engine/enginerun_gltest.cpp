@@ -8,6 +8,7 @@
 #include "engine/console/console.h"
 #include "engine/enginefixture.h"
 #include "engine/hud/hud.h"
+#include "engine/particles/particles.h"
 #include "engine/sky/sky.h"
 #include "engine/sky/skyfiles.h"
 #include "engine/terrain/terrain.h"
@@ -15,6 +16,7 @@
 
 #include "data/heightmap.h"
 #include "data/image.h"
+#include "data/riverelements.h"
 #include "platform/devicefixture.h"
 #include "support/landscapemaker.h"
 
@@ -378,4 +380,74 @@ TEST_F(EngineRunGLTest, StatusLineStepsFromTheTimerToTheCameraTheTerrainAndThePo
               "Submeshes vis-a: 00000, vis-nona: 00000, invis: 00000");
     press(DIK_B);
     EXPECT_EQ(gHud->statusLine.currentText().rfind("fps: ", 0), 0u);
+}
+
+// Rivers that the river generator poured from the two highest places flow in the frame, with
+// their stream, light map and the sky's reflection; steam rises where they fall.
+TEST_F(EngineRunGLTest, RiversOfTheRiverGeneratorFlowThroughTheFrame)
+{
+    ASSERT_TRUE(addRivers("landscapes/test", 3, 400));
+    RiverElements elements(257);
+    ASSERT_TRUE(elements.read("landscapes/test/engine/rivers.txt"));
+    // The wet cell with the most water around it.
+    int bestX = 0, bestY = 0, bestWet = 0;
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            int wet = 0;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                    wet += elements.present(x + dx, y + dy) && !elements.border(x + dx, y + dy);
+            if (wet > bestWet) {
+                bestWet = wet;
+                bestX = x;
+                bestY = y;
+            }
+        }
+    }
+    ASSERT_GT(bestWet, 15);
+    std::ofstream("enginefiles/config.txt")
+        << "<waterReflection>1</waterReflection>\n<skyReflection>0</skyReflection>\n"
+           "<terrainReflection>0</terrainReflection>\n<subMeshesReflection>0</"
+           "subMeshesReflection>\n";
+    const std::filesystem::path shipped(QUORVANT_RUN_DIRECTORY);
+    std::filesystem::create_directories("enginefiles/shaders");
+    std::filesystem::create_directories("wavetextures");
+    for (const char* name : {"enginefiles/particle.x", "enginefiles/watersteam.png",
+                             "enginefiles/riverstream.jpg", "enginefiles/shaders/water.vsh",
+                             "enginefiles/shaders/water.psh", "wavetextures/default.dds"})
+        std::filesystem::copy_file(shipped / name, name);
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    ASSERT_TRUE(gWater->rivers.present);
+    ASSERT_TRUE(gWater->rivers.hasSkyCubeMap());
+    EXPECT_FALSE(gWater->rivers.getSteam()->getEmitters().empty());
+
+    const float surface = gWater->rivers.waterHeightAt(float(bestX), float(bestY));
+    gCamera->setPosition(float(bestX) - 16, surface + 14, float(bestY) - 16);
+    gCamera->setLookAt(float(bestX), surface, float(bestY));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+    gWater->disable();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+
+    const QImage withRivers = screenshot("test_shot_000.bmp");
+    const QImage withoutRivers = screenshot("test_shot_001.bmp");
+    ASSERT_EQ(withRivers.size(), QSize(400, 300));
+    ASSERT_EQ(withoutRivers.size(), QSize(400, 300));
+    // The river winds through the middle of the view: much of it changes without the water.
+    int changed = 0, samples = 0;
+    for (int y = 75; y < 225; y += 3) {
+        for (int x = 100; x < 300; x += 3) {
+            ++samples;
+            const QRgb a = withRivers.pixel(x, y), b = withoutRivers.pixel(x, y);
+            changed += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                           std::abs(qBlue(a) - qBlue(b)) >
+                       30;
+        }
+    }
+    EXPECT_GT(changed, samples / 3);
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }

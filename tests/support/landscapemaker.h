@@ -23,3 +23,9 @@ struct LandscapeRecipe
 // "textures/terrain_x_y.jpg" (painted by the texture generator with grass low, rock on steep
 // slopes and snow high up). False when a file could not be written.
 bool makeLandscape(const std::filesystem::path& landscapeFolder, const LandscapeRecipe& recipe);
+
+// Runs the river simulation on the landscape's "heightmap.png" for the given number of steps, as
+// the water page runs it until stopped, with sources at the highest cells of the middle half of
+// the map that lie at least a quarter of the map apart; then writes "rivers.txt" and the heightmap
+// with the carved river beds. False when a file could not be written.
+bool addRivers(const std::filesystem::path& landscapeFolder, int sourceCount, int steps);
