@@ -16,7 +16,6 @@
 
 #include "data/heightmap.h"
 #include "data/image.h"
-#include "data/riverelements.h"
 #include "platform/devicefixture.h"
 #include "support/landscapemaker.h"
 
@@ -387,24 +386,8 @@ TEST_F(EngineRunGLTest, StatusLineStepsFromTheTimerToTheCameraTheTerrainAndThePo
 TEST_F(EngineRunGLTest, RiversOfTheRiverGeneratorFlowThroughTheFrame)
 {
     ASSERT_TRUE(addRivers("landscapes/test", 3, 400));
-    RiverElements elements(257);
-    ASSERT_TRUE(elements.read("landscapes/test/engine/rivers.txt"));
-    // The wet cell with the most water around it.
-    int bestX = 0, bestY = 0, bestWet = 0;
-    for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            int wet = 0;
-            for (int dy = -3; dy <= 3; ++dy)
-                for (int dx = -3; dx <= 3; ++dx)
-                    wet += elements.present(x + dx, y + dy) && !elements.border(x + dx, y + dy);
-            if (wet > bestWet) {
-                bestWet = wet;
-                bestX = x;
-                bestY = y;
-            }
-        }
-    }
-    ASSERT_GT(bestWet, 15);
+    const RiverPlace widest = widestRiverPlace("landscapes/test", 256);
+    ASSERT_GT(widest.wetCells, 15);
     std::ofstream("enginefiles/config.txt")
         << "<waterReflection>1</waterReflection>\n<skyReflection>0</skyReflection>\n"
            "<terrainReflection>0</terrainReflection>\n<subMeshesReflection>0</"
@@ -422,9 +405,9 @@ TEST_F(EngineRunGLTest, RiversOfTheRiverGeneratorFlowThroughTheFrame)
     ASSERT_TRUE(gWater->rivers.hasSkyCubeMap());
     EXPECT_FALSE(gWater->rivers.getSteam()->getEmitters().empty());
 
-    const float surface = gWater->rivers.waterHeightAt(float(bestX), float(bestY));
-    gCamera->setPosition(float(bestX) - 16, surface + 14, float(bestY) - 16);
-    gCamera->setLookAt(float(bestX), surface, float(bestY));
+    const float surface = gWater->rivers.waterHeightAt(float(widest.x), float(widest.y));
+    gCamera->setPosition(float(widest.x) - 16, surface + 14, float(widest.y) - 16);
+    gCamera->setLookAt(float(widest.x), surface, float(widest.y));
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(frame(), 0);
     ASSERT_EQ(gCamera->makeScreenshot(), 0);

@@ -2,6 +2,7 @@
 
 #include "data/heightmap.h"
 #include "data/image.h"
+#include "data/riverelements.h"
 #include "data/settingsfile.h"
 #include "generators/heightmapgenerator.h"
 #include "generators/rivercellgrid.h"
@@ -184,6 +185,24 @@ bool addRivers(const fs::path& landscapeFolder, int sourceCount, int steps)
     processor.process();
     return processor.writeRivers((engine / "rivers.txt").string()) &&
            heightmap.save((engine / "heightmap.png").string());
+}
+
+RiverPlace widestRiverPlace(const fs::path& landscapeFolder, int size)
+{
+    RiverElements elements(size + 1);
+    elements.read((landscapeFolder / "engine" / "rivers.txt").string());
+    RiverPlace widest;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            int wet = 0;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                    wet += elements.present(x + dx, y + dy) && !elements.border(x + dx, y + dy);
+            if (wet > widest.wetCells)
+                widest = {x, y, wet};
+        }
+    }
+    return widest;
 }
 
 bool makeLandscape(const fs::path& landscapeFolder, const LandscapeRecipe& recipe)
