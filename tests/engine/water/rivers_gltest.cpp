@@ -167,6 +167,9 @@ protected:
 
     QImage frame(int pass = 0)
     {
+        // The engine's eye for the shaders.
+        const float eye[4] = {camera.eye.x, camera.eye.y, camera.eye.z, 1};
+        device->SetVertexShaderConstantF(10, eye, 1);
         EXPECT_EQ(rivers.update(0.1f), 0);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
         EXPECT_EQ(device->BeginScene(), D3D_OK);
