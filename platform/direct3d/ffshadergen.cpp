@@ -243,9 +243,12 @@ std::string fragmentShader(const FixedFunctionKey& key, const std::array<bool, 8
                                       : operation(stage.alphaOp, stage.alphaArgs, s, "a");
         out << "    current = clamp(vec4(" << colour << ", " << alpha << "), 0.0, 1.0);\n";
     }
+    // Linear fog whose end does not lie beyond its start is a step at the end.
     if (key.fogMode == D3DFOG_LINEAR)
-        out << "    float fog = clamp((fogParameters.y - vFogDepth) / (fogParameters.y - "
-               "fogParameters.x), 0.0, 1.0);\n";
+        out << "    float fog = fogParameters.y > fogParameters.x\n"
+               "        ? clamp((fogParameters.y - vFogDepth) / (fogParameters.y - "
+               "fogParameters.x), 0.0, 1.0)\n"
+               "        : (vFogDepth < fogParameters.y ? 1.0 : 0.0);\n";
     else if (key.fogMode == D3DFOG_EXP)
         out << "    float fog = clamp(exp(-fogParameters.z * vFogDepth), 0.0, 1.0);\n";
     else if (key.fogMode == D3DFOG_EXP2)

@@ -8,6 +8,7 @@
 #include "engine/common/submeshes.h"
 #include "engine/hud/hud.h"
 #include "engine/input/keystate.h"
+#include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ Engine::Modules Engine::createSceneModules()
     modules.push_back(std::make_unique<Camera>());
     modules.push_back(std::make_unique<Terrain>());
     modules.push_back(std::make_unique<SubMeshes>());
+    modules.push_back(std::make_unique<Sky>());
     modules.push_back(std::make_unique<Hud>());
     return modules;
 }

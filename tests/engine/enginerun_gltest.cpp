@@ -7,6 +7,7 @@
 #include "engine/console/console.h"
 #include "engine/enginefixture.h"
 #include "engine/hud/hud.h"
+#include "engine/sky/skyfiles.h"
 #include "engine/terrain/terrain.h"
 
 #include "data/image.h"
@@ -50,8 +51,20 @@ protected:
         writePicture("detailmaps/default.jpg", 32, qRgb(128, 128, 128));
         writePicture("landscapes/test/engine/minimap.jpg", 32, mapColour);
         writePicture("enginefiles/minimap_arrow.png", 16, qRgba(255, 0, 0, 255), true);
+        copySkyFiles("enginefiles");
+        writeBlackSky();
         engine = std::make_unique<TestEngine>();
         engine->setLandscapePath("./landscapes/test");
+    }
+
+    // A sky whose colours are all black, so the frame around what the tests draw stays black.
+    static void writeBlackSky()
+    {
+        std::ofstream sky("landscapes/test/engine/sky.txt");
+        for (const char* colour : {"From", "To", "Ambient", "Diffuse"}) {
+            for (const char* channel : {"r", "g", "b"})
+                sky << "<" << channel << colour << ">0</" << channel << colour << ">\n";
+        }
     }
 
     // Frames with the key held, then released.
@@ -63,11 +76,11 @@ protected:
         ASSERT_EQ(frame(), 0);
     }
 
-    // Frames until the camera, the pool, the terrain and the display are loaded and the console
-    // has closed.
+    // Frames until the camera, the pool, the terrain, the sky and the display are loaded and the
+    // console has closed.
     void loadModules()
     {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 6; ++i)
             ASSERT_EQ(frame(), 0);
         ASSERT_EQ(gTerrain->created, 1);
         ASSERT_EQ(gHud->created, 1);

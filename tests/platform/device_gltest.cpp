@@ -285,6 +285,43 @@ TEST_F(DeviceGLTest, TableFogUsesEyeDepth)
     EXPECT_EQ(pixel(32, 32), 0xFFFF0000u);
 }
 
+// Linear fog whose end does not lie beyond its start divides by nothing: unfogged nearer than the
+// end, fully fogged beyond it.
+TEST_F(DeviceGLTest, LinearFogWithoutRangeIsAStepAtItsEnd)
+{
+    D3DMATRIX projection{};
+    projection._11 = projection._22 = 1.0f;
+    projection._33 = 1.0f;
+    projection._34 = 1.0f;
+    projection._43 = -1.0f;
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRS_FOGCOLOR, 0xFF00FF00);
+    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    struct Case
+    {
+        float start, end, z;
+        QRgb expected;
+    };
+    const Case cases[] = {{20, 20, 10, qRgb(0xFF, 0, 0)},
+                          {20, 20, 30, qRgb(0, 0xFF, 0)},
+                          {30, 10, 5, qRgb(0xFF, 0, 0)},
+                          {30, 10, 20, qRgb(0, 0xFF, 0)}};
+    for (const Case& c : cases) {
+        device->SetRenderState(D3DRS_FOGSTART, bits(c.start));
+        device->SetRenderState(D3DRS_FOGEND, bits(c.end));
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        const float s = c.z;
+        draw(std::vector<WorldVertex>{{-s, s, c.z, 0xFFFF0000, 0, 0},
+                                      {s, s, c.z, 0xFFFF0000, 0, 0},
+                                      {-s, -s, c.z, 0xFFFF0000, 0, 0},
+                                      {s, -s, c.z, 0xFFFF0000, 0, 0}},
+             worldFvf);
+        EXPECT_EQ(pixel(32, 32), c.expected | 0xFF000000u)
+            << c.start << " to " << c.end << " at " << c.z;
+    }
+}
+
 TEST_F(DeviceGLTest, ClipPlanesCutInWorldSpace)
 {
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
