@@ -76,11 +76,11 @@ protected:
         ASSERT_EQ(frame(), 0);
     }
 
-    // Frames until the camera, the pool, the terrain, the sky and the display are loaded and the
-    // console has closed.
+    // Frames until the camera, the pool, the terrain, the sky, the display and the objects are
+    // loaded and the console has closed.
     void loadModules()
     {
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 7; ++i)
             ASSERT_EQ(frame(), 0);
         ASSERT_EQ(gTerrain->created, 1);
         ASSERT_EQ(gHud->created, 1);
@@ -138,7 +138,7 @@ TEST_F(EngineRunGLTest, FrameShowsThePooledMeshTheMinimapAndTheStatusLine)
     record.device = engine->device;
     record.subset = 0;
     gSubMeshes->add(record);
-    gSubMeshes->ready = true;
+    ASSERT_TRUE(gSubMeshes->ready) << "set by the objects module, also without any object";
 
     press(DIK_M);
     press(DIK_N);
