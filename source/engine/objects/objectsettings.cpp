@@ -19,7 +19,7 @@ ObjectSettings::Level readLevel(SettingsFile& file)
     ObjectSettings::Level level;
     level.file = readText(file, "file");
     file.readBool("billBoard", &level.billboard);
-    level.hasMaxDistance = file.readFloat("maxDistance", &level.maxDistance);
+    file.readFloat("maxDistance", &level.maxDistance);
     return level;
 }
 

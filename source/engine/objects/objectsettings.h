@@ -19,7 +19,6 @@ struct ObjectSettings
         std::string file;
         bool billboard = false;
         float maxDistance = unlimitedDistance;
-        bool hasMaxDistance = false;
     };
 
     // The folder's `type`, -1 when the file does not open or has none.
