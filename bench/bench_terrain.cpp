@@ -3,6 +3,7 @@
 // the line-of-sight query towards the sun from points on the ground, exact and inexact. On the 512
 // landscape also the frame with the object library's trees (about 10,000, placed by the object
 // generator) and dense grass, drawn by the sub-mesh pool, against the terrain alone.
+#include "benchdevice.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/common/submeshes.h"
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -78,24 +80,13 @@ class TerrainScene
 {
 public:
     TerrainScene(int size, int terrainLOD)
-        : log((fs::temp_directory_path() / "bench_terrain.log").string())
+        : log((fs::temp_directory_path() / "bench_terrain.log").string()),
+          benchDevice(width, height), device(benchDevice.device)
     {
         gLog = &log;
         config.load(landscapes().folder(size).c_str());
         config.terrainLOD = terrainLOD;
         config.detailTexture = true;
-        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = width;
-        parameters.BackBufferHeight = height;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                               &parameters, &device);
         // The engine's own texture stage set-up.
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
@@ -117,8 +108,6 @@ public:
     ~TerrainScene()
     {
         terrain.destroyGeometry();
-        device->Release();
-        direct3D->Release();
         gLog = nullptr;
     }
 
@@ -135,8 +124,8 @@ public:
 
     Log log;
     Config config;
-    IDirect3D9* direct3D = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    BenchDevice benchDevice;
+    IDirect3DDevice9* device;
     Camera camera;
     Terrain terrain;
     bool created = false;
@@ -155,10 +144,17 @@ void terrainFrame(benchmark::State& state)
     state.counters["tiles"] = scene.terrain.renderedTileCount;
     state.counters["triangles"] = scene.terrain.polygonCount;
 }
+// On a shared machine the fastest of several runs shows the frame's own cost best.
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
 BENCHMARK(terrainFrame)
     ->ArgsProduct({{256, 512, 1024}, {1, 3}})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // The terrain with the object library's trees at density 10 (1,000 tries per percent on a 512
 // map) and grass at full probability, in the objects module with its pool and the sky for the
@@ -228,7 +224,11 @@ void terrainWithObjectsFrame(benchmark::State& state)
     state.counters["drawn"] = transparent + opaque;
     state.counters["records"] = transparent + opaque + hidden;
 }
-BENCHMARK(terrainWithObjectsFrame)->Arg(512)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(terrainWithObjectsFrame)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // The same heightfield as the terrain's tiles would draw it without culling and levels of detail:
 // every tile of the middle copy at full resolution, from the same eye.
@@ -297,7 +297,12 @@ void fullResolutionFrame(benchmark::State& state)
     for (auto _ : state)
         full.frame();
 }
-BENCHMARK(fullResolutionFrame)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(fullResolutionFrame)
+    ->Arg(256)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // Clearing and finishing a frame: what every frame costs before anything is drawn.
 void emptyFrame(benchmark::State& state)

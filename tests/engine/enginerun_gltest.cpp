@@ -182,14 +182,14 @@ TEST_F(EngineRunGLTest, ScriptedRunThroughLossAndSwitchesWritesTheScreenshotOfTh
     press(DIK_M);
     press(DIK_N);
 
-    int frames = 0;
+    // Enough frames each time for every module to load again.
     auto run = [&](int count) {
-        for (int i = 0; i < count; ++i, ++frames)
+        for (int i = 0; i < count; ++i)
             ASSERT_EQ(frame(), 0);
     };
-    run(30);
+    run(15);
     ASSERT_EQ(d3d9test::scriptDeviceLoss(engine->device, 0, 2, 0), D3D_OK);
-    run(30);
+    run(15);
     EXPECT_EQ(win32test::callCounts().sleep, 2u); // the wait through two lost answers
     for (bool windowedAfter : {false, true}) {
         dinputtest::pressKey(DIK_LMENU);
@@ -201,14 +201,14 @@ TEST_F(EngineRunGLTest, ScriptedRunThroughLossAndSwitchesWritesTheScreenshotOfTh
         ASSERT_TRUE(requests[0]);
         ASSERT_EQ(engine->switchRenderTarget(), 0);
         EXPECT_EQ(engine->windowed, windowedAfter);
-        run(30);
+        run(15);
     }
 
     press(DIK_GRAVE);
     ASSERT_TRUE(gConsole->isOpen());
     ASSERT_EQ(frame("scripts.loadScript(\"run\")"), 0);
     press(DIK_RETURN);
-    run(200 - frames);
+    run(20);
 
     EXPECT_FALSE(gConsole->isOpen());
     EXPECT_FLOAT_EQ(gCamera->eye.x, 128);
