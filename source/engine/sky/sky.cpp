@@ -5,6 +5,7 @@
 #include "engine/common/release.h"
 #include "engine/config.h"
 #include "engine/sky/skydome.h"
+#include "engine/sky/skysprite.h"
 #include "engine/sky/sunpath.h"
 #include "engine/terrain/terrain.h"
 
@@ -162,22 +163,11 @@ int Sky::createDome(int azimuthStep, int polarStep, const Vec3& sunPosition)
     vertexCount = int(vertices.size());
 
     release(domeVertexBuffer);
-    const UINT bytes = UINT(vertices.size() * sizeof(DomeVertex));
-    HRESULT result = device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, domeVertexFormat,
-                                                D3DPOOL_MANAGED, &domeVertexBuffer, nullptr);
-    if (FAILED(result)) {
-        domeVertexBuffer = nullptr;
-        LOG_MESSAGE("Creating vertex buffer failed", errorLevel);
+    const HRESULT result = createSkyVertexBuffer(
+        device, vertices.data(), UINT(vertices.size() * sizeof(DomeVertex)), domeVertexFormat,
+        "Creating vertex buffer failed", "Locking vertex buffer failed", &domeVertexBuffer);
+    if (FAILED(result))
         return result;
-    }
-    void* data = nullptr;
-    result = domeVertexBuffer->Lock(0, 0, &data, 0);
-    if (FAILED(result)) {
-        LOG_MESSAGE("Locking vertex buffer failed", errorLevel);
-        return result;
-    }
-    std::memcpy(data, vertices.data(), bytes);
-    domeVertexBuffer->Unlock();
 
     const float centre = float(terrainSize() + 1) * 0.5f;
     D3DXMatrixTranslation(&domeWorld, centre, 0, centre);
