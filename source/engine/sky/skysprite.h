@@ -1,6 +1,7 @@
 // What the sun, the moon and the stars share: the vertex of a textured square on the sky, the turn
-// that makes a square face the landscape's centre and the render states common to all three
-// (blended, alpha-tested, unlit, without depth test and fog). Free functions, no state.
+// that makes a square face the landscape's centre, the render states common to all three
+// (blended, alpha-tested, unlit, without depth test and fog) and the drawing of a square; with
+// the dome, the filling of their vertex buffers. Free functions, no state.
 #pragma once
 
 #include "data/vec3.h"
