@@ -9,14 +9,13 @@
 #include "engine/sky/sunpath.h"
 #include "engine/terrain/terrain.h"
 
-#include <cstring>
+#include <bit>
 #include <numbers>
 
 Sky* gSky = nullptr;
 
 namespace {
 
-constexpr float radiansPerDegree = 0.017453292f;
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
 
@@ -106,15 +105,11 @@ int Sky::createGeometry(IDirect3DDevice9* newDevice)
 
 void Sky::setFog()
 {
-    DWORD start = 0;
-    DWORD end = 0;
-    std::memcpy(&start, &fogStart, sizeof start);
-    std::memcpy(&end, &fogEnd, sizeof end);
     device->SetRenderState(D3DRS_FOGENABLE, TRUE);
     device->SetRenderState(D3DRS_FOGCOLOR, D3DCOLOR(fromColour));
     device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
-    device->SetRenderState(D3DRS_FOGSTART, start);
-    device->SetRenderState(D3DRS_FOGEND, end);
+    device->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(fogStart));
+    device->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(fogEnd));
 }
 
 int Sky::createMembers(const SkySettings& settings)

@@ -4,6 +4,8 @@
 
 #include "data/vec3.h"
 
+inline constexpr float radiansPerDegree = 0.017453292f;
+
 // The hours between the hour (0 to 23) and the nearest midnight.
 inline int hoursFromMidnight(int hour)
 {
