@@ -8,6 +8,7 @@
 #include "engine/enginefixture.h"
 #include "engine/hud/hud.h"
 #include "engine/objects/objects.h"
+#include "engine/sky/sky.h"
 #include "engine/sky/skyfiles.h"
 #include "engine/terrain/terrain.h"
 
@@ -53,7 +54,6 @@ protected:
         writePicture("landscapes/test/engine/minimap.jpg", 32, mapColour);
         writePicture("enginefiles/minimap_arrow.png", 16, qRgba(255, 0, 0, 255), true);
         copySkyFiles("enginefiles");
-        writeBlackSky();
         engine = std::make_unique<TestEngine>();
         engine->setLandscapePath("./landscapes/test");
     }
@@ -106,6 +106,7 @@ protected:
 TEST_F(EngineRunGLTest, FrameShowsThePooledMeshTheMinimapAndTheStatusLine)
 {
     std::ofstream("square.x") << squareMesh;
+    writeBlackSky();
     ASSERT_EQ(start(true), 0);
     loadModules();
     ID3DXMesh* mesh = nullptr;
@@ -224,6 +225,35 @@ TEST_F(EngineRunGLTest, ScriptedRunThroughLossAndSwitchesWritesTheScreenshotOfTh
     EXPECT_GT(groundPixels, 40 * 75 * 9 / 10);
     EXPECT_GT(gTerrain->renderedTileCount, 0);
     EXPECT_TRUE(coloursNear(picture.pixel(350, 230), mapColour, 12));
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
+}
+
+// Seen from above the landscape's edge towards its middle, the sky's zenith-blue dome stands above
+// the ground, which reaches up to the fog's horizon colour.
+TEST_F(EngineRunGLTest, TheSkyStandsAboveTheGround)
+{
+    std::ofstream("landscapes/test/engine/dust.txt") << "<start>50</start>\n<end>100</end>\n";
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    ASSERT_EQ(gSky->created, 1);
+    gCamera->setPosition(128, 50, -20);
+    gCamera->setLookAt(128, 40, 100);
+    ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+
+    const QImage picture = screenshot("test_shot_000.bmp");
+    ASSERT_EQ(picture.size(), QSize(400, 300));
+    auto skyBlue = [](QRgb colour) { return qBlue(colour) > qRed(colour) + 60; };
+    int skyAtTop = 0;
+    int groundAtBottom = 0;
+    for (int x = 0; x < 400; x += 8) {
+        skyAtTop += skyBlue(picture.pixel(x, 5));
+        groundAtBottom += !skyBlue(picture.pixel(x, 250)) && qGray(picture.pixel(x, 250)) > 15;
+    }
+    EXPECT_EQ(skyAtTop, 50);
+    EXPECT_GT(groundAtBottom, 45);
+    EXPECT_GT(gTerrain->renderedTileCount, 0);
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }
 

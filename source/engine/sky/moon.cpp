@@ -4,6 +4,7 @@
 #include "engine/common/enginehelpers.h"
 #include "engine/common/release.h"
 #include "engine/sky/skysprite.h"
+#include "engine/sky/sunpath.h"
 #include "engine/terrain/terrain.h"
 
 #include <array>
@@ -16,11 +17,6 @@ constexpr float scale = 700;
 constexpr int lastHourFromMidnight = 5;
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
-
-int hoursFromMidnight(int hour)
-{
-    return hour > 12 ? 24 - hour : hour;
-}
 
 void setMoonStates(IDirect3DDevice9* device, IDirect3DTexture9* texture, const D3DXMATRIX& world)
 {
@@ -42,7 +38,7 @@ Moon::Moon()
 
 Moon::~Moon()
 {
-    destroyGeometry();
+    releaseResources();
 }
 
 float Moon::alphaAt(int hour)
@@ -53,7 +49,7 @@ float Moon::alphaAt(int hour)
 int Moon::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePosition, int hour)
 {
     FUNCTION_LOGGER("createGeometry()");
-    destroyGeometry();
+    releaseResources();
     device = newDevice;
     visible = false;
     if (hoursFromMidnight(hour) > lastHourFromMidnight)
@@ -66,7 +62,7 @@ int Moon::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePositi
     HRESULT result = loadTexture(device, textureFile, D3DFMT_UNKNOWN, &texture);
     if (FAILED(result)) {
         LOG_MESSAGE("Loading moon texture failed", errorLevel);
-        destroyGeometry();
+        releaseResources();
         return result;
     }
     LOG_MESSAGE("Texture loaded OK", successLevel);
@@ -79,9 +75,9 @@ int Moon::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePositi
         spriteVertex(transform, {0, 1, -1}, colour, 1, 0),
         spriteVertex(transform, {0, -1, 1}, colour, 0, 1),
         spriteVertex(transform, {0, 1, 1}, colour, 1, 1)};
-    result = createSpriteBuffer(device, corners.data(), UINT(corners.size()),
-                                "Creating moon vertex buffer failed",
-                                "Locking moon vertex buffer failed", &vertexBuffer);
+    result = createSkyVertexBuffer(device, corners.data(), UINT(sizeof corners), skySpriteFormat,
+                                   "Creating moon vertex buffer failed",
+                                   "Locking moon vertex buffer failed", &vertexBuffer);
     if (SUCCEEDED(result)) {
         D3DXMatrixIdentity(&world);
         result = states.record(
@@ -89,7 +85,7 @@ int Moon::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePositi
             "Ending state block failed", "Ending saved state block failed");
     }
     if (FAILED(result)) {
-        destroyGeometry();
+        releaseResources();
         return result;
     }
     return 0;
@@ -98,23 +94,20 @@ int Moon::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePositi
 int Moon::destroyGeometry()
 {
     FUNCTION_LOGGER("destroyGeometry()");
+    releaseResources();
+    return 0;
+}
+
+void Moon::releaseResources()
+{
     release(vertexBuffer);
     release(texture);
     states.release();
-    return 0;
 }
 
 int Moon::render()
 {
     if (!visible || !vertexBuffer)
         return 0;
-    states.begin();
-    device->SetStreamSource(0, vertexBuffer, 0, sizeof(SkySpriteVertex));
-    const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-    states.end();
-    if (FAILED(result)) {
-        LOG_MESSAGE("Rendering moon failed", errorLevel);
-        return result;
-    }
-    return 0;
+    return drawSkySprite(device, states, vertexBuffer, "Rendering moon failed");
 }

@@ -30,6 +30,8 @@ public:
     static float alphaAt(int hour);
 
 private:
+    // What destroyGeometry releases, without its trace: also for the destructor.
+    void releaseResources();
     IDirect3DDevice9* device = nullptr;
     bool visible = false;
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;

@@ -3,6 +3,7 @@
 #include "data/log.h"
 #include "engine/common/enginehelpers.h"
 #include "engine/common/release.h"
+#include "engine/sky/sunpath.h"
 #include "engine/terrain/terrain.h"
 #include "engine/timer.h"
 
@@ -22,11 +23,6 @@ constexpr int lastHourFromMidnight = 6;
 constexpr float pi = std::numbers::pi_v<float>;
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
-
-int hoursFromMidnight(int hour)
-{
-    return hour > 12 ? 24 - hour : hour;
-}
 
 // The colour is the star's own; the alpha the picture's times the texture factor (full for the
 // star field, rising and falling for a highlight) times the star's own.
@@ -55,7 +51,7 @@ Stars::Stars()
 
 Stars::~Stars()
 {
-    destroyGeometry();
+    releaseResources();
 }
 
 float Stars::nightAt(int hour)
@@ -66,7 +62,7 @@ float Stars::nightAt(int hour)
 int Stars::createGeometry(IDirect3DDevice9* newDevice, float radius, int hour, float turn)
 {
     FUNCTION_LOGGER("createGeometry()");
-    destroyGeometry();
+    releaseResources();
     device = newDevice;
     visible = false;
     if (hoursFromMidnight(hour) > lastHourFromMidnight)
@@ -77,7 +73,7 @@ int Stars::createGeometry(IDirect3DDevice9* newDevice, float radius, int hour, f
     HRESULT result = loadTextures();
     if (FAILED(result)) {
         LOG_MESSAGE("Loading star texture failed", errorLevel);
-        destroyGeometry();
+        releaseResources();
         return result;
     }
     LOG_MESSAGE("Textures loaded OK", successLevel);
@@ -87,7 +83,7 @@ int Stars::createGeometry(IDirect3DDevice9* newDevice, float radius, int hour, f
         const int count = int(std::min(stars.size() - first, size_t(starsPerChunk)));
         result = createChunk(stars.data() + first, count, radius, night);
         if (FAILED(result)) {
-            destroyGeometry();
+            releaseResources();
             return result;
         }
     }
@@ -101,7 +97,7 @@ int Stars::createGeometry(IDirect3DDevice9* newDevice, float radius, int hour, f
         device, [this](IDirect3DDevice9* target) { setStarStates(target, starTexture, world); },
         "Ending state block failed", "Ending saved state block failed");
     if (FAILED(result)) {
-        destroyGeometry();
+        releaseResources();
         return result;
     }
     return 0;
@@ -116,7 +112,7 @@ int Stars::loadTextures()
 }
 
 // The buffers of one chunk are appended to the lists as soon as they exist, so that
-// destroyGeometry releases them after a failure.
+// releaseResources releases them after a failure.
 int Stars::createChunk(const Star* stars, int count, float radius, float night)
 {
     std::vector<SkySpriteVertex> vertices;
@@ -126,9 +122,9 @@ int Stars::createChunk(const Star* stars, int count, float radius, float night)
         vertices.insert(vertices.end(), corners.begin(), corners.end());
     }
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
-    HRESULT result = createSpriteBuffer(device, vertices.data(), UINT(vertices.size()),
-                                        "Creating stars vertex buffer failed",
-                                        "Locking stars vertex buffer failed", &vertexBuffer);
+    HRESULT result = createSkyVertexBuffer(
+        device, vertices.data(), UINT(vertices.size() * sizeof(SkySpriteVertex)), skySpriteFormat,
+        "Creating stars vertex buffer failed", "Locking stars vertex buffer failed", &vertexBuffer);
     if (vertexBuffer)
         vertexBuffers.push_back(vertexBuffer);
     if (FAILED(result))
@@ -165,6 +161,12 @@ int Stars::createChunk(const Star* stars, int count, float radius, float night)
 int Stars::destroyGeometry()
 {
     FUNCTION_LOGGER("destroyGeometry()");
+    releaseResources();
+    return 0;
+}
+
+void Stars::releaseResources()
+{
     release(starTexture);
     release(highlightTexture);
     states.release();
@@ -179,7 +181,6 @@ int Stars::destroyGeometry()
     highlights.clear();
     totalVertexCount = 0;
     totalIndexCount = 0;
-    return 0;
 }
 
 int Stars::update()

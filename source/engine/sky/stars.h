@@ -53,6 +53,8 @@ public:
     const std::vector<StarHighlight>& getHighlights() const { return highlights; }
 
 private:
+    // What destroyGeometry releases, without its trace: also for the destructor.
+    void releaseResources();
     int loadTextures();
     int createChunk(const Star* stars, int count, float radius, float night);
     HRESULT drawStars();

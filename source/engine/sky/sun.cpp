@@ -39,14 +39,14 @@ Sun::Sun()
 
 Sun::~Sun()
 {
-    destroyGeometry();
+    releaseResources();
 }
 
 int Sun::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePosition,
                         const D3DXCOLOR& colour, bool isDay, float newIntensity)
 {
     FUNCTION_LOGGER("createGeometry()");
-    destroyGeometry();
+    releaseResources();
     device = newDevice;
     day = isDay;
     intensity = newIntensity;
@@ -54,7 +54,7 @@ int Sun::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePositio
     HRESULT result = loadTexture(device, textureFile, D3DFMT_UNKNOWN, &texture);
     if (FAILED(result)) {
         LOG_MESSAGE("Loading sun texture failed", errorLevel);
-        destroyGeometry();
+        releaseResources();
         return result;
     }
     LOG_MESSAGE("Texture loaded OK", successLevel);
@@ -74,7 +74,7 @@ int Sun::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePositio
             "Ending state block failed", "Ending saved state block failed");
     }
     if (FAILED(result)) {
-        destroyGeometry();
+        releaseResources();
         return result;
     }
     return 0;
@@ -130,34 +130,31 @@ int Sun::createSquare(const D3DXCOLOR& colour, const D3DXVECTOR3& extentMin,
         spriteVertex(world, {0, maxY, minZ}, packed, 1, 0),
         spriteVertex(world, {0, minY, maxZ}, packed, 0, 1),
         spriteVertex(world, {0, maxY, maxZ}, packed, 1, 1)};
-    return createSpriteBuffer(device, corners.data(), UINT(corners.size()),
-                              "Creating sun vertex buffer failed",
-                              "Locking sun vertex buffer failed", &vertexBuffer);
+    return createSkyVertexBuffer(device, corners.data(), UINT(sizeof corners), skySpriteFormat,
+                                 "Creating sun vertex buffer failed",
+                                 "Locking sun vertex buffer failed", &vertexBuffer);
 }
 
 int Sun::destroyGeometry()
 {
     FUNCTION_LOGGER("destroyGeometry()");
+    releaseResources();
+    return 0;
+}
+
+void Sun::releaseResources()
+{
     samplePoints.clear();
     release(vertexBuffer);
     release(texture);
     states.release();
-    return 0;
 }
 
 int Sun::render()
 {
     if (!day || !vertexBuffer)
         return 0;
-    states.begin();
-    device->SetStreamSource(0, vertexBuffer, 0, sizeof(SkySpriteVertex));
-    const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-    states.end();
-    if (FAILED(result)) {
-        LOG_MESSAGE("Rendering sun failed", errorLevel);
-        return result;
-    }
-    return 0;
+    return drawSkySprite(device, states, vertexBuffer, "Rendering sun failed");
 }
 
 const Vec3* Sun::getSamplePoints(int* count) const

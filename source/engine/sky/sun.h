@@ -35,6 +35,8 @@ public:
     float getIntensity() const { return intensity; }
 
 private:
+    // What destroyGeometry releases, without its trace: also for the destructor.
+    void releaseResources();
     int loadSamplePoints(float centre, D3DXVECTOR3* extentMin, D3DXVECTOR3* extentMax);
     int createSquare(const D3DXCOLOR& colour, const D3DXVECTOR3& extentMin,
                      const D3DXVECTOR3& extentMax);

@@ -8,6 +8,7 @@
 #include "engine/camera/camera.h"
 #include "engine/config.h"
 #include "engine/recordinglog.h"
+#include "engine/sky/sky.h"
 #include "platform/devicefixture.h"
 #include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
@@ -301,6 +302,28 @@ TEST_F(TerrainGLTest, StatusTextCountsTheTileCopiesAndTheirTriangles)
     look({16, 150, 15.9f}, {16, 0, 16});
     draw();
     EXPECT_EQ(terrain.getStatusText(), "Terrain Tiles rendered: 009, Polygons: 002304");
+}
+
+// Tiles whose nearest point lies beyond the sky's fog end + 10 are not drawn; without a sky its
+// default fog end of 200 holds.
+TEST_F(TerrainGLTest, TheSkysFogEndLimitsTheTilesDrawn)
+{
+    writeLandscape();
+    ASSERT_EQ(terrain.createGeometry(device), 0);
+    look({32, 10, 20}, {32, 0, 200});
+    draw();
+    const int withoutSky = terrain.renderedTileCount;
+    Sky sky;
+    auto tilesWithFogEnd = [&](float fogEnd) {
+        sky.fogEnd = fogEnd;
+        draw();
+        return terrain.renderedTileCount;
+    };
+    EXPECT_EQ(tilesWithFogEnd(200), withoutSky);
+    // Within 40 units the view holds only the map's two far tiles; the copy beyond the map's edge
+    // starts 45 units away.
+    EXPECT_EQ(tilesWithFogEnd(30), 2);
+    EXPECT_GT(withoutSky, 2);
 }
 
 TEST_F(TerrainGLTest, FailedCreationReleasesWhatItMadeAndTheNextCreationSucceeds)
