@@ -210,6 +210,8 @@ void terrainWithObjectsFrame(benchmark::State& state)
         state.SkipWithError("objects not created");
         return;
     }
+    // The first frame fills the grass window around the eye.
+    scene.frame();
     for (auto _ : state)
         scene.frame();
     int instances = 0;
