@@ -533,7 +533,7 @@ bool writeRockMesh(const std::string& path, Random& random)
 
 bool drawRock(const QDir& folder, Random& random)
 {
-    const QImage tile = mottled(64, 64, QColor(130, 128, 122), QColor(80, 78, 75), 90, 7, random);
+    const QImage tile = mottled(64, 64, QColor(170, 164, 152), QColor(105, 100, 94), 90, 7, random);
     const auto path = [&](const char* name) { return folder.filePath(name).toStdString(); };
     return folder.mkpath(".") && banded(tile).save(folder.filePath("rock.png")) &&
            writeRockMesh(path("rock.x"), random) &&
