@@ -444,8 +444,8 @@ TEST_F(EngineRunGLTest, ObjectsStandOnTheLandscapeWithTreesNearAndBillboardsFar)
     EXPECT_GT(greenPixels, 50 * 133 / 4);
 }
 
-// Rivers that the river generator poured from the two highest places flow in the frame, with
-// their stream, light map and the sky's reflection; steam rises where they fall.
+// Rivers that the river generator poured from three high places flow in the frame, with their
+// stream, light map and the sky's reflection; steam rises where they fall.
 TEST_F(EngineRunGLTest, RiversOfTheRiverGeneratorFlowThroughTheFrame)
 {
     ASSERT_TRUE(addRivers("landscapes/test", 3, 400));
@@ -495,5 +495,16 @@ TEST_F(EngineRunGLTest, RiversOfTheRiverGeneratorFlowThroughTheFrame)
         }
     }
     EXPECT_GT(changed, samples / 3);
+
+    // Facing a waterfall, its steam rises.
+    gWater->enable();
+    const Emitter& steam = *gWater->rivers.getSteam()->getEmitters().front();
+    const Vec3 foot = steam.bounds().minimum;
+    gCamera->setPosition(foot.x - 6, foot.y + 3, foot.z - 6);
+    gCamera->setLookAt(foot.x, foot.y + 1, foot.z);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(frame(), 0);
+    EXPECT_TRUE(steam.isVisible());
+    EXPECT_FALSE(steam.getParticles().empty());
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }
