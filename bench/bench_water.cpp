@@ -3,7 +3,6 @@
 // switched off, with the sea drawn from the water picture, and with the sea and its mirror pass
 // reflecting the terrain.
 #include "benchdevice.h"
-#include "benchframe.h"
 #include "benchlandscapes.h"
 #include "data/heightmap.h"
 #include "data/log.h"
@@ -79,7 +78,15 @@ public:
         config.load(folder.c_str());
         config.waterReflection = mode == seaWithMirror;
         config.terrainReflection = mode == seaWithMirror;
-        setEngineTextureStages(device);
+        // The engine's own texture stage set-up.
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        for (DWORD sampler : {0u, 1u}) {
+            device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+            device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
+            device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+        }
         camera.setAspectRatio(float(width) / float(height));
         camera.createGeometry(device);
         created = terrain.createGeometry(device) == 0 && water.createGeometry(device) == 0 &&
@@ -121,6 +128,12 @@ public:
     Water water;
     bool created = false;
 };
+
+// On a shared machine the fastest of several runs shows the frame's own cost best.
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
 
 // args: the water mode.
 void waterFrame(benchmark::State& state)

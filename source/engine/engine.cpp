@@ -8,6 +8,7 @@
 #include "engine/common/submeshes.h"
 #include "engine/hud/hud.h"
 #include "engine/input/keystate.h"
+#include "engine/objects/objects.h"
 #include "engine/particles/particles.h"
 #include "engine/postprocessing/depth.h"
 #include "engine/postprocessing/heightbasedfog.h"
@@ -75,6 +76,7 @@ Engine::Modules Engine::createSceneModules()
     modules.push_back(std::make_unique<Sky>());
     modules.push_back(std::make_unique<Hud>());
     modules.push_back(std::make_unique<Water>());
+    modules.push_back(std::make_unique<Objects>());
     modules.push_back(std::make_unique<Depth>());
     modules.push_back(std::make_unique<HeightBasedFog>());
     return modules;

@@ -101,7 +101,7 @@ int Emitter::update()
     for (Particle& particle : particles) {
         particle.life -= dt;
         if (particle.life <= 0) {
-            emit(particle);
+            emitParticle(particle);
             continue;
         }
         particle.velocity.y -= dt * particle.gravity * gravityAcceleration;
@@ -133,10 +133,10 @@ void Emitter::addParticle()
     record.device = device;
     record.subset = 0;
     particle.handle = gSubMeshes->add(record);
-    emit(particle);
+    emitParticle(particle);
 }
 
-void Emitter::emit(Particle& particle)
+void Emitter::emitParticle(Particle& particle)
 {
     particle.opacity = 1;
     particle.position = randomBetween(values.spawnMin, values.spawnMax);

@@ -59,7 +59,7 @@ public:
 private:
     bool isActive() const;
     void showRecords(bool show);
-    void emit(Particle& particle);
+    void emitParticle(Particle& particle);
     void addParticle();
     void place(Particle& particle);
 

@@ -6,6 +6,7 @@
 #include "engine/common/release.h"
 #include "engine/common/submeshes.h"
 #include "engine/config.h"
+#include "engine/objects/objects.h"
 #include "engine/particles/particles.h"
 #include "engine/postprocessing/postprocessinghelpers.h"
 #include "engine/terrain/terrain.h"
@@ -215,15 +216,14 @@ int Depth::renderScene()
         const char* failure;
         int line;
     };
-    // The objects and clouds modules add their meshes to the pool as well; the pool itself draws
-    // nothing before its meshes are ready.
+    // The clouds module adds its meshes to the pool as well once it exists.
+    const bool meshesReady = gSubMeshes && gSubMeshes->created == 1 && gObjects &&
+                             gObjects->created == 1 && gParticles && gParticles->created == 1;
     const Drawn drawn[] = {
         {gTerrain, gTerrain && gTerrain->created == 1, "Rendering depth of terrain failed",
          __LINE__},
         {gWater, gWater && gWater->created == 1, "Rendering depth of water failed", __LINE__},
-        {gSubMeshes,
-         gSubMeshes && gSubMeshes->created == 1 && gParticles && gParticles->created == 1,
-         "Rendering depth of submeshes failed", __LINE__},
+        {gSubMeshes, meshesReady, "Rendering depth of submeshes failed", __LINE__},
     };
     for (const Drawn& module : drawn) {
         if (!module.draws)

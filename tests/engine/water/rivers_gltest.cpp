@@ -13,6 +13,7 @@
 #include "engine/sky/sky.h"
 #include "engine/sky/skyfiles.h"
 #include "engine/terrain/terrain.h"
+#include "engine/water/water.h"
 #include "platform/devicefixture.h"
 #include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
@@ -166,6 +167,9 @@ protected:
 
     QImage frame(int pass = 0)
     {
+        // The engine's eye for the shaders.
+        const float eye[4] = {camera.eye.x, camera.eye.y, camera.eye.z, 1};
+        device->SetVertexShaderConstantF(10, eye, 1);
         EXPECT_EQ(rivers.update(0.1f), 0);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
         EXPECT_EQ(device->BeginScene(), D3D_OK);
@@ -497,4 +501,56 @@ TEST_F(RiversGLTest, TileThatFailsHalfwayIsReleased)
     d3d9test::resetAll();
     EXPECT_TRUE(log.has({"Creating texture vertex buffer failed", 32}));
     expectNothingHeld();
+}
+
+TEST_F(RiversGLTest, WaterModuleOwnsTheRiversAndTakesTheirSurface)
+{
+    std::filesystem::copy_file(std::filesystem::path(QUORVANT_RUN_ENGINEFILES) / "water.jpg",
+                               "enginefiles/water.jpg");
+    ground([](int, int) { return 20; });
+    writeRivers(straightRiver(0));
+    Water water;
+    ASSERT_EQ(water.createGeometry(device), 0);
+    ASSERT_TRUE(water.rivers.present);
+    EXPECT_EQ(particles.getTypes().size(), 1u);
+    // Without sea: the river's surface, the ground away from it, 0 at its border.
+    EXPECT_FLOAT_EQ(water.getWaterHeight(16, 16), 0.6f);
+    EXPECT_FLOAT_EQ(water.getWaterHeight(5.5f, 5.5f), 0.4f);
+    EXPECT_EQ(water.getWaterHeight(13.2f, 16), 0);
+
+    water.disable();
+    water.enableWireframe();
+    EXPECT_FALSE(water.rivers.enabled);
+    EXPECT_TRUE(water.rivers.wireframe);
+    water.enable();
+    water.disableWireframe();
+    EXPECT_TRUE(water.rivers.enabled);
+    EXPECT_FALSE(water.rivers.wireframe);
+
+    // The sea draws the rivers into its mirror after the terrain, under the terrain's switch.
+    terrain.created = 1;
+    for (const bool reflection : {true, false}) {
+        config.terrainReflection = reflection;
+        const std::vector<ReflectedModule> mirrored =
+            Sea::reflectedModules(config, nullptr, &terrain, nullptr, &water.rivers);
+        ASSERT_EQ(mirrored.size(), reflection ? 2u : 0u);
+        if (reflection) {
+            EXPECT_EQ(mirrored[0].module, &terrain);
+            EXPECT_EQ(mirrored[1].module, nullptr);
+            EXPECT_EQ(mirrored[1].rivers, &water.rivers);
+            EXPECT_STREQ(mirrored[1].failure, "Rendering rivers in mirror failed");
+        }
+    }
+    terrain.created = 0;
+
+    ASSERT_EQ(water.destroyGeometry(), 0);
+    EXPECT_FALSE(water.rivers.getElements());
+    EXPECT_TRUE(particles.getTypes().empty());
+
+    // Rivers that fail take the water module's creation with them.
+    std::filesystem::remove("enginefiles/riverstream.jpg");
+    EXPECT_LT(water.createGeometry(device), 0);
+    EXPECT_TRUE(log.has({"Creating rivers failed", 32}));
+    EXPECT_EQ(water.created, 0);
+    EXPECT_TRUE(particles.getTypes().empty());
 }
