@@ -2,7 +2,6 @@
 // with the fog switched off in the configuration (the depth pass and the fog make nothing) and
 // with the fog on (the terrain's depth pass, the three layer scenes and the full-screen quad).
 #include "benchdevice.h"
-#include "benchframe.h"
 #include "benchlandscapes.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
@@ -47,7 +46,15 @@ public:
                "<density>20</density>\n";
         config.load(folder.c_str());
         config.heightBasedFog = fogOn;
-        setEngineTextureStages(device);
+        // The engine's own texture stage set-up.
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        for (DWORD sampler : {0u, 1u}) {
+            device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+            device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
+            device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+        }
         camera.setAspectRatio(float(width) / float(height));
         camera.createGeometry(device);
         const float middle = float(mapSize) / 2;
@@ -92,6 +99,12 @@ public:
     HeightBasedFog fog;
     bool created = false;
 };
+
+// On a shared machine the fastest of several runs shows the frame's own cost best.
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
 
 // args: 0 fog switched off, 1 fog on.
 void fogFrame(benchmark::State& state)
