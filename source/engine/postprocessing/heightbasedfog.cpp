@@ -209,7 +209,7 @@ int HeightBasedFog::setupPostProcessing()
     result =
         createFilledVertexBuffer(device, quad.data(), sizeof quad, quadFormat, &quadVertexBuffer);
     if (FAILED(result))
-        return failWith(result, "Creating post processing mesh failed", __LINE__);
+        return result;
     LOG_MESSAGE("Post processing mesh created OK", successLevel);
     result = postProcessingStates.record(
         device,
@@ -245,7 +245,7 @@ int HeightBasedFog::setupFogLayers()
     result = createFilledVertexBuffer(device, square.data(), sizeof square, layerFormat,
                                       &layerVertexBuffer);
     if (FAILED(result))
-        return failWith(result, "Creating fog layer mesh failed", __LINE__);
+        return result;
     LOG_MESSAGE("Fog layer mesh created OK", successLevel);
     classifyCamera();
     depthStates = &gDepth->depthStates();
