@@ -143,7 +143,7 @@ public:
     // Called as an OpenGL texture is deleted, so the record of unit bindings stays true.
     void forgetTexture(GLuint texture);
     // Sets every part of the state the mask names, as the Set calls would.
-    void applyState(const DeviceState& values, const StateMask& mask);
+    void applyState(const DeviceState& values, const StateMask& mask, const StateList& list);
     const DeviceState& currentState() const { return state; }
     UINT liveDefaultPoolResources() const;
     void scriptLoss(const LossScript& script);
@@ -198,7 +198,12 @@ private:
     void createNothingTextures();
     void applyFramebuffer();
     const VertexLayout* currentLayout() const;
-    FixedFunctionKey buildKey(const VertexLayout& layout) const;
+    static FixedFunctionKey buildKey(const DeviceState& state, const VertexLayout& layout);
+    static ShaderProgramKey shaderProgramKey(const DeviceState& state,
+                                             const FixedFunctionKey& stateKey);
+    // Makes the program a draw after applying the recorded block would need, so that the
+    // block's first draw does not stall on compiling it.
+    void warmProgram(const DeviceState& values, const StateMask& mask);
 
     EglContext context;
     BindingRef<Direct3D> direct3D;
@@ -237,9 +242,15 @@ private:
     // What each texture unit holds on its 2D and cube targets.
     std::array<UnitBinding, stageCount> unitBindings{};
     FixedFunctionUniforms uniforms{};
+    // What the uniform buffer holds, valid once uniformsUploaded.
+    FixedFunctionUniforms uploadedUniforms{};
+    bool uniformsUploaded = false;
     std::optional<VertexLayout> fvfLayout;
     bool pipelineDirty = true;
-    bool uniformsDirty = true;
+    // World, view and projection; texture matrices; everything else of the uniform block.
+    bool matricesDirty = true;
+    bool textureMatricesDirty = true;
+    bool parametersDirty = true;
     bool glStateDirty = true;
     bool vertexInputDirty = true;
     bool framebufferDirty = true;
