@@ -415,8 +415,8 @@ private:
             std::vector<DWORD>& texels = textureTexels[t];
             texels.resize(256 * 256);
             for (int i = 0; i < 256 * 256; ++i)
-                texels[size_t(i)] =
-                    (t == 0 ? 0xFF000000u : 0x80000000u) | DWORD(unsigned(i + t) * 2654435761u >> 8);
+                texels[size_t(i)] = (t == 0 ? 0xFF000000u : 0x80000000u) |
+                                    DWORD(unsigned(i + t) * 2654435761u >> 8);
             device->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
                                   &layerTextures[t], nullptr);
             D3DLOCKED_RECT locked{};
@@ -624,25 +624,25 @@ void BM_MeshDirectGl(benchmark::State& state)
 void BM_SmallDrawsThroughLayer(benchmark::State& state)
 {
     compare<&Scene::layerSmallDraws, &Scene::directSmallDraws, true>(state, "small draws",
-                                                                       smallDraws, 1);
+                                                                     smallDraws, 1);
 }
 
 void BM_SmallDrawsDirectGl(benchmark::State& state)
 {
     compare<&Scene::layerSmallDraws, &Scene::directSmallDraws, false>(state, "small draws",
-                                                                        smallDraws, 1);
+                                                                      smallDraws, 1);
 }
 
 void BM_DrawUnitsThroughLayer(benchmark::State& state)
 {
-    compare<&Scene::layerDrawUnits, &Scene::directDrawUnits, true>(state, "draw units",
-                                                                     drawUnits, 1);
+    compare<&Scene::layerDrawUnits, &Scene::directDrawUnits, true>(state, "draw units", drawUnits,
+                                                                   1);
 }
 
 void BM_DrawUnitsDirectGl(benchmark::State& state)
 {
-    compare<&Scene::layerDrawUnits, &Scene::directDrawUnits, false>(state, "draw units",
-                                                                      drawUnits, 1);
+    compare<&Scene::layerDrawUnits, &Scene::directDrawUnits, false>(state, "draw units", drawUnits,
+                                                                    1);
 }
 
 // Present of a 1024 x 768 back buffer, after a clear, per frame.
@@ -657,9 +657,9 @@ void BM_Present1024x768(benchmark::State& state)
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
     parameters.Windowed = TRUE;
     IDirect3DDevice9* device = nullptr;
-    if (!direct3D || FAILED(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
-                                                   D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                                   &parameters, &device))) {
+    if (!direct3D ||
+        FAILED(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
+                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device))) {
         state.SkipWithError("no device");
         if (direct3D)
             direct3D->Release();
@@ -667,8 +667,8 @@ void BM_Present1024x768(benchmark::State& state)
     }
     DWORD frame = 0;
     for (auto _ : state) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | (++frame * 2654435761u >> 8),
-                      1.0f, 0);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | (++frame * 2654435761u >> 8), 1.0f,
+                      0);
         device->Present(nullptr, nullptr, nullptr, nullptr);
     }
     if (d3d9test::lastPresentedFrame(device).pixel(512, 384) !=
@@ -708,9 +708,9 @@ void BM_Memory256Dxt1Tiles(benchmark::State& state)
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
     parameters.Windowed = TRUE;
     IDirect3DDevice9* device = nullptr;
-    if (!direct3D || FAILED(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
-                                                   D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                                   &parameters, &device))) {
+    if (!direct3D ||
+        FAILED(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
+                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device))) {
         state.SkipWithError("no device");
         if (direct3D)
             direct3D->Release();
@@ -720,8 +720,10 @@ void BM_Memory256Dxt1Tiles(benchmark::State& state)
     {
         float x, y, z, rhw, u, v;
     };
-    const Vertex quadVertices[4] = {
-        {0, 0, 0.5f, 1, 0, 0}, {64, 0, 0.5f, 1, 1, 0}, {0, 64, 0.5f, 1, 0, 1}, {64, 64, 0.5f, 1, 1, 1}};
+    const Vertex quadVertices[4] = {{0, 0, 0.5f, 1, 0, 0},
+                                    {64, 0, 0.5f, 1, 1, 0},
+                                    {0, 64, 0.5f, 1, 0, 1},
+                                    {64, 64, 0.5f, 1, 1, 1}};
     IDirect3DVertexBuffer9* quad = nullptr;
     device->CreateVertexBuffer(sizeof(quadVertices), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &quad,
                                nullptr);
@@ -740,8 +742,8 @@ void BM_Memory256Dxt1Tiles(benchmark::State& state)
         std::vector<IDirect3DTexture9*> tiles;
         for (int t = 0; t < 256; ++t) {
             IDirect3DTexture9* texture = nullptr;
-            if (FAILED(device->CreateTexture(512, 512, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED,
-                                             &texture, nullptr)))
+            if (FAILED(device->CreateTexture(512, 512, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture,
+                                             nullptr)))
                 break;
             for (DWORD level = 0; level < texture->GetLevelCount(); ++level) {
                 D3DLOCKED_RECT locked{};

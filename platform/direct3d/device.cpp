@@ -186,7 +186,6 @@ bool supportedStage(const FixedFunctionStage& stage)
            argsKnown(stage.colorArgs) && argsKnown(stage.alphaArgs);
 }
 
-
 // What a render state feeds: the program key, the uniform block, the GL switches.
 enum StateEffect : unsigned
 {
@@ -1435,7 +1434,6 @@ FixedFunctionKey Device::buildKey(const DeviceState& state, const VertexLayout& 
     return key;
 }
 
-
 bool Device::applyProgram()
 {
     if (!pipelineDirty)
@@ -1711,6 +1709,16 @@ void Device::bindUnit(DWORD unit, GLuint flat, GLuint cube)
     if (bound.cube != cube)
         glBindTextureUnit(unit, cube);
     bound = {flat, cube};
+}
+
+void Device::forgetShaderPrograms(unsigned shaderSerial)
+{
+    if (!shaderPrograms.forget(shaderSerial))
+        return;
+    // The bound program may have been one of them: the next draw binds its program again.
+    boundShaderProgram = nullptr;
+    boundProgram = 0;
+    pipelineDirty = true;
 }
 
 void Device::forgetTexture(GLuint texture)

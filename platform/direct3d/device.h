@@ -140,6 +140,9 @@ public:
     void forgetGlState();
     void track(TrackedResource* resource) { tracked.insert(resource); }
     void untrack(TrackedResource* resource) { tracked.erase(resource); }
+    // Called as a shader is released: deletes the programs made with it.
+    void forgetShaderPrograms(unsigned shaderSerial);
+    std::size_t shaderProgramCount() const { return shaderPrograms.size(); }
     // Called as an OpenGL texture is deleted, so the record of unit bindings stays true.
     void forgetTexture(GLuint texture);
     // Sets every part of the state the mask names, as the Set calls would.

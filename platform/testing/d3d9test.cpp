@@ -91,6 +91,12 @@ UINT liveDefaultPoolResources(IDirect3DDevice9* device)
     return target ? target->liveDefaultPoolResources() : 0;
 }
 
+UINT shaderProgramCount(IDirect3DDevice9* device)
+{
+    Device* target = layerDevice(device);
+    return target ? UINT(target->shaderProgramCount()) : 0;
+}
+
 bool makeCurrent(IDirect3DDevice9* device)
 {
     Device* target = layerDevice(device);
