@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -762,6 +763,8 @@ void BM_Memory256Dxt1Tiles(benchmark::State& state)
         }
         device->SetTexture(0, nullptr);
         glFinish();
+        // Memory freed by the program counts as given back.
+        malloc_trim(0);
         const auto [resident, processPeak] = residentMemory();
         held = resident - before;
         peak = processPeak;

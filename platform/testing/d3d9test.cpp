@@ -2,6 +2,7 @@
 
 #include "device.h"
 #include "surface.h"
+#include "textureresource.h"
 
 #include <optional>
 
@@ -89,6 +90,12 @@ UINT liveDefaultPoolResources(IDirect3DDevice9* device)
 {
     Device* target = layerDevice(device);
     return target ? target->liveDefaultPoolResources() : 0;
+}
+
+UINT imageBytesInMemory(IDirect3DBaseTexture9* texture)
+{
+    auto* resource = dynamic_cast<TextureResource*>(texture);
+    return resource ? UINT(resource->storage().memoryBytes()) : 0;
 }
 
 UINT shaderProgramCount(IDirect3DDevice9* device)
