@@ -269,6 +269,7 @@ Device::~Device()
     glDeleteBuffers(1, &uniformBuffer);
     glDeleteSamplers(GLsizei(samplers.size()), samplers.data());
     glDeleteTextures(GLsizei(nothingTextures.size()), nothingTextures.data());
+    glDeleteFramebuffers(GLsizei(readFramebuffers.size()), readFramebuffers.data());
 }
 
 bool Device::makeCurrent()
@@ -819,24 +820,36 @@ QImage Device::readSurface(Surface& surface)
     const UINT width = surface.width();
     const UINT height = surface.height();
     const D3DFORMAT format = surface.storage().format().format;
+    if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8 && !surface.storage().gpuOnly())
+        return {};
     const bool opaque = format != D3DFMT_A8R8G8B8;
     QImage image(int(width), int(height), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-    std::vector<BYTE> rows;
+    // 32-bit rows are packed without padding, so the pixels go straight into the image.
+    BYTE* bits = image.bits();
     if (surface.storage().gpuOnly()) {
-        if (!makeCurrent() || !surface.storage().readGpu(surface.face(), surface.level(), rows,
-                                                         GL_BGRA, GL_UNSIGNED_BYTE, 4))
+        if (!makeCurrent() || !surface.storage().readGpu(surface.face(), surface.level(), bits,
+                                                         GL_BGRA, GL_UNSIGNED_BYTE))
             return {};
-    } else if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
-        rows = surface.storage().memory(surface.face(), surface.level());
     } else {
-        return {};
+        const std::vector<BYTE>& rows = surface.storage().memory(surface.face(), surface.level());
+        std::memcpy(bits, rows.data(), size_t(width) * height * 4);
     }
-    for (UINT row = 0; row < height; ++row)
-        std::memcpy(image.scanLine(int(row)), rows.data() + size_t(row) * width * 4,
-                    size_t(width) * 4);
-    if (opaque)
-        image = image.convertToFormat(QImage::Format_ARGB32);
+    // An opaque format's fourth byte is whatever was drawn there; the image's must be 0xFF.
+    if (opaque) {
+        auto* pixels = reinterpret_cast<QRgb*>(bits);
+        const size_t count = size_t(width) * height;
+        for (size_t i = 0; i < count; ++i)
+            pixels[i] |= 0xFF000000u;
+    }
     return image;
+}
+
+GLuint Device::readFramebuffer(int which)
+{
+    GLuint& framebuffer = readFramebuffers[size_t(which)];
+    if (!framebuffer)
+        glCreateFramebuffers(1, &framebuffer);
+    return framebuffer;
 }
 
 // Fixed-function state

@@ -150,8 +150,11 @@ public:
     const DeviceState& currentState() const { return state; }
     UINT liveDefaultPoolResources() const;
     void scriptLoss(const LossScript& script);
-    // The surface as ARGB32, top row first; a null image when it cannot be read.
+    // The surface, top row first, as RGB32 for opaque formats and ARGB32 for A8R8G8B8; a null
+    // image when it cannot be read.
     QImage readSurface(Surface& surface);
+    // Framebuffer 0 or 1 for reading images back, made on first use and kept.
+    GLuint readFramebuffer(int which);
     const QImage& lastPresentedFrame() const { return presentedFrame; }
     Surface* backBuffer() const { return backBufferSurface.get(); }
 
@@ -237,6 +240,7 @@ private:
     std::array<GLuint, stageCount> samplers{};
     // The 2D and cube textures sampled from a stage set to NULL.
     std::array<GLuint, 2> nothingTextures{};
+    std::array<GLuint, 2> readFramebuffers{};
     struct UnitBinding
     {
         GLuint flat = 0;

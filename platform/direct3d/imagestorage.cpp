@@ -271,48 +271,51 @@ void ImageStorage::attach(GLenum attachment, UINT face, UINT level)
                                texture, GLint(level));
 }
 
-bool ImageStorage::readGpu(UINT face, UINT level, std::vector<BYTE>& rows, GLenum format,
-                           GLenum type, UINT bytesPerPixel)
+bool ImageStorage::readGpu(UINT face, UINT level, std::vector<BYTE>& rows)
+{
+    rows.resize(size_t(width(level)) * height(level) * formatInfo.bytesPerBlock);
+    return readGpu(face, level, rows.data(), formatInfo.uploadFormat, formatInfo.uploadType);
+}
+
+bool ImageStorage::readGpu(UINT face, UINT level, BYTE* rows, GLenum format, GLenum type)
 {
     if (!gpuOnly() || formatInfo.depth || !device.makeCurrent())
         return false;
     const GLsizei w = GLsizei(width(level));
     const GLsizei h = GLsizei(height(level));
-    GLint previousRead = 0;
-    GLint previousDraw = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
-    GLuint framebuffers[2] = {};
-    glGenFramebuffers(2, framebuffers);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[0]);
-    attach(GL_COLOR_ATTACHMENT0, face, level);
+    // The device's read framebuffers, attached by name: no draw binding changes.
+    const GLuint attached = device.readFramebuffer(0);
+    GLuint source = attached;
+    if (renderbuffer)
+        glNamedFramebufferRenderbuffer(attached, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                       renderbuffer);
+    else if (storageKind == Kind::Cube)
+        glNamedFramebufferTextureLayer(attached, GL_COLOR_ATTACHMENT0, texture, GLint(level),
+                                       GLint(face));
+    else
+        glNamedFramebufferTexture(attached, GL_COLOR_ATTACHMENT0, texture, GLint(level));
     GLuint resolved = 0;
     if (sampleCount > 1) {
         // Multisampled storage is resolved into a plain renderbuffer before reading.
-        glGenRenderbuffers(1, &resolved);
-        glBindRenderbuffer(GL_RENDERBUFFER, resolved);
-        glRenderbufferStorage(GL_RENDERBUFFER, formatInfo.internalFormat, w, h);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  resolved);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
-    } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+        glCreateRenderbuffers(1, &resolved);
+        glNamedRenderbufferStorage(resolved, formatInfo.internalFormat, w, h);
+        const GLuint target = device.readFramebuffer(1);
+        glNamedFramebufferRenderbuffer(target, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolved);
+        glBlitNamedFramebuffer(source, target, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                               GL_NEAREST);
+        source = target;
     }
-    if (format == 0) {
-        format = formatInfo.uploadFormat;
-        type = formatInfo.uploadType;
-        bytesPerPixel = formatInfo.bytesPerBlock;
-    }
-    rows.resize(size_t(w) * size_t(h) * bytesPerPixel);
+    GLint previousRead = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, format, type, rows.data());
+    glReadPixels(0, 0, w, h, format, type, rows);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(previousDraw));
-    glDeleteFramebuffers(2, framebuffers);
-    if (resolved)
+    // Detached again, so the framebuffers keep no released image alive.
+    glNamedFramebufferRenderbuffer(attached, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    if (resolved) {
+        glNamedFramebufferRenderbuffer(source, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
         glDeleteRenderbuffers(1, &resolved);
+    }
     return true;
 }

@@ -64,10 +64,10 @@ public:
     void generateMipLevels();
     // Attaches one face and level to the bound draw framebuffer.
     void attach(GLenum attachment, UINT face, UINT level);
-    // Reads one face and level from OpenGL, top row first, in the given OpenGL pixel format
-    // (the resource's own when format is 0).
-    bool readGpu(UINT face, UINT level, std::vector<BYTE>& rows, GLenum format = 0, GLenum type = 0,
-                 UINT bytesPerPixel = 0);
+    // Reads one face and level from OpenGL, top row first, in the resource's own format.
+    bool readGpu(UINT face, UINT level, std::vector<BYTE>& rows);
+    // The same into rows of width * height pixels of the given OpenGL format and type.
+    bool readGpu(UINT face, UINT level, BYTE* rows, GLenum format, GLenum type);
 
 private:
     void createGlObject();

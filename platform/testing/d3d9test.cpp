@@ -69,7 +69,7 @@ QImage readSurface(IDirect3DSurface9* surface)
     target->GetDevice(&owner);
     QImage image = layerDevice(owner)->readSurface(*target);
     owner->Release();
-    return image;
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage readBackBuffer(IDirect3DDevice9* device)
@@ -77,13 +77,13 @@ QImage readBackBuffer(IDirect3DDevice9* device)
     Device* target = layerDevice(device);
     if (!target || !target->backBuffer())
         return {};
-    return target->readSurface(*target->backBuffer());
+    return target->readSurface(*target->backBuffer()).convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage lastPresentedFrame(IDirect3DDevice9* device)
 {
     Device* target = layerDevice(device);
-    return target ? target->lastPresentedFrame() : QImage();
+    return target ? target->lastPresentedFrame().convertToFormat(QImage::Format_ARGB32) : QImage();
 }
 
 UINT liveDefaultPoolResources(IDirect3DDevice9* device)
