@@ -286,7 +286,8 @@ void Device::forgetGlState()
     pipelineDirty = glStateDirty = vertexInputDirty = framebufferDirty = true;
     uniformsUploaded = false;
     matricesDirty = textureMatricesDirty = parametersDirty = true;
-    vertexConstantsDirty = pixelConstantsDirty = true;
+    vertexConstantsDirty = DirtyRange::all(vertexConstantCount);
+    pixelConstantsDirty = DirtyRange::all(pixelConstantCount);
     samplerDirty.fill(true);
     unitBindings.fill({});
     boundProgram = 0;
@@ -408,7 +409,8 @@ HRESULT Device::buildSwapChain(const D3DPRESENT_PARAMETERS& requested)
     pipelineDirty = glStateDirty = vertexInputDirty = framebufferDirty = true;
     uniformsUploaded = false;
     matricesDirty = textureMatricesDirty = parametersDirty = true;
-    vertexConstantsDirty = pixelConstantsDirty = true;
+    vertexConstantsDirty = DirtyRange::all(vertexConstantCount);
+    pixelConstantsDirty = DirtyRange::all(pixelConstantCount);
     samplerDirty.fill(true);
     fvfLayout.reset();
     return D3D_OK;
@@ -1282,7 +1284,7 @@ HRESULT copyConstants(const ConstantRegisters<Count>& registers, UINT start, flo
 // Sets shader constant registers, or records them into the state block being recorded.
 template <std::size_t Count>
 HRESULT Device::setConstants(ConstantRegisters<Count> DeviceState::*registers,
-                             std::bitset<Count> StateMask::*recorded, bool& uploadNeeded,
+                             std::bitset<Count> StateMask::*recorded, DirtyRange& uploadNeeded,
                              UINT start, const float* data, UINT count)
 {
     if (!data || !validRange<Count>(start, count))
@@ -1294,8 +1296,8 @@ HRESULT Device::setConstants(ConstantRegisters<Count> DeviceState::*registers,
         if (mask)
             (mask->*recorded).set(start + i);
     }
-    if (!mask)
-        uploadNeeded = true;
+    if (!mask && count > 0)
+        uploadNeeded.add(start, count);
     return D3D_OK;
 }
 
@@ -1526,8 +1528,10 @@ bool Device::applyShaderProgram(const FixedFunctionKey& stateKey)
         return false;
     glUseProgram(linked.program);
     boundProgram = linked.program;
-    if (boundShaderProgram != &linked)
-        vertexConstantsDirty = pixelConstantsDirty = true;
+    if (boundShaderProgram != &linked) {
+        vertexConstantsDirty = DirtyRange::all(vertexConstantCount);
+        pixelConstantsDirty = DirtyRange::all(pixelConstantCount);
+    }
     boundShaderProgram = &linked;
     // With a vertex shader the planes are in clip space and apply to every vertex.
     applyClipDistances(vertexShader ? BYTE(state.renderStates[D3DRS_CLIPPLANEENABLE] & 0x3F)
@@ -1540,13 +1544,16 @@ void Device::uploadShaderConstants()
 {
     if (!boundShaderProgram)
         return;
-    if (vertexConstantsDirty && boundShaderProgram->vertexConstants >= 0)
-        glUniform4fv(boundShaderProgram->vertexConstants, GLsizei(vertexConstantCount),
-                     state.vertexConstants[0].data());
-    if (pixelConstantsDirty && boundShaderProgram->pixelConstants >= 0)
-        glUniform4fv(boundShaderProgram->pixelConstants, GLsizei(pixelConstantCount),
-                     state.pixelConstants[0].data());
-    vertexConstantsDirty = pixelConstantsDirty = false;
+    // Array elements have consecutive locations: only the registers set since are sent.
+    auto upload = [](GLint location, DirtyRange& range, const float* registers) {
+        if (location >= 0 && range.begin < range.end)
+            glUniform4fv(location + GLint(range.begin), GLsizei(range.end - range.begin),
+                         registers + 4 * range.begin);
+        range = {};
+    };
+    upload(boundShaderProgram->vertexConstants, vertexConstantsDirty,
+           state.vertexConstants[0].data());
+    upload(boundShaderProgram->pixelConstants, pixelConstantsDirty, state.pixelConstants[0].data());
 }
 
 void Device::applyUniforms()

@@ -17,6 +17,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
@@ -35,6 +36,20 @@ struct LossScript
     UINT presentsBeforeLoss = 0;
     UINT lostAnswers = 0;
     UINT failingResets = 0;
+};
+
+// Registers [begin, end) to upload; empty when begin == end.
+struct DirtyRange
+{
+    UINT begin = 0;
+    UINT end = 0;
+
+    static DirtyRange all(UINT count) { return {0, count}; }
+    void add(UINT first, UINT count)
+    {
+        begin = begin == end ? first : std::min(begin, first);
+        end = std::max(end, first + count);
+    }
 };
 
 class Device final : public ComObject<IDirect3DDevice9>
@@ -182,8 +197,8 @@ private:
                        Shader* object);
     template <std::size_t Count>
     HRESULT setConstants(ConstantRegisters<Count> DeviceState::*registers,
-                         std::bitset<Count> StateMask::*recorded, bool& uploadNeeded, UINT start,
-                         const float* data, UINT count);
+                         std::bitset<Count> StateMask::*recorded, DirtyRange& uploadNeeded,
+                         UINT start, const float* data, UINT count);
     bool lost() const { return cooperation != Cooperation::Operational; }
 
     HRESULT prepareDraw();
@@ -232,8 +247,9 @@ private:
     ProgramCache programs;
     ShaderProgramCache shaderPrograms;
     const ShaderProgram* boundShaderProgram = nullptr;
-    bool vertexConstantsDirty = true;
-    bool pixelConstantsDirty = true;
+    // The constant registers set since they were last sent to the bound program.
+    DirtyRange vertexConstantsDirty = DirtyRange::all(vertexConstantCount);
+    DirtyRange pixelConstantsDirty = DirtyRange::all(pixelConstantCount);
     GLuint vertexArray = 0;
     GLuint framebuffer = 0;
     GLuint uniformBuffer = 0;
