@@ -1,7 +1,8 @@
 // The Direct3D 9 layer against the same OpenGL work written directly, on one context in one run:
 // a 100,000-triangle textured, fogged, indexed mesh; 2,000 small draws a frame with a state
 // change each; 1,000 draw units a frame in the state-block pattern (capture, apply, draw, apply
-// saved) against the same state changes in GL. Each side sets up its own GL state every frame
+// saved) against the same state changes in GL; and the same three with both sides in
+// alternation for their ratio. Each side sets up its own GL state every frame
 // (the layer learns through d3d9test::makeCurrent that direct GL ran), and every case first
 // checks that both sides draw the same, visible picture: a case whose pictures differ is
 // skipped with an error instead of timed. Also timed: Present at 1024 x 768; and measured: the
@@ -14,7 +15,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -646,6 +649,56 @@ void BM_DrawUnitsDirectGl(benchmark::State& state)
                                                                     1);
 }
 
+// Both sides in alternation, frame by frame, so that the machine's load falls on both alike:
+// the median frame time of each and their ratio (layer over GL).
+template <void (Scene::*Layer)(), void (Scene::*Direct)()>
+void ratio(benchmark::State& state, const char* name)
+{
+    if (!checked(state, name, Layer, Direct))
+        return;
+    Scene& s = scene();
+    (s.*Layer)();
+    (s.*Direct)();
+    std::vector<double> layerTimes;
+    std::vector<double> directTimes;
+    auto timed = [&](void (Scene::*frame)(), std::vector<double>& times) {
+        const auto start = std::chrono::steady_clock::now();
+        (s.*frame)();
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    };
+    for (auto _ : state) {
+        timed(Layer, layerTimes);
+        timed(Direct, directTimes);
+    }
+    auto median = [](std::vector<double>& times) {
+        std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2),
+                         times.end());
+        return times[times.size() / 2];
+    };
+    const double layer = median(layerTimes);
+    const double direct = median(directTimes);
+    state.counters["layer ms"] = layer;
+    state.counters["GL ms"] = direct;
+    state.counters["ratio"] = layer / direct;
+}
+
+void BM_MeshRatio(benchmark::State& state)
+{
+    ratio<&Scene::layerMesh, &Scene::directMesh>(state, "mesh");
+}
+
+void BM_SmallDrawsRatio(benchmark::State& state)
+{
+    ratio<&Scene::layerSmallDraws, &Scene::directSmallDraws>(state, "small draws");
+}
+
+void BM_DrawUnitsRatio(benchmark::State& state)
+{
+    ratio<&Scene::layerDrawUnits, &Scene::directDrawUnits>(state, "draw units");
+}
+
 // Present of a 1024 x 768 back buffer, after a clear, per frame.
 void BM_Present1024x768(benchmark::State& state)
 {
@@ -789,5 +842,8 @@ BENCHMARK(BM_SmallDrawsThroughLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0
 BENCHMARK(BM_SmallDrawsDirectGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DrawUnitsThroughLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DrawUnitsDirectGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MeshRatio)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SmallDrawsRatio)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_DrawUnitsRatio)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_Present1024x768)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Memory256Dxt1Tiles)->Unit(benchmark::kMillisecond)->Iterations(1);

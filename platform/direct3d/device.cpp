@@ -283,6 +283,7 @@ bool Device::makeCurrent()
 void Device::forgetGlState()
 {
     contextBindingsLost = true;
+    glSwitchesKnown = false;
     pipelineDirty = glStateDirty = vertexInputDirty = framebufferDirty = true;
     uniformsUploaded = false;
     matricesDirty = textureMatricesDirty = parametersDirty = true;
@@ -596,11 +597,13 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         unpackColour(rgba, color);
         glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glSwitches.colorMask = 0xF;
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER) {
         glClearDepth(z);
         glDepthMask(GL_TRUE);
+        glSwitches.depthMask = true;
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_STENCIL) {
@@ -1652,37 +1655,66 @@ void Device::applyGlState()
         return;
     glStateDirty = false;
     const auto& rs = state.renderStates;
-    if (rs[D3DRS_ZENABLE] && depthStencil) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(compareFunction(rs[D3DRS_ZFUNC]));
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    GlSwitches wanted;
+    wanted.depthTest = rs[D3DRS_ZENABLE] && depthStencil;
+    wanted.depthFunc = compareFunction(rs[D3DRS_ZFUNC]);
+    wanted.depthMask = rs[D3DRS_ZWRITEENABLE] != 0;
     // Direct3D culls by screen-space winding: CCW removes triangles that run counter-clockwise
     // on screen, so clockwise ones are the front faces.
-    if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
+    wanted.cull = rs[D3DRS_CULLMODE] != D3DCULL_NONE;
+    wanted.frontFace = rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_CW : GL_CCW;
+    wanted.polygonMode = rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                         : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
+                                                                 : GL_FILL;
+    wanted.blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
+    wanted.sourceBlend = blendFactor(rs[D3DRS_SRCBLEND]);
+    wanted.destinationBlend = blendFactor(rs[D3DRS_DESTBLEND]);
+    wanted.colorMask = BYTE(rs[D3DRS_COLORWRITEENABLE] & 0xF);
+    wanted.viewport = state.viewport;
+
+    // Only the switches that differ from what the context has are sent.
+    const GlSwitches& had = glSwitches;
+    const bool known = glSwitchesKnown;
+    auto toggle = [](GLenum capability, bool on) {
+        if (on)
+            glEnable(capability);
+        else
+            glDisable(capability);
+    };
+    if (!known || had.depthTest != wanted.depthTest)
+        toggle(GL_DEPTH_TEST, wanted.depthTest);
+    if (!known || had.depthFunc != wanted.depthFunc)
+        glDepthFunc(wanted.depthFunc);
+    if (!known || had.depthMask != wanted.depthMask)
+        glDepthMask(wanted.depthMask ? GL_TRUE : GL_FALSE);
+    if (!known || had.cull != wanted.cull)
+        toggle(GL_CULL_FACE, wanted.cull);
+    if (!known) {
         glCullFace(GL_BACK);
-        glFrontFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_CW : GL_CCW);
+        glBlendEquation(GL_FUNC_ADD);
     }
-    glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
-                                     : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
-                                                                             : GL_FILL);
-    if (rs[D3DRS_ALPHABLENDENABLE]) {
-        glEnable(GL_BLEND);
-        glBlendFunc(blendFactor(rs[D3DRS_SRCBLEND]), blendFactor(rs[D3DRS_DESTBLEND]));
-    } else {
-        glDisable(GL_BLEND);
+    if (!known || had.frontFace != wanted.frontFace)
+        glFrontFace(wanted.frontFace);
+    if (!known || had.polygonMode != wanted.polygonMode)
+        glPolygonMode(GL_FRONT_AND_BACK, wanted.polygonMode);
+    if (!known || had.blend != wanted.blend)
+        toggle(GL_BLEND, wanted.blend);
+    if (!known || had.sourceBlend != wanted.sourceBlend ||
+        had.destinationBlend != wanted.destinationBlend)
+        glBlendFunc(wanted.sourceBlend, wanted.destinationBlend);
+    if (!known || had.colorMask != wanted.colorMask) {
+        const BYTE write = wanted.colorMask;
+        glColorMask(write & 1 ? GL_TRUE : GL_FALSE, write & 2 ? GL_TRUE : GL_FALSE,
+                    write & 4 ? GL_TRUE : GL_FALSE, write & 8 ? GL_TRUE : GL_FALSE);
     }
-    const DWORD write = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask(write & 1 ? GL_TRUE : GL_FALSE, write & 2 ? GL_TRUE : GL_FALSE,
-                write & 4 ? GL_TRUE : GL_FALSE, write & 8 ? GL_TRUE : GL_FALSE);
-    const D3DVIEWPORT9& v = state.viewport;
-    glViewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
-    glDepthRange(v.MinZ, v.MaxZ);
+    const D3DVIEWPORT9& v = wanted.viewport;
+    const D3DVIEWPORT9& w = had.viewport;
+    if (!known || v.X != w.X || v.Y != w.Y || v.Width != w.Width || v.Height != w.Height)
+        glViewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
+    if (!known || v.MinZ != w.MinZ || v.MaxZ != w.MaxZ)
+        glDepthRange(v.MinZ, v.MaxZ);
+    glSwitches = wanted;
+    glSwitchesKnown = true;
 }
 
 void Device::applyTextures()

@@ -280,6 +280,23 @@ private:
     std::array<bool, stageCount> samplerDirty{};
     GLuint boundProgram = 0;
     bool contextBindingsLost = false;
+    // The fixed-function switches as last sent to the context (valid while glSwitchesKnown).
+    struct GlSwitches
+    {
+        bool depthTest = false;
+        GLenum depthFunc = 0;
+        bool depthMask = false;
+        bool cull = false;
+        GLenum frontFace = 0;
+        GLenum polygonMode = 0;
+        bool blend = false;
+        GLenum sourceBlend = 0;
+        GLenum destinationBlend = 0;
+        BYTE colorMask = 0;
+        D3DVIEWPORT9 viewport{};
+    };
+    GlSwitches glSwitches;
+    bool glSwitchesKnown = false;
 
     QImage presentedFrame;
 };
