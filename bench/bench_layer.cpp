@@ -7,8 +7,10 @@
 // checks that both sides draw the same, visible picture: a case whose pictures differ is
 // skipped with an error instead of timed. Also timed: Present at 1024 x 768; and measured: the
 // memory that 256 managed 512 x 512 DXT1 tiles with mips take once drawn.
+#include "benchdevice.h"
 #include "d3d9.h"
 #include "d3d9test.h"
+#include "d3dx9math.h"
 #include "glapi.h"
 
 #include <benchmark/benchmark.h>
@@ -69,16 +71,11 @@ D3DMATRIX identity()
 
 D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b)
 {
-    D3DMATRIX r{};
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a.m[row][k] * b.m[k][column];
-            r.m[row][column] = sum;
-        }
-    }
-    return r;
+    D3DXMATRIX product;
+    const D3DXMATRIX left(a);
+    const D3DXMATRIX right(b);
+    D3DXMatrixMultiply(&product, &left, &right);
+    return product;
 }
 
 // The world transform of small draw or draw unit i: a grid of unit quads.
@@ -172,20 +169,8 @@ void main() {
 class Scene
 {
 public:
-    Scene()
+    Scene() : bench(width, height, true), device(bench.device)
     {
-        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = width;
-        parameters.BackBufferHeight = height;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                               &parameters, &device);
         buildMesh(vertices, indices);
         createLayerObjects();
         d3d9test::makeCurrent(device);
@@ -210,8 +195,6 @@ public:
         layerVertices->Release();
         layerIndices->Release();
         quad->Release();
-        device->Release();
-        direct3D->Release();
     }
 
     bool valid() const { return device && program && savedBlock; }
@@ -520,7 +503,7 @@ private:
     static constexpr MeshVertex quadVertices[4] = {
         {0, 1, 30, 0, 0}, {1, 1, 30, 1, 0}, {0, 0, 30, 0, 1}, {1, 0, 30, 1, 1}};
 
-    IDirect3D9* direct3D = nullptr;
+    BenchDevice bench;
     IDirect3DDevice9* device = nullptr;
     IDirect3DVertexBuffer9* layerVertices = nullptr;
     IDirect3DIndexBuffer9* layerIndices = nullptr;
@@ -702,21 +685,10 @@ void BM_DrawUnitsRatio(benchmark::State& state)
 // Present of a 1024 x 768 back buffer, after a clear, per frame.
 void BM_Present1024x768(benchmark::State& state)
 {
-    IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = 1024;
-    parameters.BackBufferHeight = 768;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    IDirect3DDevice9* device = nullptr;
-    if (!direct3D ||
-        FAILED(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device))) {
+    BenchDevice bench(1024, 768);
+    IDirect3DDevice9* device = bench.device;
+    if (!device) {
         state.SkipWithError("no device");
-        if (direct3D)
-            direct3D->Release();
         return;
     }
     DWORD frame = 0;
@@ -728,8 +700,6 @@ void BM_Present1024x768(benchmark::State& state)
     if (d3d9test::lastPresentedFrame(device).pixel(512, 384) !=
         (0xFF000000u | (frame * 2654435761u >> 8)))
         state.SkipWithError("the presented frame is not the last one drawn");
-    device->Release();
-    direct3D->Release();
 }
 
 // Resident and peak memory of the process, in MiB, from /proc/self/status.
@@ -753,21 +723,10 @@ std::pair<double, double> residentMemory()
 // --benchmark_filter=BM_Memory256Dxt1Tiles.
 void BM_Memory256Dxt1Tiles(benchmark::State& state)
 {
-    IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = 64;
-    parameters.BackBufferHeight = 64;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    IDirect3DDevice9* device = nullptr;
-    if (!direct3D ||
-        FAILED(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device))) {
+    BenchDevice bench(64, 64);
+    IDirect3DDevice9* device = bench.device;
+    if (!device) {
         state.SkipWithError("no device");
-        if (direct3D)
-            direct3D->Release();
         return;
     }
     struct Vertex
@@ -830,8 +789,6 @@ void BM_Memory256Dxt1Tiles(benchmark::State& state)
     state.counters["process peak MiB"] = peak;
     device->SetStreamSource(0, nullptr, 0, 0);
     quad->Release();
-    device->Release();
-    direct3D->Release();
 }
 
 } // namespace
@@ -842,7 +799,7 @@ BENCHMARK(BM_SmallDrawsThroughLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0
 BENCHMARK(BM_SmallDrawsDirectGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DrawUnitsThroughLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DrawUnitsDirectGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MeshRatio)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_MeshRatio)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_SmallDrawsRatio)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_DrawUnitsRatio)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(BM_Present1024x768)->Unit(benchmark::kMillisecond)->MinTime(2.0);
