@@ -2,7 +2,7 @@
 // same eye height and direction, with the configured levels of detail and at full detail, and
 // the line-of-sight query towards the sun from points on the ground, exact and inexact.
 #include "benchdevice.h"
-#include "benchlandscapes.h"
+#include "benchscene.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/config.h"
@@ -44,15 +44,7 @@ public:
         config.load(benchLandscape(size).c_str());
         config.terrainLOD = terrainLOD;
         config.detailTexture = true;
-        // The engine's own texture stage set-up.
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-        for (DWORD sampler : {0u, 1u}) {
-            device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
-            device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
-            device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
-        }
+        setEngineTextureStages(device);
         camera.setAspectRatio(float(width) / float(height));
         camera.createGeometry(device);
         const float middle = float(size) / 2;
@@ -101,17 +93,11 @@ void terrainFrame(benchmark::State& state)
     state.counters["tiles"] = scene.terrain.renderedTileCount;
     state.counters["triangles"] = scene.terrain.polygonCount;
 }
-// On a shared machine the fastest of several runs shows the frame's own cost best.
-double fastest(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
-
 BENCHMARK(terrainFrame)
     ->ArgsProduct({{256, 512, 1024}, {1, 3}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", fastest);
+    ->ComputeStatistics("min", fastestRun);
 
 // The same heightfield as the terrain's tiles would draw it without culling and levels of detail:
 // every tile of the middle copy at full resolution, from the same eye.
@@ -185,7 +171,7 @@ BENCHMARK(fullResolutionFrame)
     ->Arg(512)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", fastest);
+    ->ComputeStatistics("min", fastestRun);
 
 // Clearing and finishing a frame: what every frame costs before anything is drawn.
 void emptyFrame(benchmark::State& state)

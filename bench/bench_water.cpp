@@ -3,7 +3,7 @@
 // switched off, with the sea drawn from the water picture, and with the sea and its mirror pass
 // reflecting the terrain.
 #include "benchdevice.h"
-#include "benchlandscapes.h"
+#include "benchscene.h"
 #include "data/heightmap.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
@@ -78,15 +78,7 @@ public:
         config.load(folder.c_str());
         config.waterReflection = mode == seaWithMirror;
         config.terrainReflection = mode == seaWithMirror;
-        // The engine's own texture stage set-up.
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-        for (DWORD sampler : {0u, 1u}) {
-            device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
-            device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
-            device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
-        }
+        setEngineTextureStages(device);
         camera.setAspectRatio(float(width) / float(height));
         camera.createGeometry(device);
         created = terrain.createGeometry(device) == 0 && water.createGeometry(device) == 0 &&
@@ -129,12 +121,6 @@ public:
     bool created = false;
 };
 
-// On a shared machine the fastest of several runs shows the frame's own cost best.
-double fastest(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
-
 // args: the water mode.
 void waterFrame(benchmark::State& state)
 {
@@ -152,6 +138,6 @@ BENCHMARK(waterFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(3)
-    ->ComputeStatistics("min", fastest);
+    ->ComputeStatistics("min", fastestRun);
 
 } // namespace

@@ -50,6 +50,12 @@ protected:
     IDirect3DTexture9* makeTexture(D3DCOLOR topLeft, D3DCOLOR topRight, D3DCOLOR bottomLeft,
                                    D3DCOLOR bottomRight);
     QRgb pixel(int x, int y);
+    DWORD renderState(D3DRENDERSTATETYPE state)
+    {
+        DWORD value = 0;
+        device->GetRenderState(state, &value);
+        return value;
+    }
     QImage backBuffer() { return d3d9test::readBackBuffer(device); }
 
     IDirect3D9* direct3D = nullptr;

@@ -1,7 +1,8 @@
-#include "benchlandscapes.h"
+#include "benchscene.h"
 
 #include "support/landscapemaker.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
@@ -42,4 +43,21 @@ std::string benchLandscape(int size)
 {
     static Landscapes landscapes;
     return landscapes.folder(size);
+}
+
+void setEngineTextureStages(IDirect3DDevice9* device)
+{
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    for (DWORD sampler : {0u, 1u}) {
+        device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+        device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
+        device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    }
+}
+
+double fastestRun(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
 }
