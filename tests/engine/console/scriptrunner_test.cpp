@@ -7,8 +7,8 @@
 #include "engine/console/commandtable.h"
 #include "engine/console/console.h"
 #include "engine/terrain/terrain.h"
-#include "engine/water/water.h"
 #include "engine/timer.h"
+#include "engine/water/water.h"
 #include "support/temporarydirectory.h"
 
 #include <gtest/gtest.h>
