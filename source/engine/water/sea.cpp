@@ -342,7 +342,8 @@ int Sea::update(float elapsed)
     D3DXMatrixIdentity(&waveMatrix);
     waveMatrix._31 = waveOffsetU;
     waveMatrix._32 = waveOffsetV;
-    if (!gConfig || !gConfig->waterReflection || !gCamera)
+    // The mirror exists only when the switch was on at creation.
+    if (!gConfig || !gConfig->waterReflection || !mirrorRenderer || !gCamera)
         return 0;
     mirrorProjection = mirrorProjectionFor(gCamera->fieldOfView, gCamera->aspect);
     return renderMirror(reflectedModules(*gConfig, gSky, gTerrain, gSubMeshes));
