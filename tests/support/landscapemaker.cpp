@@ -61,7 +61,7 @@ TextureRecord groundRecord(ImageColor colour, int lowest, int highest, int flatt
     return record;
 }
 
-bool writeHeightmap(const fs::path& engine, const LandscapeRecipe& recipe)
+bool writeErodedHeightmap(const fs::path& engine, const LandscapeRecipe& recipe)
 {
     Image picture;
     if (!picture.create(recipe.size, recipe.size, 24))
@@ -134,7 +134,7 @@ bool makeLandscape(const fs::path& landscapeFolder, const LandscapeRecipe& recip
 {
     const fs::path engine = landscapeFolder / "engine";
     fs::create_directories(engine);
-    if (!writeHeightmap(engine, recipe))
+    if (!writeErodedHeightmap(engine, recipe))
         return false;
     Heightmap heightmap(engine.string() + "/", "heightmap.png");
     return heightmap.getSize() == recipe.size && writeLightmap(engine, heightmap) &&

@@ -15,7 +15,9 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -149,6 +151,41 @@ TEST_F(TerrainGLTest, TilesShowTheirPicturesInTheMiddleCopyAndMirroredBeyondTheE
     picture = draw();
     EXPECT_TRUE(coloursNear(picture.pixel(30, 60), red, 8));
     EXPECT_TRUE(coloursNear(picture.pixel(130, 60), red, 8));
+}
+
+TEST_F(TerrainGLTest, AllFourCopiesAroundACornerAreDrawnWithTheirCullMode)
+{
+    writeLandscape();
+    ASSERT_EQ(terrain.createGeometry(device), 0);
+    // Around the map's corner (0, 0): copy 0 mirrored in both axes, copies 1 and 3 in one, and
+    // the middle copy; each shows the first tile.
+    look({0, 30, -0.1f}, {0, 0, 0});
+    const QImage picture = draw();
+    for (const QPoint& point : {QPoint(40, 30), QPoint(120, 30), QPoint(40, 90), QPoint(120, 90)})
+        EXPECT_TRUE(coloursNear(picture.pixel(point), red, 8)) << point.x() << ", " << point.y();
+}
+
+TEST_F(TerrainGLTest, NeighboursAtDifferentLevelsMeetWithoutCracks)
+{
+    config.terrainLOD = 0;
+    writeLandscape(64, false, [](int x, int z) {
+        return int(128 + 30 * std::sin(float(x) * 0.7f) * std::cos(float(z) * 0.9f));
+    });
+    ASSERT_EQ(terrain.createGeometry(device), 0);
+    // Low over the first tile with a wide view: the tiles around it are coarser.
+    camera.setFieldOfView(2.4f);
+    look({12, 9, 11.9f}, {12, 0, 12});
+    const QImage picture = draw();
+    std::set<int> levels;
+    for (const TerrainTile& tile : terrain.tiles)
+        levels.insert(tile.getLod(QuadTree::middleCopy));
+    EXPECT_GE(levels.size(), 2u);
+    // Every pixel shows ground: a crack would let the black background through.
+    int background = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            background += picture.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_EQ(background, 0);
 }
 
 TEST_F(TerrainGLTest, DetailMapBrightensOnlyTheMiddleCopyNearTheEyeInTheNormalPass)
