@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -36,20 +37,29 @@ double fraction(RandomGenerator& random)
     return double(random.next()) / RandomGenerator::maximum;
 }
 
-// The alpha of a radial profile: opaque within core, fading to 0 at the edge (1).
-QImage radialPicture(int size, double core, double fadePower)
+// A white picture whose alpha (0 to 1) is given for each pixel by its offset from the centre, in
+// half sides.
+QImage whitePicture(int size, const std::function<double(double, double)>& alphaAt)
 {
     QImage picture(size, size, QImage::Format_ARGB32);
     const double half = size / 2.0;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const double r = std::hypot(x + 0.5 - half, y + 0.5 - half) / half;
-            double alpha =
-                r <= core ? 1.0 : std::pow(std::max(0.0, 1 - (r - core) / (1 - core)), fadePower);
-            picture.setPixel(x, y, qRgba(255, 255, 255, int(alpha * 255 + 0.5)));
+            const double alpha = alphaAt((x + 0.5 - half) / half, (y + 0.5 - half) / half);
+            picture.setPixel(x, y,
+                             qRgba(255, 255, 255, int(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5)));
         }
     }
     return picture;
+}
+
+// Opaque within core, fading to 0 at the edge (1).
+QImage radialPicture(int size, double core, double fadePower)
+{
+    return whitePicture(size, [=](double dx, double dy) {
+        const double r = std::hypot(dx, dy);
+        return r <= core ? 1.0 : std::pow(std::max(0.0, 1 - (r - core) / (1 - core)), fadePower);
+    });
 }
 
 // The square shows the sample disc (radius 1) enlarged by half: the disc fills two thirds of it.
@@ -94,21 +104,14 @@ QImage drawStar()
 // A small bright core with four rays.
 QImage drawStarHighlight()
 {
-    constexpr int size = 32;
-    QImage picture(size, size, QImage::Format_ARGB32);
-    const double half = size / 2.0;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const double dx = std::fabs(x + 0.5 - half) / half;
-            const double dy = std::fabs(y + 0.5 - half) / half;
-            const double core = std::max(0.0, 1 - std::hypot(dx, dy) / 0.35);
-            const double rays = std::max(0.0, 1 - std::hypot(dx * 8, dy)) +
-                                std::max(0.0, 1 - std::hypot(dx, dy * 8));
-            const double alpha = std::min(1.0, core + rays);
-            picture.setPixel(x, y, qRgba(255, 255, 255, int(alpha * 255 + 0.5)));
-        }
-    }
-    return picture;
+    return whitePicture(32, [](double dx, double dy) {
+        dx = std::fabs(dx);
+        dy = std::fabs(dy);
+        const double core = std::max(0.0, 1 - std::hypot(dx, dy) / 0.35);
+        const double rays =
+            std::max(0.0, 1 - std::hypot(dx * 8, dy)) + std::max(0.0, 1 - std::hypot(dx, dy * 8));
+        return core + rays;
+    });
 }
 
 // A centre, an inner ring of 6 at radius 0.5 and an outer ring of 12 at radius 1: 19 points

@@ -6,6 +6,32 @@
 
 using DeviceGLTest = DeviceFixture;
 
+namespace {
+
+// A perspective with w = view z, so the eye depth of a vertex is its z, and green fog.
+void enableGreenFogByEyeDepth(IDirect3DDevice9* device)
+{
+    D3DMATRIX projection{};
+    projection._11 = projection._22 = 1.0f;
+    projection._33 = 1.0f;
+    projection._34 = 1.0f;
+    projection._43 = -1.0f;
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRS_FOGCOLOR, 0xFF00FF00);
+}
+
+// A red quad at the eye depth z; x and y scaled with z keep it on the whole screen.
+std::vector<WorldVertex> redScreenAtDepth(float z)
+{
+    return {{-z, z, z, 0xFFFF0000, 0, 0},
+            {z, z, z, 0xFFFF0000, 0, 0},
+            {-z, -z, z, 0xFFFF0000, 0, 0},
+            {z, -z, z, 0xFFFF0000, 0, 0}};
+}
+
+} // namespace
+
 TEST_F(DeviceGLTest, ClearFillsTheViewportWithTheColour)
 {
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF336699, 1.0f, 0),
@@ -245,15 +271,7 @@ TEST_F(DeviceGLTest, AlphaTestAndBlending)
 
 TEST_F(DeviceGLTest, TableFogUsesEyeDepth)
 {
-    D3DMATRIX projection{};
-    // Perspective with w = view z, so the eye depth of a vertex is its z.
-    projection._11 = projection._22 = 1.0f;
-    projection._33 = 1.0f;
-    projection._34 = 1.0f;
-    projection._43 = -1.0f;
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
-    device->SetRenderState(D3DRS_FOGCOLOR, 0xFF00FF00);
+    enableGreenFogByEyeDepth(device);
     struct Case
     {
         DWORD mode;
@@ -271,12 +289,7 @@ TEST_F(DeviceGLTest, TableFogUsesEyeDepth)
     for (const Case& c : cases) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         device->SetRenderState(D3DRS_FOGTABLEMODE, c.mode);
-        const float s = c.z; // x and y scaled with z keep the quad on the whole screen
-        draw(std::vector<WorldVertex>{{-s, s, c.z, 0xFFFF0000, 0, 0},
-                                      {s, s, c.z, 0xFFFF0000, 0, 0},
-                                      {-s, -s, c.z, 0xFFFF0000, 0, 0},
-                                      {s, -s, c.z, 0xFFFF0000, 0, 0}},
-             worldFvf);
+        draw(redScreenAtDepth(c.z), worldFvf);
         EXPECT_TRUE(coloursNear(pixel(32, 32), c.expected, 3)) << c.mode << " at " << c.z;
     }
     // Pretransformed vertices with rhw 1 lie at depth 1: before linear fog starts.
@@ -289,14 +302,7 @@ TEST_F(DeviceGLTest, TableFogUsesEyeDepth)
 // end, fully fogged beyond it.
 TEST_F(DeviceGLTest, LinearFogWithoutRangeIsAStepAtItsEnd)
 {
-    D3DMATRIX projection{};
-    projection._11 = projection._22 = 1.0f;
-    projection._33 = 1.0f;
-    projection._34 = 1.0f;
-    projection._43 = -1.0f;
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
-    device->SetRenderState(D3DRS_FOGCOLOR, 0xFF00FF00);
+    enableGreenFogByEyeDepth(device);
     device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
     struct Case
     {
@@ -311,12 +317,7 @@ TEST_F(DeviceGLTest, LinearFogWithoutRangeIsAStepAtItsEnd)
         device->SetRenderState(D3DRS_FOGSTART, bits(c.start));
         device->SetRenderState(D3DRS_FOGEND, bits(c.end));
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        const float s = c.z;
-        draw(std::vector<WorldVertex>{{-s, s, c.z, 0xFFFF0000, 0, 0},
-                                      {s, s, c.z, 0xFFFF0000, 0, 0},
-                                      {-s, -s, c.z, 0xFFFF0000, 0, 0},
-                                      {s, -s, c.z, 0xFFFF0000, 0, 0}},
-             worldFvf);
+        draw(redScreenAtDepth(c.z), worldFvf);
         EXPECT_EQ(pixel(32, 32), c.expected | 0xFF000000u)
             << c.start << " to " << c.end << " at " << c.z;
     }

@@ -4,6 +4,7 @@
 #include "engine/common/enginehelpers.h"
 #include "engine/common/release.h"
 #include "engine/sky/skysprite.h"
+#include "engine/sky/sunpath.h"
 #include "engine/terrain/terrain.h"
 
 #include <array>
@@ -16,11 +17,6 @@ constexpr float scale = 700;
 constexpr int lastHourFromMidnight = 5;
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
-
-int hoursFromMidnight(int hour)
-{
-    return hour > 12 ? 24 - hour : hour;
-}
 
 void setMoonStates(IDirect3DDevice9* device, IDirect3DTexture9* texture, const D3DXMATRIX& world)
 {
@@ -79,9 +75,9 @@ int Moon::createGeometry(IDirect3DDevice9* newDevice, const Vec3& relativePositi
         spriteVertex(transform, {0, 1, -1}, colour, 1, 0),
         spriteVertex(transform, {0, -1, 1}, colour, 0, 1),
         spriteVertex(transform, {0, 1, 1}, colour, 1, 1)};
-    result = createSpriteBuffer(device, corners.data(), UINT(corners.size()),
-                                "Creating moon vertex buffer failed",
-                                "Locking moon vertex buffer failed", &vertexBuffer);
+    result = createSkyVertexBuffer(device, corners.data(), UINT(sizeof corners), skySpriteFormat,
+                                   "Creating moon vertex buffer failed",
+                                   "Locking moon vertex buffer failed", &vertexBuffer);
     if (SUCCEEDED(result)) {
         D3DXMatrixIdentity(&world);
         result = states.record(
@@ -113,13 +109,5 @@ int Moon::render()
 {
     if (!visible || !vertexBuffer)
         return 0;
-    states.begin();
-    device->SetStreamSource(0, vertexBuffer, 0, sizeof(SkySpriteVertex));
-    const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-    states.end();
-    if (FAILED(result)) {
-        LOG_MESSAGE("Rendering moon failed", errorLevel);
-        return result;
-    }
-    return 0;
+    return drawSkySprite(device, states, vertexBuffer, "Rendering moon failed");
 }

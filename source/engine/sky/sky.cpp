@@ -5,10 +5,11 @@
 #include "engine/common/release.h"
 #include "engine/config.h"
 #include "engine/sky/skydome.h"
+#include "engine/sky/skysprite.h"
 #include "engine/sky/sunpath.h"
 #include "engine/terrain/terrain.h"
 
-#include <cstring>
+#include <bit>
 #include <numbers>
 
 Sky* gSky = nullptr;
@@ -20,7 +21,6 @@ float visibilityLimit()
 
 namespace {
 
-constexpr float radiansPerDegree = 0.017453292f;
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
 
@@ -110,15 +110,11 @@ int Sky::createGeometry(IDirect3DDevice9* newDevice)
 
 void Sky::setFog()
 {
-    DWORD start = 0;
-    DWORD end = 0;
-    std::memcpy(&start, &fogStart, sizeof start);
-    std::memcpy(&end, &fogEnd, sizeof end);
     device->SetRenderState(D3DRS_FOGENABLE, TRUE);
     device->SetRenderState(D3DRS_FOGCOLOR, D3DCOLOR(fromColour));
     device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
-    device->SetRenderState(D3DRS_FOGSTART, start);
-    device->SetRenderState(D3DRS_FOGEND, end);
+    device->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(fogStart));
+    device->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(fogEnd));
 }
 
 int Sky::createMembers(const SkySettings& settings)
@@ -167,22 +163,11 @@ int Sky::createDome(int azimuthStep, int polarStep, const Vec3& sunPosition)
     vertexCount = int(vertices.size());
 
     release(domeVertexBuffer);
-    const UINT bytes = UINT(vertices.size() * sizeof(DomeVertex));
-    HRESULT result = device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, domeVertexFormat,
-                                                D3DPOOL_MANAGED, &domeVertexBuffer, nullptr);
-    if (FAILED(result)) {
-        domeVertexBuffer = nullptr;
-        LOG_MESSAGE("Creating vertex buffer failed", errorLevel);
+    const HRESULT result = createSkyVertexBuffer(
+        device, vertices.data(), UINT(vertices.size() * sizeof(DomeVertex)), domeVertexFormat,
+        "Creating vertex buffer failed", "Locking vertex buffer failed", &domeVertexBuffer);
+    if (FAILED(result))
         return result;
-    }
-    void* data = nullptr;
-    result = domeVertexBuffer->Lock(0, 0, &data, 0);
-    if (FAILED(result)) {
-        LOG_MESSAGE("Locking vertex buffer failed", errorLevel);
-        return result;
-    }
-    std::memcpy(data, vertices.data(), bytes);
-    domeVertexBuffer->Unlock();
 
     const float centre = float(terrainSize() + 1) * 0.5f;
     D3DXMatrixTranslation(&domeWorld, centre, 0, centre);

@@ -1,11 +1,11 @@
 #include "engine/sky/skydome.h"
 
+#include "engine/sky/sunpath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr float radiansPerDegree = 0.017453292f;
 
 Vec3 direction(float radius, int polar, int azimuth)
 {

@@ -62,13 +62,12 @@ void setSkySpriteStates(IDirect3DDevice9* device, IDirect3DTexture9* texture,
     device->SetRenderState(D3DRS_FOGENABLE, FALSE);
 }
 
-HRESULT createSpriteBuffer(IDirect3DDevice9* device, const SkySpriteVertex* vertices, UINT count,
-                           const char* creationFailure, const char* lockFailure,
-                           IDirect3DVertexBuffer9** buffer)
+HRESULT createSkyVertexBuffer(IDirect3DDevice9* device, const void* vertices, UINT bytes,
+                              DWORD format, const char* creationFailure, const char* lockFailure,
+                              IDirect3DVertexBuffer9** buffer)
 {
-    const UINT bytes = count * sizeof(SkySpriteVertex);
-    HRESULT result = device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, skySpriteFormat,
-                                                D3DPOOL_MANAGED, buffer, nullptr);
+    HRESULT result = device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, format, D3DPOOL_MANAGED,
+                                                buffer, nullptr);
     if (FAILED(result)) {
         *buffer = nullptr;
         LOG_MESSAGE(creationFailure, 32);
@@ -83,4 +82,16 @@ HRESULT createSpriteBuffer(IDirect3DDevice9* device, const SkySpriteVertex* vert
     std::memcpy(data, vertices, bytes);
     (*buffer)->Unlock();
     return D3D_OK;
+}
+
+HRESULT drawSkySprite(IDirect3DDevice9* device, StateBlockPair& states,
+                      IDirect3DVertexBuffer9* square, const char* failure)
+{
+    states.begin();
+    device->SetStreamSource(0, square, 0, sizeof(SkySpriteVertex));
+    const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    states.end();
+    if (FAILED(result))
+        LOG_MESSAGE(failure, 32);
+    return result;
 }

@@ -1,9 +1,11 @@
 // What the sun, the moon and the stars share: the vertex of a textured square on the sky, the turn
-// that makes a square face the landscape's centre and the render states common to all three
-// (blended, alpha-tested, unlit, without depth test and fog). Free functions, no state.
+// that makes a square face the landscape's centre, the render states common to all three
+// (blended, alpha-tested, unlit, without depth test and fog) and the drawing of a square; with
+// the dome, the filling of their vertex buffers. Free functions, no state.
 #pragma once
 
 #include "data/vec3.h"
+#include "engine/common/stateblockpair.h"
 
 #include "d3d9.h"
 #include "d3dx9math.h"
@@ -35,8 +37,14 @@ SkySpriteVertex spriteVertex(const D3DXMATRIX& transform, const D3DXVECTOR3& cor
 void setSkySpriteStates(IDirect3DDevice9* device, IDirect3DTexture9* texture,
                         const D3DXMATRIX& world);
 
-// Copies count vertices into a new managed write-only buffer. The failure messages are logged at
-// level 32; *buffer is null after a failed creation and the buffer's after a failed lock.
-HRESULT createSpriteBuffer(IDirect3DDevice9* device, const SkySpriteVertex* vertices, UINT count,
-                           const char* creationFailure, const char* lockFailure,
-                           IDirect3DVertexBuffer9** buffer);
+// Copies bytes of vertices in the format into a new managed write-only buffer. The failure
+// messages are logged at level 32; *buffer is null after a failed creation and holds the buffer
+// after a failed lock, for the caller to release.
+HRESULT createSkyVertexBuffer(IDirect3DDevice9* device, const void* vertices, UINT bytes,
+                              DWORD format, const char* creationFailure, const char* lockFailure,
+                              IDirect3DVertexBuffer9** buffer);
+
+// Draws the square of the buffer as a strip of two triangles between the pair's states; a failure
+// is logged with the message and returned.
+HRESULT drawSkySprite(IDirect3DDevice9* device, StateBlockPair& states,
+                      IDirect3DVertexBuffer9* square, const char* failure);

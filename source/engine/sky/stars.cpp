@@ -3,6 +3,7 @@
 #include "data/log.h"
 #include "engine/common/enginehelpers.h"
 #include "engine/common/release.h"
+#include "engine/sky/sunpath.h"
 #include "engine/terrain/terrain.h"
 #include "engine/timer.h"
 
@@ -22,11 +23,6 @@ constexpr int lastHourFromMidnight = 6;
 constexpr float pi = std::numbers::pi_v<float>;
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
-
-int hoursFromMidnight(int hour)
-{
-    return hour > 12 ? 24 - hour : hour;
-}
 
 // The colour is the star's own; the alpha the picture's times the texture factor (full for the
 // star field, rising and falling for a highlight) times the star's own.
@@ -126,9 +122,9 @@ int Stars::createChunk(const Star* stars, int count, float radius, float night)
         vertices.insert(vertices.end(), corners.begin(), corners.end());
     }
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
-    HRESULT result = createSpriteBuffer(device, vertices.data(), UINT(vertices.size()),
-                                        "Creating stars vertex buffer failed",
-                                        "Locking stars vertex buffer failed", &vertexBuffer);
+    HRESULT result = createSkyVertexBuffer(
+        device, vertices.data(), UINT(vertices.size() * sizeof(SkySpriteVertex)), skySpriteFormat,
+        "Creating stars vertex buffer failed", "Locking stars vertex buffer failed", &vertexBuffer);
     if (vertexBuffer)
         vertexBuffers.push_back(vertexBuffer);
     if (FAILED(result))

@@ -130,9 +130,9 @@ int Sun::createSquare(const D3DXCOLOR& colour, const D3DXVECTOR3& extentMin,
         spriteVertex(world, {0, maxY, minZ}, packed, 1, 0),
         spriteVertex(world, {0, minY, maxZ}, packed, 0, 1),
         spriteVertex(world, {0, maxY, maxZ}, packed, 1, 1)};
-    return createSpriteBuffer(device, corners.data(), UINT(corners.size()),
-                              "Creating sun vertex buffer failed",
-                              "Locking sun vertex buffer failed", &vertexBuffer);
+    return createSkyVertexBuffer(device, corners.data(), UINT(sizeof corners), skySpriteFormat,
+                                 "Creating sun vertex buffer failed",
+                                 "Locking sun vertex buffer failed", &vertexBuffer);
 }
 
 int Sun::destroyGeometry()
@@ -154,15 +154,7 @@ int Sun::render()
 {
     if (!day || !vertexBuffer)
         return 0;
-    states.begin();
-    device->SetStreamSource(0, vertexBuffer, 0, sizeof(SkySpriteVertex));
-    const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-    states.end();
-    if (FAILED(result)) {
-        LOG_MESSAGE("Rendering sun failed", errorLevel);
-        return result;
-    }
-    return 0;
+    return drawSkySprite(device, states, vertexBuffer, "Rendering sun failed");
 }
 
 const Vec3* Sun::getSamplePoints(int* count) const

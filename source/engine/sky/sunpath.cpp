@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr float radiansPerDegree = 0.017453292f;
-
 Vec3 onSphere(float radius, float direction, float fromZenith)
 {
     return Vec3(std::cos(direction) * std::sin(fromZenith), std::cos(fromZenith),

@@ -4,6 +4,14 @@
 
 #include "data/vec3.h"
 
+inline constexpr float radiansPerDegree = 0.017453292f;
+
+// The hours between the hour (0 to 23) and the nearest midnight.
+inline int hoursFromMidnight(int hour)
+{
+    return hour > 12 ? 24 - hour : hour;
+}
+
 struct SunPath
 {
     // The hour (0 to 23) and the compass direction of sunrise in degrees.

@@ -291,7 +291,7 @@ TEST_F(SkyGLTest, StarsFillChunksOf2667)
         for (int frame = 0; frame < 3; ++frame)
             sky.update();
         EXPECT_EQ(sky.stars.getHighlights().empty(), c.stars == 0) << c.stars;
-        EXPECT_EQ(renderFrame().isNull(), false);
+        renderFrame(); // draws every chunk without a failure
         sky.destroyGeometry();
     }
 }
@@ -324,8 +324,7 @@ TEST_F(SkyGLTest, HighlightsStartOneAFrameUpToFortyAndEndAfterTheirTurn)
     ASSERT_EQ(sky.update(), 0);
     ASSERT_EQ(highlights.size(), 1u);
     EXPECT_FLOAT_EQ(highlights[0].phase, -3.1415927f);
-    const QImage frame = renderFrame();
-    EXPECT_FALSE(frame.isNull());
+    renderFrame(); // draws the stars and the highlight without a failure
 }
 
 TEST_F(SkyGLTest, TheDepthPassDrawsNothing)
@@ -385,6 +384,31 @@ TEST_F(SkyGLTest, StarsShineAtMidnight)
     createAt(8, 45, darkSky);
     look(225, 60, 90);
     EXPECT_EQ(brightPixels(renderFrame()), 0);
+}
+
+// A highlight at its peak draws the twinkle picture over its star: its rays reach beyond the
+// star's own soft disc.
+TEST_F(SkyGLTest, AHighlightAtItsPeakSpreadsRaysAroundItsStar)
+{
+    writeStarList(1); // azimuth 0.001 and height 0.6 radians, magnitude 7
+    createAt(0, 0, colourKeys(qRgb(0, 0, 0), qRgb(0, 0, 0)));
+    const float towardsStar = std::atan2(std::cos(0.6f), -std::cos(0.6f) * 0.001f);
+    look(towardsStar / 0.017453292f, 0.6f / 0.017453292f, 2);
+    const QImage still = renderFrame();
+    timer.gameFrameTime = 0;
+    ASSERT_EQ(sky.update(), 0);
+    const std::vector<StarHighlight>& highlights = sky.stars.getHighlights();
+    ASSERT_EQ(highlights.size(), 1u);
+    timer.gameFrameTime = 3.1415927f / highlights[0].speed;
+    ASSERT_EQ(sky.update(), 0);
+    ASSERT_NEAR(highlights[0].phase, 0, 1e-4);
+    const QImage twinkling = renderFrame();
+
+    // The star's 13-pixel half size puts a ray 10 pixels right of its centre: red 11 still, 41
+    // twinkling.
+    EXPECT_TRUE(coloursNear(still.pixel(64, 64), qRgb(255, 255, 178), 3));
+    EXPECT_TRUE(coloursNear(twinkling.pixel(64, 64), qRgb(255, 255, 178), 3));
+    EXPECT_GT(qRed(twinkling.pixel(74, 64)), qRed(still.pixel(74, 64)) + 20);
 }
 
 // At 6 o'clock the sun stands on the horizon without a glow: its disc in the sun colour shows
