@@ -11,8 +11,6 @@
 #include "engine/terrain/terraintile.h"
 
 #include "d3d9.h"
-#include "d3d9test.h"
-#include "glapi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,12 +61,9 @@ public:
     void frame()
     {
         terrain.update();
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
+        beginBenchFrame(device);
         terrain.render(framePass);
-        device->EndScene();
-        d3d9test::makeCurrent(device);
-        glFinish();
+        endBenchFrame(device);
     }
 
     Log log;
@@ -136,8 +131,7 @@ public:
 
     void frame()
     {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
+        beginBenchFrame(device);
         device->SetFVF(TerrainTile::vertexFormat);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -146,9 +140,7 @@ public:
             tile.distance = 0;
             tile.draw(framePass, 0, QuadTree::middleCopy);
         }
-        device->EndScene();
-        d3d9test::makeCurrent(device);
-        glFinish();
+        endBenchFrame(device);
     }
 
 private:
@@ -178,11 +170,8 @@ void emptyFrame(benchmark::State& state)
 {
     TerrainScene scene(256, 1);
     for (auto _ : state) {
-        scene.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        scene.device->BeginScene();
-        scene.device->EndScene();
-        d3d9test::makeCurrent(scene.device);
-        glFinish();
+        beginBenchFrame(scene.device);
+        endBenchFrame(scene.device);
     }
 }
 BENCHMARK(emptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

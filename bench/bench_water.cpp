@@ -12,8 +12,6 @@
 #include "engine/water/water.h"
 
 #include "d3d9.h"
-#include "d3d9test.h"
-#include "glapi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,13 +100,10 @@ public:
     {
         terrain.update();
         water.update();
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
+        beginBenchFrame(device);
         terrain.render(framePass);
         water.render(framePass);
-        device->EndScene();
-        d3d9test::makeCurrent(device);
-        glFinish();
+        endBenchFrame(device);
     }
 
     Log log;

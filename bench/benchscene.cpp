@@ -2,6 +2,9 @@
 
 #include "support/landscapemaker.h"
 
+#include "d3d9test.h"
+#include "glapi.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -55,6 +58,19 @@ void setEngineTextureStages(IDirect3DDevice9* device)
         device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
         device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
     }
+}
+
+void beginBenchFrame(IDirect3DDevice9* device)
+{
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+}
+
+void endBenchFrame(IDirect3DDevice9* device)
+{
+    device->EndScene();
+    d3d9test::makeCurrent(device);
+    glFinish();
 }
 
 double fastestRun(const std::vector<double>& times)

@@ -1,4 +1,4 @@
-// The water module: all open water of a landscape, for now the sea with its mirror image. It reads
+// The water module: the open water of a landscape, the sea with its mirror image. It reads
 // the water settings, owns the water texture and the water light map the surfaces share, and
 // answers the height of the water surface for the camera. Owned by the engine, reached through
 // gWater. GUI thread only.
