@@ -8,6 +8,7 @@
 #include "engine/common/submeshes.h"
 #include "engine/hud/hud.h"
 #include "engine/input/keystate.h"
+#include "engine/objects/objects.h"
 #include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
 #include "engine/water/water.h"
@@ -71,6 +72,7 @@ Engine::Modules Engine::createSceneModules()
     modules.push_back(std::make_unique<Sky>());
     modules.push_back(std::make_unique<Hud>());
     modules.push_back(std::make_unique<Water>());
+    modules.push_back(std::make_unique<Objects>());
     return modules;
 }
 
