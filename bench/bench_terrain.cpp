@@ -14,6 +14,7 @@
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrainindexlayout.h"
 #include "engine/terrain/terraintile.h"
+#include "support/landscapemaker.h"
 
 #include "d3d9.h"
 
@@ -108,7 +109,7 @@ class ObjectsScene
 public:
     explicit ObjectsScene(int size) : scene(size, 1)
     {
-        const fs::path landscape = landscapes().folder(size);
+        const fs::path landscape = benchLandscape(size);
         trees = placeStaticObject(landscape, "objects/tree", 10, 21);
         placeDynamicObject(landscape, "objects/grass", 255);
         created = scene.created && trees > 0 && sky.createGeometry(scene.device) == 0 &&
@@ -129,13 +130,10 @@ public:
         scene.terrain.update();
         objects.update();
         pool.update();
-        scene.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        scene.device->BeginScene();
+        beginBenchFrame(scene.device);
         scene.terrain.render(framePass);
         pool.render(framePass);
-        scene.device->EndScene();
-        d3d9test::makeCurrent(scene.device);
-        glFinish();
+        endBenchFrame(scene.device);
     }
 
     TerrainScene scene;
@@ -174,7 +172,7 @@ BENCHMARK(terrainWithObjectsFrame)
     ->Arg(512)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", fastest);
+    ->ComputeStatistics("min", fastestRun);
 
 // The same heightfield as the terrain's tiles would draw it without culling and levels of detail:
 // every tile of the middle copy at full resolution, from the same eye.
