@@ -8,6 +8,7 @@
 #include "engine/hud/hud.h"
 #include "engine/terrain/terrain.h"
 #include "engine/timer.h"
+#include "engine/water/water.h"
 #include "win32.h"
 
 namespace {
@@ -235,6 +236,8 @@ bool ScriptRunner::execute(const CallRecord& call)
         executeTerrainCommand(call);
     else if (object == "time")
         executeTimeCommand(call);
+    else if (object == "water")
+        executeWaterCommand(call);
     return true;
 }
 
@@ -318,6 +321,28 @@ void ScriptRunner::executeTerrainCommand(const CallRecord& call)
 {
     if (gTerrain)
         gTerrain->wireframe = call.commandIndex == CommandTable::terrainEnableWireframe;
+}
+
+void ScriptRunner::executeWaterCommand(const CallRecord& call)
+{
+    if (!gWater)
+        return;
+    switch (call.commandIndex) {
+    case CommandTable::waterEnable:
+        gWater->enable();
+        break;
+    case CommandTable::waterDisable:
+        gWater->disable();
+        break;
+    case CommandTable::waterEnableWireframe:
+        gWater->enableWireframe();
+        break;
+    case CommandTable::waterDisableWireframe:
+        gWater->disableWireframe();
+        break;
+    default:
+        break;
+    }
 }
 
 void ScriptRunner::executeTimeCommand(const CallRecord& call)

@@ -59,6 +59,7 @@ private:
     void executeScriptsCommand(const CallRecord& call);
     void executeTerrainCommand(const CallRecord& call);
     void executeTimeCommand(const CallRecord& call);
+    void executeWaterCommand(const CallRecord& call);
 
     std::vector<RunningScript> scripts;
     // Set when a command removes every script while update walks the list.

@@ -8,6 +8,7 @@
 #include "engine/console/console.h"
 #include "engine/terrain/terrain.h"
 #include "engine/timer.h"
+#include "engine/water/water.h"
 #include "support/temporarydirectory.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,19 @@ TEST_F(ScriptRunnerTest, TerrainCommandsSwitchItsWireframe)
     EXPECT_TRUE(terrain.wireframe);
     runner.executeCommand("terrain.disableWireframe()");
     EXPECT_FALSE(terrain.wireframe);
+}
+
+TEST_F(ScriptRunnerTest, WaterCommandsSwitchTheSeaAndItsWireframe)
+{
+    Water water;
+    runner.executeCommand("water.disable()");
+    EXPECT_FALSE(water.sea.enabled);
+    runner.executeCommand("water.enable()");
+    EXPECT_TRUE(water.sea.enabled);
+    runner.executeCommand("water.enableWireframe()");
+    EXPECT_TRUE(water.sea.wireframe);
+    runner.executeCommand("water.disableWireframe()");
+    EXPECT_FALSE(water.sea.wireframe);
 }
 
 TEST_F(ScriptRunnerTest, AScriptWithAnyErrorIsReportedAndNotStarted)
