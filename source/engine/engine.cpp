@@ -9,6 +9,7 @@
 #include "engine/hud/hud.h"
 #include "engine/input/keystate.h"
 #include "engine/objects/objects.h"
+#include "engine/particles/particles.h"
 #include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
 #include "engine/water/water.h"
@@ -68,6 +69,7 @@ Engine::Modules Engine::createSceneModules()
     Modules modules;
     modules.push_back(std::make_unique<Camera>());
     modules.push_back(std::make_unique<Terrain>());
+    modules.push_back(std::make_unique<Particles>());
     modules.push_back(std::make_unique<SubMeshes>());
     modules.push_back(std::make_unique<Sky>());
     modules.push_back(std::make_unique<Hud>());

@@ -9,6 +9,7 @@
 #include "engine/enginefixture.h"
 #include "engine/hud/hud.h"
 #include "engine/objects/objects.h"
+#include "engine/particles/particles.h"
 #include "engine/sky/sky.h"
 #include "engine/sky/skyfiles.h"
 #include "engine/terrain/terrain.h"
@@ -85,11 +86,11 @@ protected:
         ASSERT_EQ(frame(), 0);
     }
 
-    // Frames until the camera, the pool, the terrain, the sky, the display, the water and the
-    // objects are loaded and the console has closed.
+    // Frames until the camera, the pool, the particles, the terrain, the sky, the display, the
+    // water and the objects are loaded and the console has closed.
     void loadModules()
     {
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 9; ++i)
             ASSERT_EQ(frame(), 0);
         ASSERT_EQ(gTerrain->created, 1);
         ASSERT_EQ(gHud->created, 1);
@@ -441,5 +442,69 @@ TEST_F(EngineRunGLTest, ObjectsStandOnTheLandscapeWithTreesNearAndBillboardsFar)
         }
     }
     EXPECT_GT(greenPixels, 50 * 133 / 4);
+}
+
+// Rivers that the river generator poured from three high places flow in the frame, with their
+// stream, light map and the sky's reflection; steam rises where they fall.
+TEST_F(EngineRunGLTest, RiversOfTheRiverGeneratorFlowThroughTheFrame)
+{
+    ASSERT_TRUE(addRivers("landscapes/test", 3, 400));
+    const RiverPlace widest = widestRiverPlace("landscapes/test", 256);
+    ASSERT_GT(widest.wetCells, 15);
+    std::ofstream("enginefiles/config.txt")
+        << "<waterReflection>1</waterReflection>\n<skyReflection>0</skyReflection>\n"
+           "<terrainReflection>0</terrainReflection>\n<subMeshesReflection>0</"
+           "subMeshesReflection>\n";
+    const std::filesystem::path shipped(QUORVANT_RUN_DIRECTORY);
+    std::filesystem::create_directories("enginefiles/shaders");
+    std::filesystem::create_directories("wavetextures");
+    for (const char* name : {"enginefiles/particle.x", "enginefiles/watersteam.png",
+                             "enginefiles/riverstream.jpg", "enginefiles/shaders/water.vsh",
+                             "enginefiles/shaders/water.psh", "wavetextures/default.dds"})
+        std::filesystem::copy_file(shipped / name, name);
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    ASSERT_TRUE(gWater->rivers.present);
+    ASSERT_TRUE(gWater->rivers.hasSkyCubeMap());
+    EXPECT_FALSE(gWater->rivers.getSteam()->getEmitters().empty());
+
+    const float surface = gWater->rivers.waterHeightAt(float(widest.x), float(widest.y));
+    gCamera->setPosition(float(widest.x) - 16, surface + 14, float(widest.y) - 16);
+    gCamera->setLookAt(float(widest.x), surface, float(widest.y));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+    gWater->disable();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+
+    const QImage withRivers = screenshot("test_shot_000.bmp");
+    const QImage withoutRivers = screenshot("test_shot_001.bmp");
+    ASSERT_EQ(withRivers.size(), QSize(400, 300));
+    ASSERT_EQ(withoutRivers.size(), QSize(400, 300));
+    // The river winds through the middle of the view: much of it changes without the water.
+    int changed = 0, samples = 0;
+    for (int y = 75; y < 225; y += 3) {
+        for (int x = 100; x < 300; x += 3) {
+            ++samples;
+            const QRgb a = withRivers.pixel(x, y), b = withoutRivers.pixel(x, y);
+            changed += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                           std::abs(qBlue(a) - qBlue(b)) >
+                       30;
+        }
+    }
+    EXPECT_GT(changed, samples / 3);
+
+    // Facing a waterfall, its steam rises.
+    gWater->enable();
+    const Emitter& steam = *gWater->rivers.getSteam()->getEmitters().front();
+    const Vec3 foot = steam.bounds().minimum;
+    gCamera->setPosition(foot.x - 6, foot.y + 3, foot.z - 6);
+    gCamera->setLookAt(foot.x, foot.y + 1, foot.z);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(frame(), 0);
+    EXPECT_TRUE(steam.isVisible());
+    EXPECT_FALSE(steam.getParticles().empty());
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }

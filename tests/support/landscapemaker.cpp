@@ -2,10 +2,15 @@
 
 #include "data/heightmap.h"
 #include "data/image.h"
+#include "data/riverelements.h"
 #include "data/settingsfile.h"
 #include "generators/heightmapgenerator.h"
 #include "generators/objectentry.h"
 #include "generators/objectgenerator.h"
+#include "generators/rivercellgrid.h"
+#include "generators/riverpostprocessor.h"
+#include "generators/riversimulation.h"
+#include "generators/sourcerecord.h"
 #include "generators/texturegenerator.h"
 #include "generators/texturerecord.h"
 
@@ -130,7 +135,77 @@ bool writeTiles(const fs::path& engine, Heightmap& heightmap, const LandscapeRec
            overview.save((engine / "minimap.jpg").string(), Image::Format::Jpeg);
 }
 
+// The highest cells of the middle of the map, each at least a quarter of the map away from those
+// found before it.
+std::vector<SourceRecord> highestSources(const Heightmap& heightmap, int count)
+{
+    const int size = heightmap.getSize();
+    const int spacing = size / 4;
+    std::vector<SourceRecord> sources;
+    while (int(sources.size()) < count) {
+        SourceRecord best;
+        int bestGrey = -1;
+        for (int y = size / 4; y < size * 3 / 4; ++y) {
+            for (int x = size / 4; x < size * 3 / 4; ++x) {
+                const bool apart = std::all_of(sources.begin(), sources.end(), [&](const auto& s) {
+                    return std::abs(s.positionX - x) + std::abs(s.positionY - y) >= spacing;
+                });
+                if (apart && heightmap.grey(x, y) > bestGrey) {
+                    bestGrey = heightmap.grey(x, y);
+                    best.positionX = x;
+                    best.positionY = y;
+                }
+            }
+        }
+        if (bestGrey < 0)
+            break;
+        best.waterAmountBegin = best.waterAmountEnd = 40;
+        best.streamSpeed = 50;
+        sources.push_back(best);
+    }
+    return sources;
+}
+
 } // namespace
+
+bool addRivers(const fs::path& landscapeFolder, int sourceCount, int steps)
+{
+    const fs::path engine = landscapeFolder / "engine";
+    Heightmap heightmap(engine.string() + "/", "heightmap.png");
+    const int size = heightmap.getSize();
+    Image view;
+    if (size == 0 || !view.create(size, size, 24))
+        return false;
+    view.alphaCreate();
+    std::vector<SourceRecord> sources = highestSources(heightmap, sourceCount);
+    RiverCellGrid cells(size);
+    RiverSimulation simulation(heightmap, cells, view, sources);
+    simulation.begin();
+    for (int i = 0; i < steps; ++i)
+        simulation.step();
+    RiverPostProcessor processor(heightmap, cells, view, sources);
+    processor.process();
+    return processor.writeRivers((engine / "rivers.txt").string()) &&
+           heightmap.save((engine / "heightmap.png").string());
+}
+
+RiverPlace widestRiverPlace(const fs::path& landscapeFolder, int size)
+{
+    RiverElements elements(size + 1);
+    elements.read((landscapeFolder / "engine" / "rivers.txt").string());
+    RiverPlace widest;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            int wet = 0;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                    wet += elements.present(x + dx, y + dy) && !elements.border(x + dx, y + dy);
+            if (wet > widest.wetCells)
+                widest = {x, y, wet};
+        }
+    }
+    return widest;
+}
 
 bool makeLandscape(const fs::path& landscapeFolder, const LandscapeRecipe& recipe)
 {

@@ -36,3 +36,19 @@ int placeStaticObject(const std::filesystem::path& landscapeFolder,
 // written.
 bool placeDynamicObject(const std::filesystem::path& landscapeFolder,
                         const std::filesystem::path& libraryObject, uint8_t grey);
+
+// Runs the river simulation on the landscape's "heightmap.png" for the given number of steps, as
+// the water page runs it until stopped, with sources at the highest cells of the middle half of
+// the map that lie at least a quarter of the map apart; then writes "rivers.txt" and the heightmap
+// with the carved river beds. False when a file could not be written.
+bool addRivers(const std::filesystem::path& landscapeFolder, int sourceCount, int steps);
+
+// The cell of the landscape's "rivers.txt" with the most wet cells that are no border cells in the
+// 7 x 7 cells around it, and that count; a count of 0 without rivers.
+struct RiverPlace
+{
+    int x = 0;
+    int y = 0;
+    int wetCells = 0;
+};
+RiverPlace widestRiverPlace(const std::filesystem::path& landscapeFolder, int size);

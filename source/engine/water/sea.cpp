@@ -9,6 +9,7 @@
 #include "engine/module.h"
 #include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
+#include "engine/water/rivers.h"
 
 #include <algorithm>
 #include <bit>
@@ -95,7 +96,8 @@ D3DXMATRIX Sea::mirrorProjectionFor(float fieldOfView, float aspect)
 }
 
 std::vector<ReflectedModule> Sea::reflectedModules(const Config& config, Module* sky,
-                                                   Module* terrain, Module* subMeshes)
+                                                   Module* terrain, Module* subMeshes,
+                                                   Rivers* rivers)
 {
     std::vector<ReflectedModule> modules;
     const auto add = [&](Module* module, bool reflected, const char* failure) {
@@ -104,6 +106,8 @@ std::vector<ReflectedModule> Sea::reflectedModules(const Config& config, Module*
     };
     add(sky, config.skyReflection, "Rendering sky in mirror failed");
     add(terrain, config.terrainReflection, "Rendering terrain in mirror failed");
+    if (config.terrainReflection && rivers)
+        modules.push_back({nullptr, "Rendering rivers in mirror failed", rivers});
     add(subMeshes, config.subMeshesReflection, "Rendering sub meshes in mirror failed");
     return modules;
 }
@@ -348,7 +352,7 @@ int Sea::update(float elapsed)
     if (!gConfig || !gConfig->waterReflection || !mirrorRenderer || !gCamera)
         return 0;
     mirrorProjection = mirrorProjectionFor(gCamera->fieldOfView, gCamera->aspect);
-    return renderMirror(reflectedModules(*gConfig, gSky, gTerrain, gSubMeshes));
+    return renderMirror(reflectedModules(*gConfig, gSky, gTerrain, gSubMeshes, rivers));
 }
 
 int Sea::renderMirror(const std::vector<ReflectedModule>& modules)
@@ -388,7 +392,8 @@ int Sea::renderMirror(const std::vector<ReflectedModule>& modules)
 
     result = 0;
     for (const ReflectedModule& reflected : modules) {
-        result = reflected.module->render(mirrorPass);
+        result = reflected.module ? reflected.module->render(mirrorPass)
+                                  : reflected.rivers->render(mirrorPass);
         if (FAILED(result)) {
             LOG_MESSAGE(reflected.failure, errorLevel);
             break;

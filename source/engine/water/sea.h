@@ -19,13 +19,16 @@
 
 class Config;
 class Module;
+class Rivers;
 class Terrain;
 
-// One module drawn into the mirror, with the message logged when it fails there.
+// One module drawn into the mirror, with the message logged when it fails there. The rivers,
+// which are no module of their own, stand in the list with a null module.
 struct ReflectedModule
 {
     Module* module;
     const char* failure;
+    Rivers* rivers = nullptr;
 };
 
 class Sea
@@ -56,9 +59,10 @@ public:
     // and the clip planes are restored, also when a module fails.
     int renderMirror(const std::vector<ReflectedModule>& modules);
     // The modules whose reflection switch is on, in the mirror's drawing order; modules that are
-    // missing or without geometry are left out.
+    // missing or without geometry are left out. The rivers follow the terrain.
     static std::vector<ReflectedModule> reflectedModules(const Config& config, Module* sky,
-                                                         Module* terrain, Module* subMeshes);
+                                                         Module* terrain, Module* subMeshes,
+                                                         Rivers* rivers = nullptr);
 
     // Which grid points of the terrain carry sea at the level, with the opacity of each; anySea
     // tells whether one does.
@@ -70,6 +74,8 @@ public:
     // field of view and aspect.
     static D3DXMATRIX mirrorProjectionFor(float fieldOfView, float aspect);
 
+    // The water module's rivers, drawn into the mirror after the terrain.
+    Rivers* rivers = nullptr;
     bool enabled = true;
     bool present = true;
     bool wireframe = false;

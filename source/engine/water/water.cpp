@@ -21,6 +21,7 @@ constexpr const char* waterPicture = "./enginefiles/water.jpg";
 
 Water::Water() : Module("Water")
 {
+    sea.rivers = &rivers;
     gWater = this;
 }
 
@@ -43,6 +44,15 @@ int Water::createGeometry(IDirect3DDevice9* newDevice)
                                 settings.colour, waterLightMap, waterTexture);
     if (FAILED(result)) {
         LOG_MESSAGE("Creating sea failed", errorLevel);
+        releaseTextures();
+        return result;
+    }
+    result =
+        rivers.createGeometry(device, sea.level, settings.reflection, settings.transparencyFactor,
+                              settings.colour, waterLightMap, waterTexture);
+    if (FAILED(result)) {
+        LOG_MESSAGE("Creating rivers failed", errorLevel);
+        sea.destroyGeometry();
         releaseTextures();
         return result;
     }
@@ -78,7 +88,9 @@ void Water::releaseTextures()
 int Water::destroyGeometry()
 {
     releaseTextures();
-    const int result = sea.destroyGeometry();
+    int result = sea.destroyGeometry();
+    if (SUCCEEDED(result))
+        result = rivers.destroyGeometry();
     if (FAILED(result))
         return result;
     return Module::destroyGeometry();
@@ -86,7 +98,10 @@ int Water::destroyGeometry()
 
 int Water::update()
 {
-    const int result = sea.update(gTimer ? gTimer->gameFrameTime : 0.0f);
+    const float elapsed = gTimer ? gTimer->gameFrameTime : 0.0f;
+    int result = rivers.update(elapsed);
+    if (SUCCEEDED(result))
+        result = sea.update(elapsed);
     if (FAILED(result))
         return result;
     return Module::update();
@@ -94,7 +109,9 @@ int Water::update()
 
 int Water::render(int pass)
 {
-    const int result = sea.render(pass);
+    int result = rivers.render(pass);
+    if (SUCCEEDED(result))
+        result = sea.render(pass);
     if (FAILED(result))
         return result;
     return Module::render(pass);
@@ -102,26 +119,29 @@ int Water::render(int pass)
 
 float Water::getWaterHeight(float x, float z) const
 {
-    const float ground = gTerrain ? gTerrain->getHeight(x, z) : 0.0f;
-    return std::max(ground, sea.level);
+    return std::max(rivers.waterHeightAt(x, z), sea.level);
 }
 
 void Water::enable()
 {
     sea.enabled = true;
+    rivers.enabled = true;
 }
 
 void Water::disable()
 {
     sea.enabled = false;
+    rivers.enabled = false;
 }
 
 void Water::enableWireframe()
 {
     sea.wireframe = true;
+    rivers.wireframe = true;
 }
 
 void Water::disableWireframe()
 {
     sea.wireframe = false;
+    rivers.wireframe = false;
 }

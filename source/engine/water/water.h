@@ -1,10 +1,11 @@
-// The water module: the open water of a landscape, the sea with its mirror image. It reads
-// the water settings, owns the water texture and the water light map the surfaces share, and
-// answers the height of the water surface for the camera. Owned by the engine, reached through
+// The water module: all open water of a landscape, the sea with its mirror image and the rivers.
+// It reads the water settings, owns the water texture and the water light map the surfaces share,
+// and answers the height of the water surface for the camera. Owned by the engine, reached through
 // gWater. GUI thread only.
 #pragma once
 
 #include "engine/module.h"
+#include "engine/water/rivers.h"
 #include "engine/water/sea.h"
 #include "engine/water/watersettings.h"
 
@@ -21,8 +22,8 @@ public:
     int createGeometry(IDirect3DDevice9* device) override;
     int destroyGeometry() override;
 
-    // The height of the water surface at the world position: the sea level over the sea, else
-    // the ground.
+    // The height of the water surface at the world position: the higher of the sea level and the
+    // rivers' surface, which is the ground away from rivers.
     float getWaterHeight(float x, float z) const;
 
     // The switches of the console commands; they hold across re-creations of the geometry.
@@ -32,7 +33,9 @@ public:
     void disableWireframe();
 
     WaterSettings settings;
+    // Destroyed in reverse order: the rivers before the sea.
     Sea sea;
+    Rivers rivers;
 
 private:
     int createTextures();

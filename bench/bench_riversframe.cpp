@@ -1,0 +1,137 @@
+// The rivers' cost on the generated 256 landscape with rivers poured by the river simulation: one
+// 1024 x 768 frame of terrain and water from above the river's widest place, with the water
+// switched off, with the rivers drawn from the water picture, and with the rivers reflecting the
+// sky through the water shaders.
+#include "benchdevice.h"
+#include "benchlandscapes.h"
+#include "data/log.h"
+#include "engine/camera/camera.h"
+#include "engine/config.h"
+#include "engine/particles/particles.h"
+#include "engine/sky/sky.h"
+#include "engine/terrain/terrain.h"
+#include "engine/water/water.h"
+#include "support/landscapemaker.h"
+
+#include "d3d9.h"
+#include "d3d9test.h"
+#include "glapi.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr UINT width = 1024;
+constexpr UINT height = 768;
+constexpr int mapSize = 256;
+
+enum RiverMode
+{
+    waterOff = 0,
+    riversWithoutReflection = 1,
+    riversWithReflection = 2,
+};
+
+// The landscape with its rivers, poured once per run.
+std::string riverLandscape()
+{
+    static const std::string folder = [] {
+        const std::string made = benchLandscape(mapSize);
+        return !made.empty() && addRivers(made, 3, 400) ? made : std::string();
+    }();
+    return folder;
+}
+
+class RiverScene
+{
+public:
+    explicit RiverScene(RiverMode mode)
+        : log((fs::temp_directory_path() / "bench_riversframe.log").string()),
+          benchDevice(width, height), device(benchDevice.device)
+    {
+        gLog = &log;
+        const std::string folder = riverLandscape();
+        const RiverPlace widest = widestRiverPlace(folder, mapSize);
+        config.load(folder.c_str());
+        config.waterReflection = mode == riversWithReflection;
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        camera.setAspectRatio(float(width) / float(height));
+        camera.createGeometry(device);
+        created = !folder.empty() && particles.createGeometry(device) == 0 &&
+                  terrain.createGeometry(device) == 0 && sky.createGeometry(device) == 0 &&
+                  water.createGeometry(device) == 0 && water.rivers.present;
+        if (mode == waterOff)
+            water.disable();
+        const float surface = water.rivers.waterHeightAt(float(widest.x), float(widest.y));
+        camera.setPosition(float(widest.x) - 16, surface + 14, float(widest.y) - 16);
+        camera.setLookAt(float(widest.x), surface, float(widest.y));
+        camera.rebuildView();
+    }
+
+    ~RiverScene()
+    {
+        water.destroyGeometry();
+        sky.destroyGeometry();
+        terrain.destroyGeometry();
+        gLog = nullptr;
+    }
+
+    void frame()
+    {
+        terrain.update();
+        water.update();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        terrain.render(framePass);
+        water.render(framePass);
+        device->EndScene();
+        d3d9test::makeCurrent(device);
+        glFinish();
+    }
+
+    Log log;
+    Config config;
+    BenchDevice benchDevice;
+    IDirect3DDevice9* device;
+    Camera camera;
+    Particles particles;
+    Terrain terrain;
+    Sky sky;
+    Water water;
+    bool created = false;
+};
+
+// On a shared machine the fastest of several runs shows the frame's own cost best.
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+// args: the river mode.
+void riverFrame(benchmark::State& state)
+{
+    RiverScene scene(RiverMode(state.range(0)));
+    if (!scene.created) {
+        state.SkipWithError("terrain, sky or rivers not created");
+        return;
+    }
+    for (auto _ : state)
+        scene.frame();
+    state.counters["riverTiles"] = double(scene.water.rivers.getTiles().size());
+}
+BENCHMARK(riverFrame)
+    ->DenseRange(waterOff, riversWithReflection)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ComputeStatistics("min", fastest);
+
+} // namespace
