@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>BitmapNavBase</name>
+    <message>
+        <source>BitmapNav</source>
+        <translation>BitmapNav</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>Goes into scroll mode.</source>
+        <translation>Schaltet in den Verschiebemodus.</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zooms in with a click on the preview.</source>
+        <translation>Vergrößert mit einem Klick auf die Vorschau.</translation>
+    </message>
+    <message>
+        <source>UnZoom</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Zooms out with a click on the preview.</source>
+        <translation>Verkleinert mit einem Klick auf die Vorschau.</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Stift</translation>
+    </message>
+    <message>
+        <source>A pen to manually set positions by clicking on the preview.</source>
+        <translation>Ein Stift, mit dem Positionen per Klick auf die Vorschau von Hand gesetzt werden.</translation>
+    </message>
+    <message>
+        <source>Rubber</source>
+        <translation>Radiergummi</translation>
+    </message>
+    <message>
+        <source>A rubber to delete positions by clicking on the preview.</source>
+        <translation>Ein Radiergummi, mit dem Positionen per Klick auf die Vorschau gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>Shows the whole picture; the frame marks the part shown in the preview. Click or drag in it to move the preview there.</source>
+        <translation>Zeigt das ganze Bild; der Rahmen markiert den Ausschnitt der Vorschau. Ein Klick oder Ziehen darin verschiebt die Vorschau dorthin.</translation>
+    </message>
+</context>
+<context>
     <name>ConfigGUI</name>
     <message>
         <source>Quorvant</source>
@@ -179,6 +230,17 @@ Wasserspiegelung braucht Hardware mit Vertex- und Pixel-Shader 1.1 und Environme
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CoolSlider</name>
+    <message>
+        <source>Quorvant</source>
+        <translation>Quorvant</translation>
+    </message>
+    <message>
+        <source>New value?</source>
+        <translation>Neuer Wert?</translation>
     </message>
 </context>
 <context>
@@ -589,6 +651,120 @@ Es ist beschädigt oder kann hier nicht entpackt werden. Es wurde nichts importi
     </message>
 </context>
 <context>
+    <name>MaskImportGUI</name>
+    <message>
+        <source>Not enough memory for this picture!</source>
+        <translation>Nicht genug Speicher für dieses Bild!</translation>
+    </message>
+    <message>
+        <source>The masks can&apos;t be combined: a source is empty or the result would be too large.</source>
+        <translation>Die Masken können nicht verknüpft werden: Eine Quelle ist leer oder das Ergebnis wäre zu groß.</translation>
+    </message>
+    <message>
+        <source>There is no result mask to take.</source>
+        <translation>Es gibt keine Ergebnismaske, die übernommen werden kann.</translation>
+    </message>
+</context>
+<context>
+    <name>MaskImportGUIBase</name>
+    <message>
+        <source>Quorvant - Import mask</source>
+        <translation>Quorvant - Maske importieren</translation>
+    </message>
+    <message>
+        <source>Source 1</source>
+        <translation>Quelle 1</translation>
+    </message>
+    <message>
+        <source>Source 2</source>
+        <translation>Quelle 2</translation>
+    </message>
+    <message>
+        <source>Shows a picture of the mask.</source>
+        <translation>Zeigt ein Bild der Maske.</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Import a mask</source>
+        <translation>Eine Maske importieren</translation>
+    </message>
+    <message>
+        <source>Imports a mask from a image file.</source>
+        <translation>Importiert eine Maske aus einer Bilddatei.</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invertieren</translation>
+    </message>
+    <message>
+        <source>Invert a mask</source>
+        <translation>Eine Maske invertieren</translation>
+    </message>
+    <message>
+        <source>Inverts the mask.</source>
+        <translation>Invertiert die Maske.</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset to default mask</source>
+        <translation>Auf die Standardmaske zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Sets mask to default mask.</source>
+        <translation>Setzt die Maske auf die Standardmaske zurück.</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Addieren</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Subtrahieren</translation>
+    </message>
+    <message>
+        <source>And</source>
+        <translation>Und</translation>
+    </message>
+    <message>
+        <source>Or</source>
+        <translation>Oder</translation>
+    </message>
+    <message>
+        <source>Exclusive Or</source>
+        <translation>Exklusiv-Oder</translation>
+    </message>
+    <message>
+        <source>Sets the operator for combination of source 1 and source 2.</source>
+        <translation>Legt den Operator fest, mit dem Quelle 1 und Quelle 2 verknüpft werden.</translation>
+    </message>
+    <message>
+        <source>=</source>
+        <translation>=</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Shows a picture of result mask.</source>
+        <translation>Zeigt ein Bild der Ergebnismaske.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>NameCheck</name>
     <message>
         <source>This name can&apos;t be used!
@@ -786,6 +962,92 @@ Fehler: </translation>
     <message>
         <source>Quorvant: landscapes made by hand, walked through in 3D</source>
         <translation>Quorvant: Landschaften von Hand gemacht, in 3D durchwandert</translation>
+    </message>
+</context>
+<context>
+    <name>TextureExportGUI</name>
+    <message>
+        <source>Not enough memory for a picture of %1 x %1 pixels!</source>
+        <translation>Nicht genug Speicher für ein Bild von %1 x %1 Pixeln!</translation>
+    </message>
+    <message>
+        <source>The landscape has no texture tiles!</source>
+        <translation>Die Landschaft hat keine Texturkacheln!</translation>
+    </message>
+    <message>
+        <source>%1 tiles per side don&apos;t fit into %2 x %2 pixels!</source>
+        <translation>%1 Kacheln pro Seite passen nicht in %2 x %2 Pixel!</translation>
+    </message>
+</context>
+<context>
+    <name>TextureExportGUIBase</name>
+    <message>
+        <source>Quorvant - Texture export</source>
+        <translation>Quorvant - Texturexport</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>Auflösung:</translation>
+    </message>
+    <message>
+        <source>256x256 (0.2MB)</source>
+        <translation>256x256 (0,2MB)</translation>
+    </message>
+    <message>
+        <source>512x512 (0.8MB)</source>
+        <translation>512x512 (0,8MB)</translation>
+    </message>
+    <message>
+        <source>1024x1024 (3.1MB)</source>
+        <translation>1024x1024 (3,1MB)</translation>
+    </message>
+    <message>
+        <source>2048x2048 (12.5MB)</source>
+        <translation>2048x2048 (12,5MB)</translation>
+    </message>
+    <message>
+        <source>4096x4096 (50.3MB)</source>
+        <translation>4096x4096 (50,3MB)</translation>
+    </message>
+    <message>
+        <source>8192x8192 (201.3MB)</source>
+        <translation>8192x8192 (201,3MB)</translation>
+    </message>
+    <message>
+        <source>Sets the resolution for the image file. High resolutions only contain more detail given that the textures were generated in a high resolution as well.</source>
+        <translation>Legt die Auflösung der Bilddatei fest. Hohe Auflösungen enthalten nur dann mehr Details, wenn die Texturen ebenfalls in hoher Auflösung erzeugt wurden.</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Art:</translation>
+    </message>
+    <message>
+        <source>Plain terrain texture</source>
+        <translation>Geländetextur ohne Schatten</translation>
+    </message>
+    <message>
+        <source>Terrain texture with shadows</source>
+        <translation>Geländetextur mit Schatten</translation>
+    </message>
+    <message>
+        <source>Defines, which texture should be exported. 
+Plain terrain texture: The textures without shadows are exported. 
+Terrain texture with shadows: The textures with generated shadows on them are exported.</source>
+        <translation>Legt fest, welche Textur exportiert wird. 
+Geländetextur ohne Schatten: Die Texturen ohne Schatten werden exportiert. 
+Geländetextur mit Schatten: Die Texturen mit den erzeugten Schatten werden exportiert.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Export texture</source>
+        <translation>Textur exportieren</translation>
+    </message>
+    <message>
+        <source>Opens a dialog in which the output file can be specified and then exports the texture.</source>
+        <translation>Öffnet einen Dialog, in dem die Zieldatei angegeben wird, und exportiert dann die Textur.</translation>
     </message>
 </context>
 </TS>
