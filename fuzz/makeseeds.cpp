@@ -313,8 +313,13 @@ void makeArchiveSeeds(const fs::path& root)
                              .add("../outside.txt", "leads out")
                              .add("/absolute.txt", "absolute")
                              .add({.name = "link", .data = "topografie.txt", .unixMode = 0120777})
+                             .add("C:/drive.txt", "names a drive")
                              .add("topografie.txt", topography)
-                             .add("topografie.txt", "a second entry of the same name"));
+                             .add("topografie.txt", "a second entry of the same name")
+                             .add("topografie.txt/inside.txt", "its folder is a file"));
+    write("damaged.zip", ZipBuilder()
+                             .add("sky.txt", landscapeFile("<clouds>3</clouds>\n"))
+                             .add({.name = "water.txt", .data = "short", .declaredSize = 9}));
 }
 
 // Settings files: each kind the program reads (the shipped scripts come from data/ directly),

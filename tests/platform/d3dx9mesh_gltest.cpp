@@ -5,12 +5,9 @@
 #include "devicefixture.h"
 #include "support/temporarydirectory.h"
 
-#include <bit>
 #include <cstdint>
 #include <fstream>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 
 namespace {
 
