@@ -29,7 +29,7 @@ bool same(ImageColor a, ImageColor b)
 } // namespace
 
 // AddressSanitizer keeps up to 256 MB of freed memory to catch late uses. Every input here frees
-// all its picture memory again, up to 100 MB, so such a quarantine alone would double the
+// all its picture memory again, tens of MB, so such a quarantine alone would double the
 // resident memory of a run.
 extern "C" const char* __asan_default_options()
 {

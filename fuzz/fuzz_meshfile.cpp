@@ -3,12 +3,76 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 // Assimp's .x importer loses a few KB of what it has built when it gives up on some damaged
 // files. Those leaks are the library's; leaks of the reader above it are still reported.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libassimp.so\n";
+}
+
+// Counts in a damaged file may ask Assimp for more memory than there is. Outside the sanitizer
+// operator new throws std::bad_alloc, which the importer turns into a refused file; the
+// sanitizer's operator new aborts instead. These forms keep the program's behaviour, on malloc
+// and free, which the sanitizer still checks.
+namespace {
+
+constexpr size_t largestAllocation = size_t(512) << 20;
+
+void* tryAllocate(size_t size) noexcept
+{
+    return size <= largestAllocation ? std::malloc(size ? size : 1) : nullptr;
+}
+
+void* allocate(size_t size)
+{
+    if (void* memory = tryAllocate(size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(size_t size)
+{
+    return allocate(size);
+}
+
+void* operator new[](size_t size)
+{
+    return allocate(size);
+}
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return tryAllocate(size);
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return tryAllocate(size);
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, size_t) noexcept
+{
+    std::free(memory);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

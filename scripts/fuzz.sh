@@ -50,7 +50,9 @@ run_target() {
 
 # The last value a log gives for a statistic ("cov:", "ft:" ...), or "-".
 last_value() {
-    grep -o "$2 *[0-9]*" "$1" | tail -1 | grep -o '[0-9]*$' || echo -
+    local value
+    value=$(grep -o "$2 *[0-9]*" "$1" | tail -1 | grep -o '[0-9]*$') || value=-
+    echo "$value"
 }
 
 echo "Fuzzing ${targets[*]} for $seconds s each, $jobs at a time"
@@ -66,7 +68,7 @@ crashed=0
 printf '%-14s %10s %8s %8s %8s %8s  %s\n' target runs cov ft corpus "rss MB" result
 for target in "${targets[@]}"; do
     log=$build/logs/$target.log
-    artifact=$(grep -o 'Test unit written to .*' "$log" | tail -1 | sed 's/Test unit written to //')
+    artifact=$(sed -n 's/.*Test unit written to //p' "$log" | tail -1)
     result="no crash"
     if [ -n "$artifact" ]; then
         result="CRASH: $artifact (see $log)"
