@@ -1,6 +1,7 @@
 // Loading part of bench_layer: 64 JPEG tiles of 512 x 512 through D3DXCreateTextureFromFileExA
 // with full mip chains, as DXT1 (one call: decode, filter, compress) and as X8R8G8B8 (the same
 // load without compression).
+#include "benchdevice.h"
 #include "d3dx9.h"
 #include "data/image.h"
 
@@ -44,33 +45,6 @@ const std::vector<std::string>& tiles()
     }();
     return names;
 }
-
-struct BenchDevice
-{
-    BenchDevice()
-    {
-        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        if (direct3D)
-            direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                   &parameters, &device);
-    }
-    ~BenchDevice()
-    {
-        if (device)
-            device->Release();
-        if (direct3D)
-            direct3D->Release();
-    }
-    IDirect3D9* direct3D = nullptr;
-    IDirect3DDevice9* device = nullptr;
-};
 
 void loadTiles(benchmark::State& state, D3DFORMAT format)
 {

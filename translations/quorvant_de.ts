@@ -53,6 +53,172 @@
     </message>
 </context>
 <context>
+    <name>CloudsGUI</name>
+    <message>
+        <source>Density</source>
+        <translation>Dichte</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>Coverage</source>
+        <translation>Bedeckung</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Smoothness</source>
+        <translation>Glätte</translation>
+    </message>
+    <message>
+        <source>Frames</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Mutation speed</source>
+        <translation>Wandlungsgeschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Moving speed</source>
+        <translation>Zuggeschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Repetitions</source>
+        <translation>Wiederholungen</translation>
+    </message>
+</context>
+<context>
+    <name>CloudsGUIBase</name>
+    <message>
+        <source>CloudsGUI</source>
+        <translation>CloudsGUI</translation>
+    </message>
+    <message>
+        <source>Here, different types of clouds can be defined.</source>
+        <translation>Hier werden die verschiedenen Wolkenarten festgelegt.</translation>
+    </message>
+    <message>
+        <source>Cumulus clouds</source>
+        <translation>Haufenwolken</translation>
+    </message>
+    <message>
+        <source>Sets the density of the cumulus clouds. If its 0, there are no cumulus clouds at all.</source>
+        <translation>Legt die Dichte der Haufenwolken fest. Bei 0 gibt es überhaupt keine Haufenwolken.</translation>
+    </message>
+    <message>
+        <source>Defines the length of a cumulus cloud in the direction of its movement.</source>
+        <translation>Legt die Länge einer Haufenwolke in ihrer Zugrichtung fest.</translation>
+    </message>
+    <message>
+        <source>Sets the speed for movement and changing of chape for the cumulus clouds.</source>
+        <translation>Legt fest, wie schnell die Haufenwolken ziehen und ihre Form ändern.</translation>
+    </message>
+    <message>
+        <source>Defines the height of the cumulus clouds.</source>
+        <translation>Legt die Höhe der Haufenwolken fest.</translation>
+    </message>
+    <message>
+        <source>Sets the width of the cumulus clouds.</source>
+        <translation>Legt die Breite der Haufenwolken fest.</translation>
+    </message>
+    <message>
+        <source>Shows a preview of the distribution of the cirrus-clouds.</source>
+        <translation>Zeigt eine Vorschau der Verteilung der Federwolken.</translation>
+    </message>
+    <message>
+        <source>Cirrus clouds</source>
+        <translation>Federwolken</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>Auflösung:</translation>
+    </message>
+    <message>
+        <source>256x256</source>
+        <translation>256x256</translation>
+    </message>
+    <message>
+        <source>512x512</source>
+        <translation>512x512</translation>
+    </message>
+    <message>
+        <source>1024x1024</source>
+        <translation>1024x1024</translation>
+    </message>
+    <message>
+        <source>The resolution of the cirrus clouds. A higher resolution shows more detail, but takes longer to generate and needs more resources in the 3D mode.</source>
+        <translation>Die Auflösung der Federwolken. Eine höhere Auflösung zeigt mehr Einzelheiten, braucht aber länger zum Erzeugen und mehr Ressourcen im 3D-Modus.</translation>
+    </message>
+    <message>
+        <source>Defines the height of the cirrus clouds. Too low a value lets them touch the cumulus clouds.</source>
+        <translation>Legt die Höhe der Federwolken fest. Bei zu kleinen Werten berühren sie die Haufenwolken.</translation>
+    </message>
+    <message>
+        <source>The size of the cirrus clouds: big values give a few big clouds.</source>
+        <translation>Die Größe der Federwolken: große Werte ergeben wenige große Wolken.</translation>
+    </message>
+    <message>
+        <source>How much of the sky the cirrus clouds cover, in percent: 100% is overcast, 0% a clear sky.</source>
+        <translation>Wie viel des Himmels die Federwolken bedecken, in Prozent: 100% ist bedeckt, 0% ein klarer Himmel.</translation>
+    </message>
+    <message>
+        <source>The number of animation frames. More frames change more smoothly but need more resources; 1 means no animation.</source>
+        <translation>Die Anzahl der Animationsbilder. Mehr Bilder ergeben weichere Übergänge, brauchen aber mehr Ressourcen; 1 bedeutet keine Animation.</translation>
+    </message>
+    <message>
+        <source>Small values give the cirrus clouds sharp edges, big values soft ones.</source>
+        <translation>Kleine Werte geben den Federwolken scharfe Ränder, große Werte weiche.</translation>
+    </message>
+    <message>
+        <source>How often the cirrus texture repeats over the sky: more repetitions show more detail, but the repetition becomes visible.</source>
+        <translation>Wie oft sich die Federwolkentextur über den Himmel wiederholt: mehr Wiederholungen zeigen mehr Einzelheiten, aber die Wiederholung wird sichtbar.</translation>
+    </message>
+    <message>
+        <source>Defines how quickly cirrus clouds change shape.</source>
+        <translation>Legt fest, wie schnell die Federwolken ihre Form ändern.</translation>
+    </message>
+    <message>
+        <source>Sets the movement speed for the cirrus clouds.</source>
+        <translation>Legt die Zuggeschwindigkeit der Federwolken fest.</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Erzeugen</translation>
+    </message>
+    <message>
+        <source>Start generating clouds</source>
+        <translation>Wolken erzeugen</translation>
+    </message>
+    <message>
+        <source>Generates the cirrus clouds.</source>
+        <translation>Erzeugt die Federwolken.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel generating clouds</source>
+        <translation>Erzeugen der Wolken abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>ConfigGUI</name>
     <message>
         <source>Quorvant</source>
@@ -155,7 +321,7 @@
     </message>
     <message>
         <source>Sky, terrain, clouds and objects</source>
-        <translation>Himmel, Gelände, Wolken und Objekte</translation>
+        <translation>Himmel, Gelände, Wolken, Objekte</translation>
     </message>
     <message>
         <source>Hardware</source>
@@ -179,7 +345,7 @@
     </message>
     <message>
         <source>Antialiasing:</source>
-        <translation>Kantenglättung:</translation>
+        <translation>Antialiasing:</translation>
     </message>
     <message>
         <source>Sets intensity of antialiasing in fullscreen mode. Switch it off for better performance.</source>
@@ -538,6 +704,12 @@ It is damaged or can&apos;t be extracted here. Nothing was imported.</source>
         <translation>Archiv kann nicht importiert werden!
 Es ist beschädigt oder kann hier nicht entpackt werden. Es wurde nichts importiert.</translation>
     </message>
+    <message>
+        <source>Can&apos;t import the archive!
+It unpacks to %1 MB, but the disk has only %2 MB free for it. Nothing was imported.</source>
+        <translation>Archiv kann nicht importiert werden!
+Es wird entpackt %1 MB groß, auf dem Datenträger sind dafür aber nur %2 MB frei. Es wurde nichts importiert.</translation>
+    </message>
 </context>
 <context>
     <name>LoadGUIBase</name>
@@ -768,9 +940,30 @@ Es ist beschädigt oder kann hier nicht entpackt werden. Es wurde nichts importi
     <name>NameCheck</name>
     <message>
         <source>This name can&apos;t be used!
-A name has at most 64 characters, does not start with &quot;.&quot; or &quot;-&quot; and holds none of the characters / \ &lt; &gt; : and no control characters.</source>
+A name has at most 64 characters, does not start with &quot;.&quot; or &quot;-&quot;, neither starts nor ends with a blank and holds none of the characters / \ &lt; &gt; : and no control characters.</source>
         <translation>Dieser Name kann nicht verwendet werden!
-Ein Name hat höchstens 64 Zeichen, beginnt nicht mit &quot;.&quot; oder &quot;-&quot; und enthält keines der Zeichen / \ &lt; &gt; : und keine Steuerzeichen.</translation>
+Ein Name hat höchstens 64 Zeichen, beginnt nicht mit &quot;.&quot; oder &quot;-&quot;, beginnt und endet nicht mit einem Leerzeichen und enthält keines der Zeichen / \ &lt; &gt; : und keine Steuerzeichen.</translation>
+    </message>
+</context>
+<context>
+    <name>PageHeightmap</name>
+    <message>
+        <source>it is not square (%1 x %2 pixels)</source>
+        <translation>sie ist nicht quadratisch (%1 x %2 Pixel)</translation>
+    </message>
+    <message>
+        <source>it is smaller than %1 x %1 pixels</source>
+        <translation>sie ist kleiner als %1 x %1 Pixel</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>sie kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>The heightmap &quot;%1&quot; is unusable: %2.
+Please generate or import a new one at &quot;Topography&quot;.</source>
+        <translation>Die Höhenkarte &quot;%1&quot; ist unbrauchbar: %2.
+Bitte unter &quot;Topografie&quot; eine neue erzeugen oder importieren.</translation>
     </message>
 </context>
 <context>
@@ -914,11 +1107,11 @@ Fehler: </translation>
     </message>
     <message>
         <source>manual_e.html</source>
-        <translation>manual_e.html</translation>
+        <translation>manual_d.html</translation>
     </message>
     <message>
         <source>tutorial_e.html</source>
-        <translation>tutorial_e.html</translation>
+        <translation>tutorial_d.html</translation>
     </message>
     <message>
         <source>&amp;Manage landscapes</source>
@@ -1048,6 +1241,190 @@ Geländetextur mit Schatten: Die Texturen mit den erzeugten Schatten werden expo
     <message>
         <source>Opens a dialog in which the output file can be specified and then exports the texture.</source>
         <translation>Öffnet einen Dialog, in dem die Zieldatei angegeben wird, und exportiert dann die Textur.</translation>
+    </message>
+</context>
+<context>
+    <name>TopografieGUI</name>
+    <message>
+        <source>Drops</source>
+        <translation>Tropfen</translation>
+    </message>
+    <message>
+        <source>Roughness</source>
+        <translation>Rauheit</translation>
+    </message>
+    <message>
+        <source>Smoothness</source>
+        <translation>Glätte</translation>
+    </message>
+    <message>
+        <source>Middle layer height</source>
+        <translation>Höhe der Mittelschicht</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Unten</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Mitte</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Oben</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Quorvant</source>
+        <translation>Quorvant</translation>
+    </message>
+    <message>
+        <source>Is the heightmap tileable?
+(If you&apos;re not sure, please click &apos;No&apos;)</source>
+        <translation>Ist die Höhenkarte kachelbar?
+(Wenn Sie nicht sicher sind, klicken Sie bitte auf &apos;No&apos;)</translation>
+    </message>
+</context>
+<context>
+    <name>TopografieGUIBase</name>
+    <message>
+        <source>TopografieGUI</source>
+        <translation>TopografieGUI</translation>
+    </message>
+    <message>
+        <source>Creates the heighmap of the landscape.</source>
+        <translation>Erzeugt die Höhenkarte der Landschaft.</translation>
+    </message>
+    <message>
+        <source>Random terrain</source>
+        <translation>Zufallsgelände</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Größe:</translation>
+    </message>
+    <message>
+        <source>256x256</source>
+        <translation>256x256</translation>
+    </message>
+    <message>
+        <source>512x512</source>
+        <translation>512x512</translation>
+    </message>
+    <message>
+        <source>1024x1024</source>
+        <translation>1024x1024</translation>
+    </message>
+    <message>
+        <source>Defines the size of the heightmap.</source>
+        <translation>Legt die Größe der Höhenkarte fest.</translation>
+    </message>
+    <message>
+        <source>Improve current terrain</source>
+        <translation>Aktuelles Gelände verbessern</translation>
+    </message>
+    <message>
+        <source>Starts the erosion from the current heightmap instead of a new flat one, so the terrain gets more valleys.</source>
+        <translation>Beginnt die Erosion mit der aktuellen Höhenkarte statt mit einer neuen flachen, sodass das Gelände mehr Täler bekommt.</translation>
+    </message>
+    <message>
+        <source>The number of water drops that erode the terrain. More drops carve clearer valleys but take longer.</source>
+        <translation>Die Anzahl der Wassertropfen, die das Gelände abtragen. Mehr Tropfen graben deutlichere Täler, dauern aber länger.</translation>
+    </message>
+    <message>
+        <source>A higher value makes the value smoother, independently from the other values.</source>
+        <translation>Ein höherer Wert macht das Gelände glatter, unabhängig von den anderen Werten.</translation>
+    </message>
+    <message>
+        <source>How regular the slopes are: low values give even slopes, high values rugged ones.</source>
+        <translation>Wie regelmäßig die Hänge sind: kleine Werte ergeben ebenmäßige Hänge, große Werte zerklüftete.</translation>
+    </message>
+    <message>
+        <source>Firmness of rocks</source>
+        <translation>Festigkeit des Gesteins</translation>
+    </message>
+    <message>
+        <source>Defines the height of the middle layer.</source>
+        <translation>Legt die Höhe der Mittelschicht fest.</translation>
+    </message>
+    <message>
+        <source>How firm the rock of the bottom layer is: firm rock erodes slowly.</source>
+        <translation>Wie fest das Gestein der unteren Schicht ist: festes Gestein wird langsam abgetragen.</translation>
+    </message>
+    <message>
+        <source>How firm the rock of the middle layer is: firm rock erodes slowly.</source>
+        <translation>Wie fest das Gestein der mittleren Schicht ist: festes Gestein wird langsam abgetragen.</translation>
+    </message>
+    <message>
+        <source>How firm the rock of the top layer is: firm rock erodes slowly.</source>
+        <translation>Wie fest das Gestein der oberen Schicht ist: festes Gestein wird langsam abgetragen.</translation>
+    </message>
+    <message>
+        <source>Reset values</source>
+        <translation>Werte zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset all values to default</source>
+        <translation>Alle Werte auf die Vorgaben zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Resets all settings to the their standard values.</source>
+        <translation>Setzt alle Einstellungen auf ihre Standardwerte zurück.</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Erzeugen</translation>
+    </message>
+    <message>
+        <source>Start generating topography</source>
+        <translation>Topografie erzeugen</translation>
+    </message>
+    <message>
+        <source>Generates the heightmap.</source>
+        <translation>Erzeugt die Höhenkarte.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel generating topography</source>
+        <translation>Erzeugen der Topografie abbrechen</translation>
+    </message>
+    <message>
+        <source>The heightmap of the landscape: bright for mountains, dark for valleys.</source>
+        <translation>Die Höhenkarte der Landschaft: hell für Berge, dunkel für Täler.</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Import a heightmap</source>
+        <translation>Eine Höhenkarte importieren</translation>
+    </message>
+    <message>
+        <source>Imports a picture file as heightmap: it is turned grey and scaled to 256, 512 or 1024 pixels a side.</source>
+        <translation>Importiert eine Bilddatei als Höhenkarte: sie wird in Graustufen umgewandelt und auf 256, 512 oder 1024 Pixel Seitenlänge skaliert.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Export the heightmap</source>
+        <translation>Die Höhenkarte exportieren</translation>
+    </message>
+    <message>
+        <source>Exports the heightmap as an image file.</source>
+        <translation>Exportiert die Höhenkarte als Bilddatei.</translation>
+    </message>
+    <message>
+        <source>The left marker is the height of black pixels, the right marker the height of white pixels.</source>
+        <translation>Die linke Marke ist die Höhe schwarzer Pixel, die rechte Marke die Höhe weißer Pixel.</translation>
     </message>
 </context>
 </TS>

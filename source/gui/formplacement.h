@@ -12,3 +12,12 @@ Widget* placeWidget(QWidget* parent, const char* name, int x, int y, int width, 
     widget->setGeometry(x, y, width, height);
     return widget;
 }
+
+// The same for widgets whose constructor takes the object name, as the editor widgets' do.
+template <typename Widget>
+Widget* placeNamedWidget(QWidget* parent, const char* name, int x, int y, int width, int height)
+{
+    auto* widget = new Widget(parent, name);
+    widget->setGeometry(x, y, width, height);
+    return widget;
+}

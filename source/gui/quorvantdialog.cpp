@@ -5,6 +5,8 @@
 #include "gui/keys3dmode.h"
 #include "gui/loadgui.h"
 #include "gui/namecheck.h"
+#include "gui/pages/cloudsgui.h"
+#include "gui/pages/topografiegui.h"
 #include "gui/previewgui.h"
 #include "gui/windowflags.h"
 
@@ -36,7 +38,29 @@ QuorvantDialog::QuorvantDialog(QWidget* parent, const char* name, bool modal, Qt
     : QuorvantDialogBase(parent, name, modal, flags)
 {
     buildMenus();
+    buildEditorPages();
     tabContainer->hide();
+}
+
+QuorvantDialog::~QuorvantDialog()
+{
+    tabContainer->hide();
+}
+
+void QuorvantDialog::buildEditorPages()
+{
+    topografieContainer = new TopografieGUI(*this, topografie, "topografieContainer");
+    topografieContainer->setGeometry(10, 10, 500, 460);
+    cloudsContainer = new CloudsGUI(*this, clouds, "cloudsContainer");
+    cloudsContainer->setGeometry(10, 10, 501, 461);
+}
+
+void QuorvantDialog::setOtherTabsEnabled(const QWidget* page, bool on)
+{
+    for (QWidget* tab : {topografie, water, texture, objects, clouds, enviroment, preview})
+        if (!tab->isAncestorOf(page))
+            tabContainer->setTabEnabled(tabContainer->indexOf(tab), on);
+    menuBar->setEnabled(on);
 }
 
 void QuorvantDialog::buildMenus()
@@ -88,6 +112,8 @@ bool QuorvantDialog::loadLandscape(const QString& name, int page)
     landscapeName = name;
     // Hiding lets the visible page store its settings into the folder it had.
     tabContainer->hide();
+    topografieContainer->setLandscapePath(landscapePath);
+    cloudsContainer->setLandscapePath(landscapePath);
     previewContainer->setLandscapePath(landscapePath);
     tabContainer->setCurrentIndex(page);
     tabContainer->show();

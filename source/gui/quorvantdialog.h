@@ -3,20 +3,26 @@
 // the help pages and the web site. Start-up owns the one instance.
 #pragma once
 
+#include "gui/pages/pagehost.h"
 #include "gui/quorvantdialogbase.h"
 
 #include <string>
 #include <vector>
 
+class CloudsGUI;
 class QMenuBar;
+class TopografieGUI;
 
-class QuorvantDialog : public QuorvantDialogBase
+class QuorvantDialog : public QuorvantDialogBase, public PageHost
 {
     Q_OBJECT
 
 public:
     QuorvantDialog(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                    Qt::WindowFlags flags = {});
+    // Hides the tabs first, so the visible page stores its settings and ends its work while the
+    // dialog it reports to is still whole.
+    ~QuorvantDialog() override;
 
     void setStartLandscape(const QString& name, int page);
     // Opens "./landscapes/" + name on the tab of index page; false, with no landscape open,
@@ -30,7 +36,13 @@ public:
     // program name, the landscape name whole, the tab index.
     static std::vector<std::string> restartArguments(const QString& landscapeName, int page);
 
+    // What the editor pages ask of the dialog while their work runs.
+    void setOtherTabsEnabled(const QWidget* page, bool on) override;
+    bool isMainWindowMinimised() const override { return isMinimized(); }
+
     QMenuBar* menuBar;
+    TopografieGUI* topografieContainer;
+    CloudsGUI* cloudsContainer;
     QString startLandscape;
     int startPage = 0;
     QString landscapePath;
@@ -57,5 +69,6 @@ protected:
 
 private:
     void buildMenus();
+    void buildEditorPages();
     void closeLandscape();
 };

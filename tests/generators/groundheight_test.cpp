@@ -1,7 +1,7 @@
 #include "generators/groundheight.h"
 
 #include "support/temporarydirectory.h"
-#include "testheightmap.h"
+#include "support/testheightmap.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "data/image.h"
 #include "generators/objectentry.h"
 #include "support/temporarydirectory.h"
-#include "testheightmap.h"
+#include "support/testheightmap.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "generators/riverpostprocessor.h"
 #include "generators/riversimulation.h"
 #include "support/temporarydirectory.h"
-#include "testheightmap.h"
+#include "support/testheightmap.h"
 
 #include <gtest/gtest.h>
 

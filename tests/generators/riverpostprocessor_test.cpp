@@ -4,7 +4,7 @@
 #include "data/riverelements.h"
 #include "generators/rivercellgrid.h"
 #include "support/temporarydirectory.h"
-#include "testheightmap.h"
+#include "support/testheightmap.h"
 
 #include <gtest/gtest.h>
 

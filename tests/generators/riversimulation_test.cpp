@@ -3,7 +3,7 @@
 #include "data/image.h"
 #include "generators/rivercellgrid.h"
 #include "support/temporarydirectory.h"
-#include "testheightmap.h"
+#include "support/testheightmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,5 @@
 #include "zipbuilder.h"
 
-#include <zlib.h>
-
 #include <array>
 
 namespace {
@@ -35,38 +33,28 @@ void put32(QByteArray& out, uint32_t value)
     put16(out, value >> 16);
 }
 
-// Raw deflate data, without zlib's header and checksum.
-QByteArray deflated(const QByteArray& data)
+// The bytes stored for the entry: its data, or the data as a raw deflate stream (Qt's zlib
+// stream without its size prefix, zlib header and checksum).
+QByteArray payload(const ZipBuilder::Entry& entry)
 {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.truncate(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
-QByteArray storedData(const ZipBuilder::Entry& entry)
-{
-    return entry.deflated ? deflated(entry.data) : entry.data;
+    if (!entry.deflated)
+        return entry.data;
+    const QByteArray stream = qCompress(entry.data, 9);
+    return stream.mid(6, stream.size() - 10);
 }
 
 // The fields local and central headers share, from "version needed" to the extra length.
-void putCommon(QByteArray& out, const ZipBuilder::Entry& entry, const QByteArray& stored)
+void putCommon(QByteArray& out, const ZipBuilder::Entry& entry)
 {
     const auto size = uint32_t(entry.declaredSize >= 0 ? entry.declaredSize : entry.data.size());
+    const auto storedSize = entry.deflated ? uint32_t(payload(entry).size()) : size;
     put16(out, 20);
     put16(out, entry.utf8 ? 0x0800 : 0);
     put16(out, entry.deflated ? 8 : 0);
     put16(out, 0);    // time
     put16(out, 0x21); // 1980-01-01
     put32(out, crc32(entry.data));
-    put32(out, entry.deflated ? uint32_t(stored.size()) : size);
+    put32(out, storedSize);
     put32(out, size);
     put16(out, uint32_t(entry.name.size()));
     put16(out, 0);
@@ -92,16 +80,15 @@ QByteArray ZipBuilder::bytes() const
     for (const Entry& entry : entries) {
         offsets.push_back(uint32_t(out.size()));
         put32(out, 0x04034b50);
-        const QByteArray stored = storedData(entry);
-        putCommon(out, entry, stored);
-        out.append(entry.name).append(stored);
+        putCommon(out, entry);
+        out.append(entry.name).append(payload(entry));
     }
     const auto directoryStart = uint32_t(out.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
         put32(out, 0x02014b50);
         put16(out, entry.unixMode ? (3 << 8) | 20 : 20);
-        putCommon(out, entry, storedData(entry));
+        putCommon(out, entry);
         put16(out, 0); // comment
         put16(out, 0); // disk
         put16(out, 0); // internal attributes

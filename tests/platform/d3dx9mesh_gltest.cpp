@@ -6,8 +6,10 @@
 #include "support/temporarydirectory.h"
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -191,6 +193,73 @@ TEST_F(D3DXMeshGLTest, AttributeSortBuildsTheTableAndDrawSubsetDrawsOneSubset)
     device->SetStreamSource(0, nullptr, 0, 0);
     device->SetIndices(nullptr);
     sorted->Release();
+}
+
+// The engine keeps a clone of a sorted mesh locked for reading for as long as it tests rays
+// against it, after the mesh it came from is gone.
+TEST_F(D3DXMeshGLTest, ClonesConvertTheVertexFormatAndKeepTheirOwnStorage)
+{
+    std::ofstream("quad.x") << textMesh;
+    ID3DXMesh* mesh = load("quad.x");
+    ASSERT_NE(mesh, nullptr);
+    ID3DXMesh* sorted = nullptr;
+    ASSERT_EQ(mesh->Optimize(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr, &sorted),
+              D3D_OK);
+    mesh->Release();
+
+    ID3DXMesh* slim = nullptr;
+    ASSERT_EQ(sorted->CloneMeshFVF(D3DXMESH_SYSTEMMEM, D3DFVF_XYZ | D3DFVF_TEX1, device, &slim),
+              D3D_OK);
+    EXPECT_EQ(slim->GetNumBytesPerVertex(), 20u);
+    ID3DXMesh* clone = nullptr;
+    ASSERT_EQ(slim->CloneMeshFVF(D3DXMESH_SYSTEMMEM, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1,
+                                 device, &clone),
+              D3D_OK);
+    slim->Release();
+    EXPECT_EQ(clone->GetNumVertices(), sorted->GetNumVertices());
+    EXPECT_EQ(clone->GetNumFaces(), 2u);
+    D3DXATTRIBUTERANGE sortedTable[2] = {}, cloneTable[2] = {};
+    DWORD entries = 2;
+    ASSERT_EQ(sorted->GetAttributeTable(sortedTable, &entries), D3D_OK);
+    ASSERT_EQ(clone->GetAttributeTable(cloneTable, &entries), D3D_OK);
+    ASSERT_EQ(entries, 2u);
+    EXPECT_EQ(std::memcmp(sortedTable, cloneTable, sizeof sortedTable), 0);
+
+    struct Vertex
+    {
+        float position[3];
+        float normal[3];
+        float uv[2];
+    };
+    void* data = nullptr;
+    ASSERT_EQ(sorted->LockVertexBuffer(D3DLOCK_READONLY, &data), D3D_OK);
+    const std::vector<Vertex> original(static_cast<const Vertex*>(data),
+                                       static_cast<const Vertex*>(data) + 6);
+    sorted->UnlockVertexBuffer();
+    ASSERT_EQ(sorted->LockIndexBuffer(D3DLOCK_READONLY, &data), D3D_OK);
+    const std::vector<WORD> originalIndices(static_cast<const WORD*>(data),
+                                            static_cast<const WORD*>(data) + 6);
+    sorted->UnlockIndexBuffer();
+    sorted->Release();
+
+    const Vertex* vertices = nullptr;
+    const WORD* indices = nullptr;
+    ASSERT_EQ(clone->LockVertexBuffer(D3DLOCK_READONLY, &data), D3D_OK);
+    vertices = static_cast<const Vertex*>(data);
+    ASSERT_EQ(clone->LockIndexBuffer(D3DLOCK_READONLY, &data), D3D_OK);
+    indices = static_cast<const WORD*>(data);
+    // The source is gone while both locks are held.
+    for (size_t v = 0; v < original.size(); ++v) {
+        EXPECT_EQ(std::memcmp(vertices[v].position, original[v].position, 12), 0) << v;
+        EXPECT_EQ(std::memcmp(vertices[v].uv, original[v].uv, 8), 0) << v;
+        for (float component : vertices[v].normal)
+            EXPECT_EQ(component, 0.0f) << "the slim format had no normal";
+    }
+    for (size_t i = 0; i < originalIndices.size(); ++i)
+        EXPECT_EQ(indices[i], originalIndices[i]) << i;
+    clone->UnlockIndexBuffer();
+    clone->UnlockVertexBuffer();
+    clone->Release();
 }
 
 // A truncated file fails too, but Assimp leaks a few hundred bytes on it, which the

@@ -34,6 +34,8 @@ public:
     bool isVisibleInAnyCopy(const QuadTreeItem* item) const;
     // D3DCULL_CCW, or D3DCULL_CW for the copies mirrored in one axis only.
     int cullModeForCopy(int copy) const;
+    // The copies around the middle one are mirror images; false until the first build.
+    bool isMirrored() const { return mirrored; }
 
     // World transform of each copy; those of the outer copies are set only while repeat is on.
     std::array<D3DXMATRIX, copyCount> copyMatrices{};

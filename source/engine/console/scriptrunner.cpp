@@ -6,6 +6,7 @@
 #include "engine/console/console.h"
 #include "engine/console/scriptexpressions.h"
 #include "engine/hud/hud.h"
+#include "engine/terrain/terrain.h"
 #include "engine/timer.h"
 #include "win32.h"
 
@@ -74,8 +75,11 @@ void ScriptRunner::update()
 {
     const float frameTime = gTimer ? gTimer->frameTime : 0.0f;
     scriptsCleared = false;
-    // Indices, not iterators: an entry may append scripts or remove them all.
-    for (size_t i = 0; i < scripts.size();) {
+    // Indices, not iterators: an entry may append scripts or remove them all. Scripts that an
+    // entry appends start in the next frame, so scripts loading each other at time 0 cannot keep
+    // this pass going for ever.
+    size_t due = scripts.size();
+    for (size_t i = 0; due > 0; --due) {
         RunningScript& script = scripts[i];
         script.elapsed += frameTime;
         if (script.nextEntry < script.entries.size() &&
@@ -227,6 +231,8 @@ bool ScriptRunner::execute(const CallRecord& call)
         executeHudCommand(call);
     else if (object == "scripts")
         executeScriptsCommand(call);
+    else if (object == "terrain")
+        executeTerrainCommand(call);
     else if (object == "time")
         executeTimeCommand(call);
     return true;
@@ -306,6 +312,12 @@ void ScriptRunner::executeScriptsCommand(const CallRecord& call)
     default:
         break;
     }
+}
+
+void ScriptRunner::executeTerrainCommand(const CallRecord& call)
+{
+    if (gTerrain)
+        gTerrain->wireframe = call.commandIndex == CommandTable::terrainEnableWireframe;
 }
 
 void ScriptRunner::executeTimeCommand(const CallRecord& call)

@@ -1,4 +1,4 @@
-#include "testheightmap.h"
+#include "support/testheightmap.h"
 
 #include "data/image.h"
 #include "data/settingsfile.h"
@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 Heightmap writeHeightmap(const std::filesystem::path& folder, int size, const GreyAt& greyAt,
-                         int lowestHeight, int highestHeight)
+                         int lowestHeight, int highestHeight, bool tileable)
 {
     std::filesystem::create_directories(folder);
     Image picture;
@@ -24,7 +24,7 @@ Heightmap writeHeightmap(const std::filesystem::path& folder, int size, const Gr
     file.open((folder / "heightmap.txt").string(), SettingsFile::ModeWrite);
     file.writeInt("lowestHeight", lowestHeight);
     file.writeInt("highestHeight", highestHeight);
-    file.writeBool("tileable", false);
+    file.writeBool("tileable", tileable);
     if (!file.close())
         throw std::runtime_error("heightmap.txt not written");
     return Heightmap(folder.string() + "/", "heightmap.png");

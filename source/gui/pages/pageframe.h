@@ -1,0 +1,63 @@
+// What every editor page shares: the tab and menu lock counted over the page's running passes,
+// the expert switch, showing a picture a worker writes, and stopping a worker. Each page holds
+// one frame by value; the frame refers to the page and its host and owns neither.
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+#include <string>
+
+class BitmapNav;
+class CoolSlider;
+class GeneratorThread;
+class Image;
+class PageHost;
+class QHideEvent;
+class QWidget;
+class SettingsFile;
+
+class PageFrame
+{
+public:
+    PageFrame(QWidget& page, PageHost& host);
+
+    // Counts a pass that starts; the first one locks the other tabs and the menu bar.
+    void workStarted();
+    // Counts a pass that has ended; the tabs and the menu unlock only when none runs any more.
+    void workEnded();
+    int runningWork() const { return busyCount; }
+    // True when the hide leaves the page (another tab or landscape, a restart, the end of the
+    // program), false for a minimisation; the window system's own hides come with one.
+    bool hideLeavesPage(const QHideEvent& event) const;
+
+    // The "expert" switch of "./guifiles/config.txt"; false when the file or the key is missing
+    // or the value is neither 0 nor 1.
+    static bool readExpertSwitch();
+    // Reads the switch and shows the widgets when it is on, else hides them.
+    static void readExpertMode(std::initializer_list<QWidget*> expertWidgets);
+
+    // Loads the landscape's heightmap picture for a page that works on it (PageHeightmap). When
+    // the file exists but is unusable, the page tells the user why and disables its Generate
+    // button, and the caller starts no pass; false then.
+    bool loadHeightmap(const QString& landscapePath, const QString& fileName, Image& picture,
+                       bool needsTiles, QWidget& generateButton) const;
+
+    // Shows the picture in the map preview, copied under the worker's lock, so a pass that is
+    // still writing it is never read halfway.
+    static void showPicture(BitmapNav& map, const Image& picture, const GeneratorThread& worker);
+    // Asks the worker to stop and waits until its thread has ended; it writes nothing after.
+    static void stopAndWait(GeneratorThread& worker);
+
+    // Sets the slider's marker from the key when the file holds it; a missing key, or one
+    // without a number, leaves the marker as it is.
+    static void readSlider(SettingsFile& file, const char* key, CoolSlider& slider, int marker = 0);
+
+    // A path in the form the settings files and pictures are opened with.
+    static std::string filePath(const QString& path);
+
+private:
+    QWidget& page;
+    PageHost& host;
+    int busyCount = 0;
+};

@@ -1,0 +1,51 @@
+#include "gui/pages/pageheightmap.h"
+
+#include "data/image.h"
+#include "gui/guilog.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString problemOf(const Image& picture, bool needsTiles)
+{
+    if (picture.width() != picture.height())
+        return PageHeightmap::tr("it is not square (%1 x %2 pixels)")
+            .arg(picture.width())
+            .arg(picture.height());
+    if (needsTiles && picture.width() < PageHeightmap::tileSide)
+        return PageHeightmap::tr("it is smaller than %1 x %1 pixels").arg(PageHeightmap::tileSide);
+    return QString();
+}
+
+} // namespace
+
+void PageHeightmap::makeFallback(Image& picture)
+{
+    picture.create(fallbackSide, fallbackSide, 24);
+}
+
+QString PageHeightmap::load(const QString& landscapePath, const QString& fileName, Image& picture,
+                            bool needsTiles)
+{
+    const QString path = landscapePath + "/" + fileName;
+    if (!QFileInfo::exists(path)) {
+        makeFallback(picture);
+        if (!picture.save(QFile::encodeName(path).toStdString(), Image::Format::Png))
+            LOG_GUI_WARNING("Can't write the heightmap " + path);
+        return QString();
+    }
+    QString problem;
+    if (!picture.load(QFile::encodeName(path).toStdString()))
+        problem = tr("it cannot be read (%1)").arg(QString::fromStdString(picture.lastError()));
+    else
+        problem = problemOf(picture, needsTiles);
+    if (problem.isEmpty())
+        return problem;
+    picture = Image();
+    LOG_GUI_WARNING("Unusable heightmap " + path + ": " + problem);
+    return tr("The heightmap \"%1\" is unusable: %2.\nPlease generate or import a new one at "
+              "\"Topography\".")
+        .arg(fileName, problem);
+}

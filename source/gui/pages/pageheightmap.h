@@ -1,0 +1,29 @@
+// The landscape's heightmap picture as the water, texture, objects and environment pages load it:
+// a missing file gets a black 256 x 256 stand-in, saved under its name; a file that exists but is
+// no usable heightmap is never overwritten, and the caller learns why. GUI thread.
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+class Image;
+
+class PageHeightmap
+{
+    Q_DECLARE_TR_FUNCTIONS(PageHeightmap)
+
+public:
+    PageHeightmap() = delete;
+
+    static constexpr int fallbackSide = 256;
+    // The smallest side a heightmap cut into tiles of 32 cells may have.
+    static constexpr int tileSide = 32;
+
+    // Loads landscapePath + "/" + fileName into picture. Returns an empty text when the picture
+    // is usable; otherwise the reason, logged as a warning, with the picture left empty and the
+    // file untouched. needsTiles asks for a side of at least 32.
+    static QString load(const QString& landscapePath, const QString& fileName, Image& picture,
+                        bool needsTiles);
+    // The stand-in: 256 x 256, 24 bits, black, every sample at the lowest height.
+    static void makeFallback(Image& picture);
+};

@@ -1,0 +1,142 @@
+#include "support/landscapemaker.h"
+
+#include "data/heightmap.h"
+#include "data/image.h"
+#include "data/settingsfile.h"
+#include "generators/heightmapgenerator.h"
+#include "generators/texturegenerator.h"
+#include "generators/texturerecord.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The topography page's defaults.
+constexpr int drops = 3000;
+constexpr int bottomLayer = 5, middleLayer = 6, topLayer = 5;
+constexpr int bottomBorder = 33, middleBorder = 66;
+constexpr int smoothness = 2, roughness = 5;
+
+// A 16 x 16 ground texture: the colour with a fixed pattern of mild brightness changes.
+Image groundTexture(ImageColor colour, uint32_t seed)
+{
+    Image texture;
+    texture.create(16, 16, 24);
+    uint32_t state = seed;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int change = int(state >> 28) - 8;
+            const auto channel = [&](uint8_t value) {
+                return uint8_t(std::clamp(value + change, 0, 255));
+            };
+            texture.setPixelColor(x, y,
+                                  {channel(colour.r), channel(colour.g), channel(colour.b), 255});
+        }
+    }
+    return texture;
+}
+
+TextureRecord groundRecord(ImageColor colour, int lowest, int highest, int flattest, int steepest,
+                           uint32_t seed)
+{
+    TextureRecord record;
+    record.texture = groundTexture(colour, seed);
+    record.mask.create(8, 8, 24);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            record.mask.setPixelColor(x, y, {255, 255, 255, 255});
+    record.lowestHeight = lowest;
+    record.highestHeight = highest;
+    record.flattestSlope = flattest;
+    record.steepestSlope = steepest;
+    record.smoothness = 30;
+    return record;
+}
+
+bool writeErodedHeightmap(const fs::path& engine, const LandscapeRecipe& recipe)
+{
+    Image picture;
+    if (!picture.create(recipe.size, recipe.size, 24))
+        return false;
+    for (int y = 0; y < recipe.size; ++y)
+        for (int x = 0; x < recipe.size; ++x)
+            picture.setPixelColor(x, y, {255, 255, 255, 255});
+    std::atomic<int> progress = 0;
+    HeightmapGenerator generator;
+    generator.setFixedSeed(recipe.seed);
+    generator.startGenerate(&progress, &picture, drops, bottomLayer, middleLayer, topLayer,
+                            bottomBorder, middleBorder, smoothness, roughness);
+    generator.wait();
+    SettingsFile file;
+    return picture.save((engine / "heightmap.png").string(), Image::Format::Png) &&
+           picture.save((engine / "heightmap_tmp.png").string(), Image::Format::Png) &&
+           file.open((engine / "heightmap.txt").string(), SettingsFile::ModeWrite) &&
+           file.writeInt("lowestHeight", 0) &&
+           file.writeInt("highestHeight", recipe.highestHeight) &&
+           file.writeBool("tileable", recipe.tileable) && file.close();
+}
+
+// Lambert light of a low sun from the south-west, never darker than the ambient share.
+bool writeLightmap(const fs::path& engine, const Heightmap& heightmap)
+{
+    const int size = heightmap.getSize();
+    Image picture;
+    if (!picture.create(size, size, 24))
+        return false;
+    const Vec3 sun(-0.5f, 0.7f, -0.5f);
+    const float sunLength = vec3Length(sun);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const Vec3 n = heightmap.interpolatedNormal(float(x), float(y));
+            const float light =
+                std::max(0.0f, (n.x * sun.x + n.y * sun.y + n.z * sun.z) / sunLength);
+            const auto value = uint8_t(255 * std::min(1.0f, 0.35f + 0.65f * light));
+            picture.setPixelColor(x, y, {value, value, value, 255});
+        }
+    }
+    return picture.save((engine / "lightmap.jpg").string(), Image::Format::Jpeg);
+}
+
+bool writeTiles(const fs::path& engine, Heightmap& heightmap, const LandscapeRecipe& recipe)
+{
+    const fs::path tiles = engine / "textures";
+    fs::create_directories(tiles);
+    const int top = recipe.highestHeight;
+    std::vector<TextureRecord> records = {
+        groundRecord({235, 235, 240, 255}, top * 7 / 10, top, 0, 40, recipe.seed + 1),
+        groundRecord({120, 110, 100, 255}, 0, top, 35, 90, recipe.seed + 2),
+        groundRecord({70, 130, 50, 255}, 0, top, 0, 90, recipe.seed + 3),
+    };
+    Image overview;
+    if (!overview.create(recipe.size, recipe.size, 24))
+        return false;
+    std::atomic<int> progress = 0;
+    TextureGenerator generator;
+    generator.startGenerate(&heightmap, &progress, &overview,
+                            QString::fromStdString(tiles.string()) + "/", recipe.tileResolution,
+                            records.data(), int(records.size()));
+    generator.wait();
+    return generator.failedWrites() == 0 &&
+           overview.save((engine / "minimap.jpg").string(), Image::Format::Jpeg);
+}
+
+} // namespace
+
+bool makeLandscape(const fs::path& landscapeFolder, const LandscapeRecipe& recipe)
+{
+    const fs::path engine = landscapeFolder / "engine";
+    fs::create_directories(engine);
+    if (!writeErodedHeightmap(engine, recipe))
+        return false;
+    Heightmap heightmap(engine.string() + "/", "heightmap.png");
+    return heightmap.getSize() == recipe.size && writeLightmap(engine, heightmap) &&
+           writeTiles(engine, heightmap, recipe);
+}

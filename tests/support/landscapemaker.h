@@ -1,0 +1,25 @@
+// Test and benchmark helper: writes a complete landscape folder as the editor pages leave it after
+// their generators ran, made by the project's own generators with a fixed seed, so the same call
+// always writes the same files. Not part of the program.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+struct LandscapeRecipe
+{
+    // Samples per side of the heightmap: a power of two of at least 32.
+    int size = 256;
+    uint32_t seed = 1;
+    // Texels per side of each terrain tile picture.
+    int tileResolution = 64;
+    int highestHeight = 1500;
+    bool tileable = false;
+};
+
+// Writes into landscapeFolder + "/engine/": "heightmap.png" (eroded by the heightmap generator
+// from a white picture, as the topography page starts it), "heightmap_tmp.png", "heightmap.txt",
+// "lightmap.jpg" (the sun's light on the heightmap's normals), "minimap.jpg" and the tiles
+// "textures/terrain_x_y.jpg" (painted by the texture generator with grass low, rock on steep
+// slopes and snow high up). False when a file could not be written.
+bool makeLandscape(const std::filesystem::path& landscapeFolder, const LandscapeRecipe& recipe);
