@@ -13,13 +13,15 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libassimp.so\n";
 }
 
-// Counts in a damaged file may ask Assimp for more memory than there is. Outside the sanitizer
-// operator new throws std::bad_alloc, which the importer turns into a refused file; the
-// sanitizer's operator new aborts instead. These forms keep the program's behaviour, on malloc
-// and free, which the sanitizer still checks.
+// Assimp sizes and fills its arrays by the counts a file claims before it finds the data
+// missing: a damaged 411-byte file costs it 8 GB. Here no single block larger than 64 MB is
+// handed out (fuzzing looks for faults in parsing, not in sizes); a larger request throws
+// std::bad_alloc, as an impossible one does outside the sanitizer, whose own operator new aborts
+// instead, and the importer refuses the file. The blocks come from malloc and go back to free,
+// which the sanitizer still checks.
 namespace {
 
-constexpr size_t largestAllocation = size_t(512) << 20;
+constexpr size_t largestAllocation = size_t(64) << 20;
 
 void* tryAllocate(size_t size) noexcept
 {
