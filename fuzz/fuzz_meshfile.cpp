@@ -14,18 +14,23 @@ extern "C" const char* __lsan_default_suppressions()
 }
 
 // Assimp sizes and fills its arrays by the counts a file claims before it finds the data
-// missing: a damaged 411-byte file costs it 8 GB. Here no single block larger than 64 MB is
-// handed out (fuzzing looks for faults in parsing, not in sizes); a larger request throws
-// std::bad_alloc, as an impossible one does outside the sanitizer, whose own operator new aborts
-// instead, and the importer refuses the file. The blocks come from malloc and go back to free,
-// which the sanitizer still checks.
+// missing: a damaged 500-byte binary file takes it 8 GB and 30 seconds. Here one read may take
+// 256 MB from operator new in all (fuzzing looks for faults in parsing, not in sizes); beyond
+// that operator new throws std::bad_alloc, as it does outside the sanitizer for an impossible
+// size (the sanitizer's own operator new aborts instead), and the importer refuses the file. The
+// blocks come from malloc and go back to free, which the sanitizer still checks.
 namespace {
 
-constexpr size_t largestAllocation = size_t(64) << 20;
+constexpr size_t readBudget = size_t(256) << 20;
+size_t budgetLeft = SIZE_MAX; // no limit outside a read
 
 void* tryAllocate(size_t size) noexcept
 {
-    return size <= largestAllocation ? std::malloc(size ? size : 1) : nullptr;
+    if (size > budgetLeft)
+        return nullptr;
+    if (budgetLeft != SIZE_MAX)
+        budgetLeft -= size;
+    return std::malloc(size ? size : 1);
 }
 
 void* allocate(size_t size)
@@ -80,6 +85,8 @@ void operator delete[](void* memory, size_t) noexcept
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string error;
+    budgetLeft = readBudget;
     MeshFile::read(data, size, error);
+    budgetLeft = SIZE_MAX;
     return 0;
 }
