@@ -15,13 +15,13 @@ extern "C" const char* __lsan_default_suppressions()
 
 // Assimp sizes and fills its arrays by the counts a file claims before it finds the data
 // missing: a damaged 500-byte binary file takes it 8 GB and 30 seconds. Here one read may take
-// 256 MB from operator new in all (fuzzing looks for faults in parsing, not in sizes); beyond
+// 64 MB from operator new in all (fuzzing looks for faults in parsing, not in sizes); beyond
 // that operator new throws std::bad_alloc, as it does outside the sanitizer for an impossible
 // size (the sanitizer's own operator new aborts instead), and the importer refuses the file. The
 // blocks come from malloc and go back to free, which the sanitizer still checks.
 namespace {
 
-constexpr size_t readBudget = size_t(256) << 20;
+constexpr size_t readBudget = size_t(64) << 20;
 size_t budgetLeft = SIZE_MAX; // no limit outside a read
 
 void* tryAllocate(size_t size) noexcept
@@ -80,6 +80,13 @@ void operator delete(void* memory, size_t) noexcept
 void operator delete[](void* memory, size_t) noexcept
 {
     std::free(memory);
+}
+
+// Every such read frees all it took again; the sanitizer's quarantine of 256 MB of freed memory
+// would hold on to it on top of what the next reads take.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=32";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
