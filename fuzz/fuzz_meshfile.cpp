@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-// Assimp's .x importer loses a few KB of what it has built when it gives up on some damaged
-// files. Those leaks are the library's; leaks of the reader above it are still reported.
+// Assimp's .x importer loses what it has built when it gives up on some damaged files. Those
+// leaks are the library's and add up over a run; leaks of the reader above it are reported.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libassimp.so\n";
