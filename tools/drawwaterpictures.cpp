@@ -4,6 +4,8 @@
 // holds the waves' slope along u and whose green channel the slope along v, both centred on 128,
 // which become the du and dv offsets centred on zero when the sea loads it as V8U8. Both come from
 // the same sum of plane waves with whole periods across the picture, so they repeat seamlessly.
+#include "ddsheader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -82,34 +84,13 @@ QImage drawWaterSurface(const std::vector<Sample>& samples)
     return picture;
 }
 
-void putDword(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + size_t(i)] = uint8_t(value >> (8 * i));
-}
-
-// "DDS ", the 124-byte header of an A8R8G8B8 picture without mip levels, then the texels as
-// blue, green, red, alpha, top row first.
+// The wave map as an A8R8G8B8 DDS file.
 std::vector<uint8_t> encodeWaveMap(const std::vector<Sample>& samples)
 {
     double steepest = 0;
     for (const Sample& sample : samples)
         steepest = std::max({steepest, std::abs(sample.slopeU), std::abs(sample.slopeV)});
-    std::vector<uint8_t> bytes(128 + size_t(side * side * 4), 0);
-    std::copy_n("DDS ", 4, bytes.begin());
-    putDword(bytes, 4, 124);
-    putDword(bytes, 8, 0x100F); // caps, height, width, pitch and pixel format are valid
-    putDword(bytes, 12, side);
-    putDword(bytes, 16, side);
-    putDword(bytes, 20, side * 4);
-    putDword(bytes, 76, 32);   // pixel format size
-    putDword(bytes, 80, 0x41); // RGB with alpha
-    putDword(bytes, 88, 32);
-    putDword(bytes, 92, 0x00FF0000);
-    putDword(bytes, 96, 0x0000FF00);
-    putDword(bytes, 100, 0x000000FF);
-    putDword(bytes, 104, 0xFF000000);
-    putDword(bytes, 108, 0x1000); // a texture
+    std::vector<uint8_t> bytes = ddsFileWithHeader(side, side, true);
     uint8_t* texel = bytes.data() + 128;
     for (const Sample& sample : samples) {
         const auto channel = [&](double slope) {

@@ -10,6 +10,8 @@
 #include "engine/input/keystate.h"
 #include "engine/objects/objects.h"
 #include "engine/particles/particles.h"
+#include "engine/postprocessing/depth.h"
+#include "engine/postprocessing/heightbasedfog.h"
 #include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
 #include "engine/water/water.h"
@@ -75,6 +77,8 @@ Engine::Modules Engine::createSceneModules()
     modules.push_back(std::make_unique<Hud>());
     modules.push_back(std::make_unique<Water>());
     modules.push_back(std::make_unique<Objects>());
+    modules.push_back(std::make_unique<Depth>());
+    modules.push_back(std::make_unique<HeightBasedFog>());
     return modules;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/hud/hud.h"
 #include "engine/objects/objects.h"
 #include "engine/particles/particles.h"
+#include "engine/postprocessing/heightbasedfog.h"
 #include "engine/sky/sky.h"
 #include "engine/sky/skyfiles.h"
 #include "engine/terrain/terrain.h"
@@ -86,11 +87,11 @@ protected:
         ASSERT_EQ(frame(), 0);
     }
 
-    // Frames until the camera, the pool, the particles, the terrain, the sky, the display, the
-    // water and the objects are loaded and the console has closed.
+    // Frames until the camera, the depth pass, the pool, the particles, the terrain, the display,
+    // the sky, the fog, the objects and the water are loaded and the console has closed.
     void loadModules()
     {
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < 11; ++i)
             ASSERT_EQ(frame(), 0);
         ASSERT_EQ(gTerrain->created, 1);
         ASSERT_EQ(gHud->created, 1);
@@ -264,6 +265,57 @@ TEST_F(EngineRunGLTest, TheSkyStandsAboveTheGround)
     EXPECT_EQ(skyAtTop, 50);
     EXPECT_GT(groundAtBottom, 45);
     EXPECT_GT(gTerrain->renderedTileCount, 0);
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
+}
+
+// With the fog switched on in the configuration and set for the landscape, the valleys seen from
+// above lie in the sky's fog colour while the sky above the horizon stays as it was.
+TEST_F(EngineRunGLTest, FogFillsTheValleysSeenFromAbove)
+{
+    // The fog needs the 32-bit display format.
+    std::ofstream("enginefiles/config.txt")
+        << "<format>22</format>\n<heightBasedFog>1</heightBasedFog>\n";
+    std::filesystem::create_directories("enginefiles/shaders");
+    for (const char* name :
+         {"rampred.dds", "rampgreen.dds", "rampblue.dds", "shaders/depth.vsh", "shaders/depth.psh",
+          "shaders/heightBasedFogBack.psh", "shaders/heightBasedFogFinal.psh"})
+        std::filesystem::copy_file(std::filesystem::path(QUORVANT_RUN_ENGINEFILES) / name,
+                                   std::filesystem::path("enginefiles") / name);
+    std::ofstream("landscapes/test/engine/heightbasedfog.txt")
+        << "<lowerLayer>0</lowerLayer>\n<higherLayer>400</higherLayer>\n<density>40</density>\n";
+    // The framework reads the display format when it is made.
+    engine.reset();
+    engine = std::make_unique<TestEngine>();
+    engine->setLandscapePath("./landscapes/test");
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    ASSERT_EQ(gHeightBasedFog->created, 1);
+    ASSERT_TRUE(gHeightBasedFog->isEnabled());
+    gCamera->setPosition(128, 60, -20);
+    gCamera->setLookAt(128, 30, 100);
+    ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+    gHeightBasedFog->disable();
+    ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+
+    const QImage fogged = screenshot("test_shot_000.bmp");
+    const QImage clear = screenshot("test_shot_001.bmp");
+    ASSERT_EQ(fogged.size(), QSize(400, 300));
+    const D3DXCOLOR fog = gSky->getFogColor();
+    const int fogGrey = qGray(int(fog.r * 255), int(fog.g * 255), int(fog.b * 255));
+    int foggedPixels = 0;
+    int skyChanged = 0;
+    for (int x = 0; x < 400; x += 8) {
+        skyChanged += !coloursNear(fogged.pixel(x, 5), clear.pixel(x, 5), 2);
+        for (int y = 150; y < 300; y += 8) {
+            const int before = std::abs(qGray(clear.pixel(x, y)) - fogGrey);
+            const int after = std::abs(qGray(fogged.pixel(x, y)) - fogGrey);
+            foggedPixels += after < before - 10;
+        }
+    }
+    EXPECT_EQ(skyChanged, 0);
+    EXPECT_GT(foggedPixels, 50 * 19 / 4);
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }
 

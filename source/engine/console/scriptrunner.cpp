@@ -6,6 +6,7 @@
 #include "engine/console/console.h"
 #include "engine/console/scriptexpressions.h"
 #include "engine/hud/hud.h"
+#include "engine/postprocessing/heightbasedfog.h"
 #include "engine/terrain/terrain.h"
 #include "engine/timer.h"
 #include "engine/water/water.h"
@@ -228,6 +229,8 @@ bool ScriptRunner::execute(const CallRecord& call)
         executeCameraCommand(call);
     else if (object == "console")
         executeConsoleCommand(call);
+    else if (object == "heightBasedFog")
+        executeHeightBasedFogCommand(call);
     else if (object == "hud")
         executeHudCommand(call);
     else if (object == "scripts")
@@ -292,6 +295,16 @@ void ScriptRunner::executeConsoleCommand(const CallRecord& call)
     default:
         break;
     }
+}
+
+void ScriptRunner::executeHeightBasedFogCommand(const CallRecord& call)
+{
+    if (!gHeightBasedFog)
+        return;
+    if (call.commandIndex == CommandTable::heightBasedFogEnable)
+        gHeightBasedFog->enable();
+    else
+        gHeightBasedFog->disable();
 }
 
 void ScriptRunner::executeHudCommand(const CallRecord& call)

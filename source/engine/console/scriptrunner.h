@@ -55,6 +55,7 @@ private:
     // One dispatch function per target object.
     void executeCameraCommand(const CallRecord& call);
     void executeConsoleCommand(const CallRecord& call);
+    void executeHeightBasedFogCommand(const CallRecord& call);
     void executeHudCommand(const CallRecord& call);
     void executeScriptsCommand(const CallRecord& call);
     void executeTerrainCommand(const CallRecord& call);
