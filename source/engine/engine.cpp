@@ -8,6 +8,7 @@
 #include "engine/common/submeshes.h"
 #include "engine/hud/hud.h"
 #include "engine/input/keystate.h"
+#include "engine/terrain/terrain.h"
 
 #include <algorithm>
 #include <array>
@@ -63,6 +64,7 @@ Engine::Modules Engine::createSceneModules()
     // One line per module, in the order of construction.
     Modules modules;
     modules.push_back(std::make_unique<Camera>());
+    modules.push_back(std::make_unique<Terrain>());
     modules.push_back(std::make_unique<SubMeshes>());
     modules.push_back(std::make_unique<Hud>());
     return modules;
@@ -79,6 +81,7 @@ Engine::Engine(const ModuleFactory& createModules)
     if (gHud) {
         gHud->statusLine.addProvider(&timer);
         gHud->statusLine.addProvider(gCamera);
+        gHud->statusLine.addProvider(gTerrain);
         gHud->statusLine.addProvider(gSubMeshes);
     }
 }

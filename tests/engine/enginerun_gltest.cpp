@@ -1,15 +1,17 @@
-// The engine with its own modules on a small landscape folder: a pooled mesh, the minimap and the
-// status line in one frame, and a scripted run through a device loss and a switch to full screen
-// and back.
+// The engine with its own modules on a generated 256 x 256 landscape: a pooled mesh, the minimap
+// and the status line in one frame, a scripted run through a device loss and a switch to full
+// screen and back that ends with a screenshot of the ground, and the status line's providers.
 #include "engine/camera/camera.h"
 #include "engine/common/squaremesh.h"
 #include "engine/common/submeshes.h"
 #include "engine/console/console.h"
 #include "engine/enginefixture.h"
 #include "engine/hud/hud.h"
+#include "engine/terrain/terrain.h"
 
 #include "data/image.h"
 #include "platform/devicefixture.h"
+#include "support/landscapemaker.h"
 
 #include <QColor>
 #include <QImage>
@@ -28,8 +30,8 @@ void writePicture(const std::string& name, int side, QRgb colour, bool alpha = f
     ASSERT_TRUE(picture.save(QString::fromStdString(name)));
 }
 
-// "./landscapes/test" with a 32-sample heightmap and a green minimap, the arrow picture, the
-// screenshot folder and the display of the 400 x 300 render target.
+// "./landscapes/test" made by the generators at 256 samples with a green minimap, a neutral detail
+// map, the arrow picture, the screenshot folder and the display of the 400 x 300 render target.
 class EngineRunGLTest : public EngineFixture
 {
 protected:
@@ -41,10 +43,11 @@ protected:
         profile.displayMode.Width = 400;
         profile.displayMode.Height = 300;
         d3d9test::setAdapterProfile(profile);
-        std::filesystem::create_directories("landscapes/test/engine");
+        ASSERT_TRUE(makeLandscape("landscapes/test", LandscapeRecipe{}));
         std::filesystem::create_directories("enginefiles/scripts");
         std::filesystem::create_directories("screenshots");
-        writePicture("landscapes/test/engine/heightmap.png", 32, qRgb(128, 128, 128));
+        std::filesystem::create_directories("detailmaps");
+        writePicture("detailmaps/default.jpg", 32, qRgb(128, 128, 128));
         writePicture("landscapes/test/engine/minimap.jpg", 32, mapColour);
         writePicture("enginefiles/minimap_arrow.png", 16, qRgba(255, 0, 0, 255), true);
         engine = std::make_unique<TestEngine>();
@@ -60,11 +63,13 @@ protected:
         ASSERT_EQ(frame(), 0);
     }
 
-    // Frames until the camera, the pool and the display are loaded and the console has closed.
+    // Frames until the camera, the pool, the terrain and the display are loaded and the console
+    // has closed.
     void loadModules()
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             ASSERT_EQ(frame(), 0);
+        ASSERT_EQ(gTerrain->created, 1);
         ASSERT_EQ(gHud->created, 1);
         ASSERT_FALSE(gConsole->isOpen());
     }
@@ -94,11 +99,12 @@ TEST_F(EngineRunGLTest, FrameShowsThePooledMeshTheMinimapAndTheStatusLine)
                                  nullptr, nullptr, &mesh),
               D3D_OK);
 
-    // A red square 5 units in front of the eye, drawn by the pool once it is ready.
-    gCamera->setPosition(0, 0, 0);
-    gCamera->setLookAt(0, 0, 1);
+    // A red square 5 units in front of the eye, drawn by the pool once it is ready; the eye lies
+    // under the ground, whose back faces are not drawn.
+    gCamera->setPosition(0, -50, 0);
+    gCamera->setLookAt(0, -50, 1);
     D3DXMATRIX world;
-    D3DXMatrixTranslation(&world, 0, 0, 5);
+    D3DXMatrixTranslation(&world, 0, -50, 5);
     D3DMATERIAL9 material{};
     material.Diffuse = {1, 1, 1, 1};
     material.Emissive = {1, 0, 0, 1};
@@ -148,13 +154,13 @@ TEST_F(EngineRunGLTest, FrameShowsThePooledMeshTheMinimapAndTheStatusLine)
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }
 
-TEST_F(EngineRunGLTest, ScriptedRunThroughLossAndSwitchesWritesTheScreenshot)
+TEST_F(EngineRunGLTest, ScriptedRunThroughLossAndSwitchesWritesTheScreenshotOfTheGround)
 {
     std::ofstream("enginefiles/scripts/run.txt")
         << "<script>\n"
            "<0><time>0</time><method>console.close()</method></0>\n"
-           "<1><time>0</time><method>camera.setPosition(16, 40, -20)</method></1>\n"
-           "<2><time>0</time><method>camera.setLookAt(16, 0, 16)</method></2>\n"
+           "<1><time>0</time><method>camera.setPosition(128, 70, -30)</method></1>\n"
+           "<2><time>0</time><method>camera.setLookAt(128, 10, 90)</method></2>\n"
            "<3><time>0</time><method>camera.makeScreenshot()</method></3>\n"
            "</script>\n";
     ASSERT_EQ(start(true), 0);
@@ -162,14 +168,14 @@ TEST_F(EngineRunGLTest, ScriptedRunThroughLossAndSwitchesWritesTheScreenshot)
     press(DIK_M);
     press(DIK_N);
 
-    int frames = 0;
+    // Enough frames each time for every module to load again.
     auto run = [&](int count) {
-        for (int i = 0; i < count; ++i, ++frames)
+        for (int i = 0; i < count; ++i)
             ASSERT_EQ(frame(), 0);
     };
-    run(30);
+    run(15);
     ASSERT_EQ(d3d9test::scriptDeviceLoss(engine->device, 0, 2, 0), D3D_OK);
-    run(30);
+    run(15);
     EXPECT_EQ(win32test::callCounts().sleep, 2u); // the wait through two lost answers
     for (bool windowedAfter : {false, true}) {
         dinputtest::pressKey(DIK_LMENU);
@@ -181,26 +187,33 @@ TEST_F(EngineRunGLTest, ScriptedRunThroughLossAndSwitchesWritesTheScreenshot)
         ASSERT_TRUE(requests[0]);
         ASSERT_EQ(engine->switchRenderTarget(), 0);
         EXPECT_EQ(engine->windowed, windowedAfter);
-        run(30);
+        run(15);
     }
 
     press(DIK_GRAVE);
     ASSERT_TRUE(gConsole->isOpen());
     ASSERT_EQ(frame("scripts.loadScript(\"run\")"), 0);
     press(DIK_RETURN);
-    run(200 - frames);
+    run(20);
 
     EXPECT_FALSE(gConsole->isOpen());
-    EXPECT_FLOAT_EQ(gCamera->eye.x, 16);
-    EXPECT_FLOAT_EQ(gCamera->eye.z, -20);
+    EXPECT_FLOAT_EQ(gCamera->eye.x, 128);
+    EXPECT_FLOAT_EQ(gCamera->eye.z, -30);
     const QImage picture = screenshot("test_shot_000.bmp");
     ASSERT_EQ(picture.size(), QSize(400, 300));
+    // The ground fills the lower part of the view and most of its upper part.
+    int groundPixels = 0;
+    for (int y = 100; y < 260; y += 4) {
+        for (int x = 0; x < 300; x += 4)
+            groundPixels += qGray(picture.pixel(x, y)) > 15;
+    }
+    EXPECT_GT(groundPixels, 40 * 75 * 9 / 10);
+    EXPECT_GT(gTerrain->renderedTileCount, 0);
     EXPECT_TRUE(coloursNear(picture.pixel(350, 230), mapColour, 12));
-    EXPECT_TRUE(coloursNear(picture.pixel(11, 288), qRgb(100, 100, 100), 3));
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }
 
-TEST_F(EngineRunGLTest, StatusLineStepsFromTheTimerToTheCameraAndThePool)
+TEST_F(EngineRunGLTest, StatusLineStepsFromTheTimerToTheCameraTheTerrainAndThePool)
 {
     ASSERT_EQ(start(true), 0);
     loadModules();
@@ -208,6 +221,8 @@ TEST_F(EngineRunGLTest, StatusLineStepsFromTheTimerToTheCameraAndThePool)
     EXPECT_EQ(gHud->statusLine.currentText().rfind("fps: ", 0), 0u);
     press(DIK_B);
     EXPECT_EQ(gHud->statusLine.currentText().rfind("Position: ", 0), 0u);
+    press(DIK_B);
+    EXPECT_EQ(gHud->statusLine.currentText().rfind("Terrain Tiles rendered: ", 0), 0u);
     press(DIK_B);
     EXPECT_EQ(gHud->statusLine.currentText(),
               "Submeshes vis-a: 00000, vis-nona: 00000, invis: 00000");

@@ -112,7 +112,7 @@ bool writeTiles(const fs::path& engine, Heightmap& heightmap, const LandscapeRec
     const int top = recipe.highestHeight;
     std::vector<TextureRecord> records = {
         groundRecord({235, 235, 240, 255}, top * 7 / 10, top, 0, 40, recipe.seed + 1),
-        groundRecord({120, 110, 100, 255}, 0, top, 25, 90, recipe.seed + 2),
+        groundRecord({120, 110, 100, 255}, 0, top, 35, 90, recipe.seed + 2),
         groundRecord({70, 130, 50, 255}, 0, top, 0, 90, recipe.seed + 3),
     };
     Image overview;

@@ -3,10 +3,12 @@
 #include "engine/config.h"
 #include "engine/input/input.h"
 #include "engine/input/keystate.h"
+#include "engine/terrain/terrain.h"
 #include "engine/timer.h"
 
 #include "dinput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -22,6 +24,11 @@ constexpr float sqrt2 = std::numbers::sqrt2_v<float>;
 constexpr int steeringKeys[] = {DIK_RIGHT, DIK_D, DIK_LEFT, DIK_A, DIK_UP, DIK_W, DIK_DOWN, DIK_S,
                                 DIK_R,     DIK_F, DIK_E,    DIK_Q, DIK_G,  DIK_T, DIK_O,    DIK_C};
 constexpr int leftMouseButton = 0;
+// The ground clamp: the eye keeps this far from the map's borders and, walking, this high above
+// the ground; flying, at least the clearance.
+constexpr float groundBorder = 5.0f;
+constexpr float walkingEyeHeight = 1.5f;
+constexpr float flyingClearance = 0.7f;
 
 D3DXVECTOR3 toD3DX(const Vec3& v)
 {
@@ -281,12 +288,44 @@ void Camera::updateMirror(float seaLevel)
     mirrorFrustum.build(mirrorViewMatrix, projectionMatrix);
 }
 
+CullingView Camera::cullingView(float distanceLimit) const
+{
+    CullingView view;
+    view.camera = {toD3DX(eye), toD3DX(forward), toD3DX(up), viewMatrix};
+    view.mirror = {toD3DX(mirroredEye), toD3DX(mirroredForward), toD3DX(mirroredUp),
+                   mirrorViewMatrix};
+    view.projection = projectionMatrix;
+    view.distanceLimit = distanceLimit;
+    return view;
+}
+
 void Camera::moveStep(float alongRight, float alongUp, float alongForward)
 {
     const float distance = lookAtDistance();
     eye = eye + cross(up, forward) * alongRight + up * alongUp + forward * alongForward;
     lookAt = eye + forward * distance;
+    clampToGround();
     viewChanged = true;
+}
+
+void Camera::clampToGround()
+{
+    if (!groundClamp || !gTerrain)
+        return;
+    const float distance = lookAtDistance();
+    // Until a heightmap has been loaded the terrain has no size to keep the eye in.
+    if (gTerrain->size > 0) {
+        const float highest = float(gTerrain->size + 1 - groundBorder);
+        eye.x = std::min(std::max(eye.x, groundBorder), highest);
+        eye.z = std::min(std::max(eye.z, groundBorder), highest);
+    }
+    // The ground is known only while the terrain has its geometry.
+    if (gTerrain->created == 1) {
+        const float ground = gTerrain->getHeight(eye.x, eye.z);
+        eye.y =
+            mode == walking ? ground + walkingEyeHeight : std::max(eye.y, ground + flyingClearance);
+    }
+    lookAt = eye + forward * distance;
 }
 
 void Camera::rotate(float aboutRight, float aboutUp, float aboutForward)
@@ -396,8 +435,7 @@ int Camera::makeScreenshotEx(const std::string& prefix, float screenshotAspect)
 
 std::string Camera::getStatusText()
 {
-    // No terrain answers height queries yet, so the ground under the eye reads 0.
-    const float terrainHeight = 0;
+    const float terrainHeight = gTerrain ? gTerrain->getHeight(eye.x, eye.z) : 0.0f;
     char text[160];
     std::snprintf(text, sizeof text, "Position: x:%06.2f, y:%06.2f, z:%06.2f, terrainheight:%06.2f",
                   eye.x, eye.y, eye.z, terrainHeight);

@@ -5,6 +5,7 @@
 
 #include "data/vec3.h"
 #include "engine/camera/screenshot.h"
+#include "engine/common/cullingview.h"
 #include "engine/common/frustum.h"
 #include "engine/module.h"
 #include "engine/statusprovider.h"
@@ -53,12 +54,19 @@ public:
     // The view reflected in the horizontal plane at seaLevel, with its frustum.
     void updateMirror(float seaLevel);
 
+    // The camera and its mirror image as the quad trees cull for them, with the distance beyond
+    // which nothing is drawn.
+    CullingView cullingView(float distanceLimit) const;
+
     // The keys and mouse of this frame, read as the camera's own input owner.
     Controls readControls() const;
 
-    // Steps along right (times up x forward), up and forward; the distance to the look-at point
-    // stays.
+    // Steps along right (times up x forward), up and forward, then clamps to the ground; the
+    // distance to the look-at point stays.
     void moveStep(float alongRight, float alongUp, float alongForward);
+    // Keeps the eye inside the terrain, away from its borders, and above the ground: on it while
+    // walking, at least a little above it while flying. The view direction stays.
+    void clampToGround();
     // Turns about the camera's right, then up, then forward axis as they were before the call.
     void rotate(float aboutRight, float aboutUp, float aboutForward);
     // Turns about the world's y axis; positive turns to the right.

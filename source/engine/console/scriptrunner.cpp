@@ -6,6 +6,7 @@
 #include "engine/console/console.h"
 #include "engine/console/scriptexpressions.h"
 #include "engine/hud/hud.h"
+#include "engine/terrain/terrain.h"
 #include "engine/timer.h"
 #include "win32.h"
 
@@ -227,6 +228,8 @@ bool ScriptRunner::execute(const CallRecord& call)
         executeHudCommand(call);
     else if (object == "scripts")
         executeScriptsCommand(call);
+    else if (object == "terrain")
+        executeTerrainCommand(call);
     else if (object == "time")
         executeTimeCommand(call);
     return true;
@@ -306,6 +309,12 @@ void ScriptRunner::executeScriptsCommand(const CallRecord& call)
     default:
         break;
     }
+}
+
+void ScriptRunner::executeTerrainCommand(const CallRecord& call)
+{
+    if (gTerrain)
+        gTerrain->wireframe = call.commandIndex == CommandTable::terrainEnableWireframe;
 }
 
 void ScriptRunner::executeTimeCommand(const CallRecord& call)

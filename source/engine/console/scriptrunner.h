@@ -57,6 +57,7 @@ private:
     void executeConsoleCommand(const CallRecord& call);
     void executeHudCommand(const CallRecord& call);
     void executeScriptsCommand(const CallRecord& call);
+    void executeTerrainCommand(const CallRecord& call);
     void executeTimeCommand(const CallRecord& call);
 
     std::vector<RunningScript> scripts;

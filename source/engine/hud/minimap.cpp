@@ -10,6 +10,7 @@
 #include "engine/hud/viewportsize.h"
 #include "engine/input/input.h"
 #include "engine/input/keystate.h"
+#include "engine/terrain/terrain.h"
 
 #include "dinput.h"
 
@@ -25,13 +26,6 @@ constexpr float arrowHalfSizeOfHeight = 0.025f;
 constexpr const char* arrowFile = "./enginefiles/minimap_arrow.png";
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
-
-// The terrain's number of samples along one side (Terrain::size). The engine has no terrain
-// module yet, so the landscape counts as a single sample.
-int terrainSize()
-{
-    return 0;
-}
 
 void setMapStates(IDirect3DDevice9* device, IDirect3DTexture9* texture)
 {
@@ -85,7 +79,7 @@ int Minimap::createGeometry(IDirect3DDevice9* newDevice)
     side = int(float(viewport.height) * sideOfHeight);
     left = viewport.width - side - margin;
     top = viewport.height - side - margin;
-    scale = float(side) / float(terrainSize() + 1);
+    scale = float(side) / float((gTerrain ? gTerrain->size : 0) + 1);
 
     const Quad mapCorners =
         squareAround(float(left), float(top), float(left + side), float(top + side));

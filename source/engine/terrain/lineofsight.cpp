@@ -2,6 +2,7 @@
 
 #include "engine/common/enginehelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +28,8 @@ bool LineOfSight::isLineFree(Vec3 start, Vec3 end, int* blockedCell, bool exact)
 {
     const float size = float(heightmap.getSize());
     const float top = 256 * heightmap.getRelativeScale();
+    // No sample lies higher (also for a height range given upside down).
+    const float aboveEverySample = std::max(top, 0.0f);
     Walk walk;
     walk.start = start;
     walk.direction = end - start;
@@ -80,6 +83,10 @@ bool LineOfSight::isLineFree(Vec3 start, Vec3 end, int* blockedCell, bool exact)
         const float line = rayHeightAt(walk.start, walk.direction, x, z);
         if (entering && line > ground)
             entering = false;
+        // Above every sample and still rising, the line can never again dip under the ground:
+        // the rest of the walk, often thousands of samples towards the sun, would change nothing.
+        if (seekingEntry && line > aboveEverySample && walk.direction.y >= 0)
+            break;
         const bool candidate = seekingEntry ? ground > line : ground < line;
         if (candidate) {
             cell[0] = int(x);

@@ -10,17 +10,33 @@
 #include "data/lightmap.h"
 #include "data/vec3.h"
 #include "engine/common/quadtree.h"
+#include "engine/common/stateblockpair.h"
 #include "engine/module.h"
 #include "engine/statusprovider.h"
+#include "engine/terrain/terraintile.h"
 
+#include "d3d9.h"
+
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Terrain : public Module, public StatusProvider
 {
 public:
     Terrain();
     ~Terrain() override;
+
+    // Loads the heightmap and lightmap of the configuration's engine folder and creates the tiles,
+    // the shared index buffers, the detail texture and the state block. On a failure everything
+    // made so far is released again and the status returned.
+    int createGeometry(IDirect3DDevice9* device) override;
+    int destroyGeometry() override;
+    // Culls the tiles for the camera and measures their distances to the eye. Returns 0.
+    int update() override;
+    // Draws the visible tiles of every copy in the normal, mirror or depth pass. Returns 0.
+    int render(int pass) override;
 
     // Device-less set-up: only the heightmap of directory (ending in "/") + "heightmap.png".
     // E_FAIL when it holds no samples.
@@ -60,10 +76,28 @@ public:
     // The heightmap's samples per side; 0 while none is loaded.
     int size = 0;
 
+    // Tile (x, y) at index x + tilesPerSide y; empty without geometry.
+    std::vector<TerrainTile> tiles;
+
 private:
+    int createAll();
+    int createTiles();
+    int createIndexBuffers();
+    int loadDetailTexture();
+    int createStateBlocks();
+    void releaseAll();
+    void drawTile(TerrainTile& tile, int pass, int copy);
+
     std::unique_ptr<Heightmap> heightmap;
     std::unique_ptr<Lightmap> lightmap;
     QuadTree quadTree;
+    IDirect3DDevice9* device = nullptr;
+    std::array<IDirect3DIndexBuffer9*, 4> gridIndexBuffers{};
+    // Own level i joined to neighbour level j at 4 i + j.
+    std::array<IDirect3DIndexBuffer9*, 16> rowSeamIndexBuffers{};
+    std::array<IDirect3DIndexBuffer9*, 16> columnSeamIndexBuffers{};
+    IDirect3DTexture9* detailTexture = nullptr;
+    StateBlockPair states;
 };
 
 extern Terrain* gTerrain;

@@ -6,6 +6,7 @@
 #include "engine/config.h"
 #include "engine/console/commandtable.h"
 #include "engine/console/console.h"
+#include "engine/terrain/terrain.h"
 #include "engine/timer.h"
 #include "support/temporarydirectory.h"
 
@@ -133,6 +134,15 @@ TEST_F(ScriptRunnerTest, ConsoleCommandsOpenAndCloseTheConsole)
     EXPECT_TRUE(console.isOpen());
     runner.executeCommand("console.close()");
     EXPECT_FALSE(console.isOpen());
+}
+
+TEST_F(ScriptRunnerTest, TerrainCommandsSwitchItsWireframe)
+{
+    Terrain terrain;
+    runner.executeCommand("terrain.enableWireframe()");
+    EXPECT_TRUE(terrain.wireframe);
+    runner.executeCommand("terrain.disableWireframe()");
+    EXPECT_FALSE(terrain.wireframe);
 }
 
 TEST_F(ScriptRunnerTest, AScriptWithAnyErrorIsReportedAndNotStarted)

@@ -147,6 +147,7 @@ TEST_F(TerrainTest, LinesOverTheGroundAreFreeInBothModes)
         {"from high above to just over the ground", {5, 100, 5}, {20, ground + 0.00001f, 25}},
         {"level above the ground", {-10, 3, 4}, {40, 3, 9}},
         {"outside the copies", {-100, 50, -100}, {-90, 50, -95}},
+        {"towards a far sun", {20, 2.1f, 16.5f}, {5000, 1000, 16.5f}},
     };
     for (const Case& c : cases) {
         for (bool exact : {false, true}) {
@@ -172,6 +173,9 @@ TEST_F(TerrainTest, LinesThroughTheGroundAreBlockedAtTheirCell)
         {{5, 1, 16.3f}, {28, 1, 16.7f}, false, 14, 16},
         // ...while the triangles rise through it in the cell before.
         {{5, 1, 16.3f}, {28, 1, 16.7f}, true, 13, 16},
+        // A long line towards a far sun, rising slowly enough to meet the wall.
+        {{5, 1, 16.3f}, {5000, 1000, 16.3f}, false, 14, 16},
+        {{5, 1, 16.3f}, {5000, 1000, 16.3f}, true, 13, 16},
         // The same wall crossed the other way and along z.
         {{28, 1, 16.5f}, {5, 1, 16.5f}, false, 17, 16},
         {{30, 1, 2.5f}, {3, 1, 9.5f}, true, 17, 5},

@@ -1,0 +1,269 @@
+// The terrain alone on generated 256, 512 and 1024 landscapes: one frame at 1024 x 768 from the
+// same eye height and direction, with the configured levels of detail and at full detail, and
+// the line-of-sight query towards the sun from points on the ground, exact and inexact.
+#include "benchdevice.h"
+#include "data/log.h"
+#include "engine/camera/camera.h"
+#include "engine/config.h"
+#include "engine/terrain/terrain.h"
+#include "engine/terrain/terrainindexlayout.h"
+#include "engine/terrain/terraintile.h"
+#include "support/landscapemaker.h"
+
+#include "d3d9.h"
+#include "d3d9test.h"
+#include "glapi.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr UINT width = 1024;
+constexpr UINT height = 768;
+// Above the highest ground (30 units), looking ahead and a little down.
+constexpr float eyeHeight = 40;
+
+// Each landscape is generated once per run, into a folder removed at exit. The run works in the
+// program's run directory, where the terrain finds the default detail map.
+class Landscapes
+{
+public:
+    Landscapes()
+        : root(fs::temp_directory_path() / ("quorvant_bench_terrain_" + std::to_string(::getpid())))
+    {
+        fs::current_path(QUORVANT_RUN_DIRECTORY);
+    }
+    ~Landscapes() { fs::remove_all(root); }
+
+    // The landscape folder of the size.
+    std::string folder(int size)
+    {
+        const fs::path landscape = root / std::to_string(size);
+        if (!made[size]) {
+            LandscapeRecipe recipe;
+            recipe.size = size;
+            made[size] = makeLandscape(landscape, recipe);
+        }
+        return landscape.string();
+    }
+
+private:
+    fs::path root;
+    std::map<int, bool> made;
+};
+
+Landscapes& landscapes()
+{
+    static Landscapes instance;
+    return instance;
+}
+
+// The engine's pieces the terrain needs, around a headless 1024 x 768 device.
+class TerrainScene
+{
+public:
+    TerrainScene(int size, int terrainLOD)
+        : log((fs::temp_directory_path() / "bench_terrain.log").string()),
+          benchDevice(width, height), device(benchDevice.device)
+    {
+        gLog = &log;
+        config.load(landscapes().folder(size).c_str());
+        config.terrainLOD = terrainLOD;
+        config.detailTexture = true;
+        // The engine's own texture stage set-up.
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        for (DWORD sampler : {0u, 1u}) {
+            device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+            device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
+            device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+        }
+        camera.setAspectRatio(float(width) / float(height));
+        camera.createGeometry(device);
+        const float middle = float(size) / 2;
+        camera.setPosition(middle, eyeHeight, middle);
+        camera.setLookAt(middle, eyeHeight - 12, middle + 40);
+        camera.rebuildView();
+        created = terrain.createGeometry(device) == 0;
+    }
+
+    ~TerrainScene()
+    {
+        terrain.destroyGeometry();
+        gLog = nullptr;
+    }
+
+    void frame()
+    {
+        terrain.update();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        terrain.render(framePass);
+        device->EndScene();
+        d3d9test::makeCurrent(device);
+        glFinish();
+    }
+
+    Log log;
+    Config config;
+    BenchDevice benchDevice;
+    IDirect3DDevice9* device;
+    Camera camera;
+    Terrain terrain;
+    bool created = false;
+};
+
+// args: map size, terrainLOD (3 is full detail).
+void terrainFrame(benchmark::State& state)
+{
+    TerrainScene scene(int(state.range(0)), int(state.range(1)));
+    if (!scene.created) {
+        state.SkipWithError("terrain not created");
+        return;
+    }
+    for (auto _ : state)
+        scene.frame();
+    state.counters["tiles"] = scene.terrain.renderedTileCount;
+    state.counters["triangles"] = scene.terrain.polygonCount;
+}
+// On a shared machine the fastest of several runs shows the frame's own cost best.
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(terrainFrame)
+    ->ArgsProduct({{256, 512, 1024}, {1, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
+
+// The same heightfield as the terrain's tiles would draw it without culling and levels of detail:
+// every tile of the middle copy at full resolution, from the same eye.
+class FullResolution
+{
+public:
+    explicit FullResolution(TerrainScene& scene)
+        : device(scene.device), heightmap(scene.config.engineFolder(), "heightmap.png"),
+          tiles(size_t(heightmap.getSize() / 32) * size_t(heightmap.getSize() / 32))
+    {
+        const int n = heightmap.getSize() / 32;
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                TerrainTile& tile = tiles[size_t(x + n * y)];
+                tile.init(x, y, heightmap.getSize(), true, &heightmap, device);
+                tile.loadTexture(scene.config.engineFolder() + "textures/terrain_" +
+                                 std::to_string(x) + "_" + std::to_string(y) + ".jpg");
+                tile.linkNeighbours(tiles.data(), n);
+            }
+        }
+        const std::vector<uint16_t> grid = TerrainIndexLayout::gridIndices(0);
+        device->CreateIndexBuffer(UINT(grid.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                  D3DPOOL_MANAGED, &indices, nullptr);
+        void* data = nullptr;
+        indices->Lock(0, 0, &data, 0);
+        std::memcpy(data, grid.data(), grid.size() * 2);
+        indices->Unlock();
+    }
+
+    ~FullResolution()
+    {
+        for (TerrainTile& tile : tiles)
+            tile.release();
+        indices->Release();
+    }
+
+    void frame()
+    {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        device->SetFVF(TerrainTile::vertexFormat);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetIndices(indices);
+        for (TerrainTile& tile : tiles) {
+            tile.distance = 0;
+            tile.draw(framePass, 0, QuadTree::middleCopy);
+        }
+        device->EndScene();
+        d3d9test::makeCurrent(device);
+        glFinish();
+    }
+
+private:
+    IDirect3DDevice9* device;
+    Heightmap heightmap;
+    std::vector<TerrainTile> tiles;
+    IDirect3DIndexBuffer9* indices = nullptr;
+};
+
+// args: map size.
+void fullResolutionFrame(benchmark::State& state)
+{
+    TerrainScene scene(int(state.range(0)), 3);
+    FullResolution full(scene);
+    for (auto _ : state)
+        full.frame();
+}
+BENCHMARK(fullResolutionFrame)
+    ->Arg(256)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
+
+// Clearing and finishing a frame: what every frame costs before anything is drawn.
+void emptyFrame(benchmark::State& state)
+{
+    TerrainScene scene(256, 1);
+    for (auto _ : state) {
+        scene.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        scene.device->BeginScene();
+        scene.device->EndScene();
+        d3d9test::makeCurrent(scene.device);
+        glFinish();
+    }
+}
+BENCHMARK(emptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Lines from points on the ground towards a sun far away, as the lightmap generator asks them.
+// args: map size, exact.
+void lineOfSight(benchmark::State& state)
+{
+    const int size = int(state.range(0));
+    const bool exact = state.range(1) != 0;
+    Terrain terrain;
+    terrain.loadHeightmap(landscapes().folder(size) + "/engine/");
+    std::vector<Vec3> points;
+    uint32_t seed = 99;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24) * float(size);
+    };
+    for (int i = 0; i < 1024; ++i) {
+        const float x = next(), z = next();
+        points.emplace_back(x, terrain.getSmoothHeight(x, z) + 0.01f, z);
+    }
+    const Vec3 towardsSun(4000, 3000, 2500);
+    size_t i = 0, free = 0;
+    for (auto _ : state) {
+        const Vec3& point = points[i++ % points.size()];
+        free += terrain.isLineFree(point, point + towardsSun, nullptr, exact);
+    }
+    state.counters["free"] = benchmark::Counter(double(free) / double(i));
+}
+BENCHMARK(lineOfSight)->ArgsProduct({{256, 512, 1024}, {0, 1}})->Unit(benchmark::kNanosecond);
+
+} // namespace
