@@ -280,7 +280,7 @@ TEST_F(TextureGUITest, MovingSwapsRecordsAndStopsAtTheEnds)
     page->show();
     add("grass.tex.png", "grass");
     add("rock.png", "rock");
-    page->textures[0].lowestHeight = 7;
+    page->heightSlider->setValue(0, 7);
     page->downClicked();
     EXPECT_EQ(rows(), (QStringList{"grass", "rock"}));
     EXPECT_EQ(page->selectedTexture, 1);
