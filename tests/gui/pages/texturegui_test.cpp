@@ -1,5 +1,6 @@
 #include "gui/pages/texturegui.h"
 
+#include "engine/recordinglog.h"
 #include "gui/namecheck.h"
 #include "gui/pages/coolslider.h"
 #include "recordinghost.h"
@@ -296,39 +297,58 @@ TEST_F(TextureGUITest, MovingSwapsRecordsAndStopsAtTheEnds)
 
 TEST_F(TextureGUITest, TheStoredListIsReadWithItsDefaultsAndUnusableNamesSkipped)
 {
+    RecordingLog log;
     fs::create_directories(file("textures"));
     writePicture(file("textures/grass.jpg"), {40, 160, 40, 255});
-    writePicture("secret.jpg", {1, 2, 3, 255});
+    // Where the unusable name would lead.
+    writePicture("landscapes/secret.jpg", {1, 2, 3, 255});
+    const std::string secret = readFileBytes("landscapes/secret.jpg");
     writeTextureFile("<resolution>300</resolution>\r\n<textures>\r\n"
                      "<0>\r\n<name>grass</name>\r\n<highestHeight>5000</highestHeight>\r\n</0>\r\n"
                      "<1>\r\n<lowestHeight>100</lowestHeight>\r\n</1>\r\n"
-                     "<2>\r\n<name>../../secret</name>\r\n</2>\r\n"
-                     "<3>\r\n<smoothness>20</smoothness>\r\n</3>\r\n"
-                     "<4>\r\n<name>rock</name>\r\n<smoothness>10</smoothness>\r\n</4>\r\n"
+                     "<2>\r\n<smoothness>30</smoothness>\r\n</2>\r\n"
+                     "<3>\r\n<name>../../secret</name>\r\n</3>\r\n"
+                     "<4>\r\n<smoothness>20</smoothness>\r\n</4>\r\n"
+                     "<5>\r\n<name>rock</name>\r\n<smoothness>10</smoothness>\r\n</5>\r\n"
                      "</textures>\r\n");
     page->show();
     EXPECT_EQ(page->resolution->currentIndex(), 2);
-    // The element without a name is the previous one's; those after the unusable name too.
-    EXPECT_EQ(rows(), (QStringList{"grass", "grass", "rock"}));
+    // An element without a name is the previous one's; those after the unusable name too.
+    EXPECT_EQ(rows(), (QStringList{"grass", "grass", "grass", "rock"}));
     EXPECT_EQ(page->textures[1].lowestHeight, 100);
+    EXPECT_EQ(page->textures[2].smoothness, 30);
     EXPECT_EQ(page->textures[0].texture.width(), 16);
-    EXPECT_EQ(page->textures[2].texture.width(), 256);
-    EXPECT_EQ(page->textures[2].mask.pixelGray(0, 0), 255);
+    EXPECT_EQ(page->textures[3].texture.width(), 256);
+    EXPECT_EQ(page->textures[3].mask.pixelGray(0, 0), 255);
     EXPECT_FALSE(fs::exists(file("textures/rock_mask.png")));
     // The slider keeps the stored height within its range.
     EXPECT_EQ(page->selectedTexture, 0);
     EXPECT_EQ(page->textures[0].highestHeight, 3000);
-    EXPECT_EQ(loadPicture("secret.jpg").width(), 16);
+    ASSERT_EQ(log.lines.size(), 2);
+    EXPECT_NE(log.lines[0].text.find("../../secret"), std::string::npos);
 
-    // Removing one of two records of the same name keeps the files the other one uses.
+    // Removing or renaming one of several records of the same name keeps the files the others
+    // use; a mask that was never written is written under the new name.
     dialogs.confirmAnswer = true;
     page->removeClicked();
     EXPECT_TRUE(fs::exists(file("textures/grass.jpg")));
+    dialogs.textAnswers = {QString("meadow")};
+    page->renameClicked();
+    EXPECT_EQ(rows(), (QStringList{"meadow", "grass", "rock"}));
+    EXPECT_EQ(loadPicture(file("textures/meadow.jpg")).width(), 16);
+    EXPECT_EQ(loadPicture(file("textures/meadow_mask.png")).pixelGray(0, 0), 255);
+    EXPECT_TRUE(fs::exists(file("textures/grass.jpg")));
+    page->textureList->setCurrentRow(1);
+    page->removeClicked();
+    EXPECT_FALSE(fs::exists(file("textures/grass.jpg")));
+    EXPECT_EQ(rows(), (QStringList{"meadow", "rock"}));
     ASSERT_TRUE(waitForIdle());
     page->hide();
     const std::string written = readFileBytes(file("texture.txt"));
     EXPECT_EQ(written.substr(0, 30), "<resolution>256</resolution>\r\n");
     EXPECT_EQ(written.find("secret"), std::string::npos);
+    EXPECT_EQ(readFileBytes("landscapes/secret.jpg"), secret);
+    EXPECT_FALSE(fs::exists("landscapes/secret_mask.png"));
 }
 
 TEST_F(TextureGUITest, APreviewShowsTheTextureInRedAndSlidersMovedDuringItAreKept)
