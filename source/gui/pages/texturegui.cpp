@@ -150,6 +150,7 @@ void TextureGUI::showEvent(QShowEvent* event)
     // A restore from the minimised state keeps what the user set.
     if (event->spontaneous())
         return;
+    // A show with no hide before it ends the passes of the list it replaces.
     stopPreview();
     cancelClicked();
     GUIHelpers::createLandscapeFolders(this, landscapePath, false);

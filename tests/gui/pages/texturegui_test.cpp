@@ -3,6 +3,7 @@
 #include "engine/recordinglog.h"
 #include "gui/namecheck.h"
 #include "gui/pages/coolslider.h"
+#include "gui/pages/maskimportgui.h"
 #include "recordinghost.h"
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
@@ -371,6 +372,37 @@ TEST_F(TextureGUITest, APreviewShowsTheTextureInRedAndSlidersMovedDuringItAreKep
     // Low ground (west) lies within the band, high ground (east) outside.
     EXPECT_GE(page->previewImage.alpha(2, 10), 250);
     EXPECT_EQ(page->previewImage.alpha(60, 10), 0);
+}
+
+TEST_F(TextureGUITest, ANewPictureAndAnInvertedMaskAreSavedAndTheMaskIsPreviewed)
+{
+    page->show();
+    add("grass.tex.png", "grass");
+    dialogs.openAnswer = "pictures/rock.png";
+    page->importTextureClicked();
+    EXPECT_NEAR(loadPicture(file("textures/grass.jpg")).pixelColor(1, 1).g, 120, 2);
+    EXPECT_EQ(page->textures[0].texture.pixelColor(1, 1).g, 120);
+
+    WindowScript script;
+    script.answerModal([](QWidget* window) {
+        auto* dialog = qobject_cast<MaskImportGUI*>(window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "maskImportGUI");
+        dialog->source1InvertButton->click();
+        dialog->okButton->click();
+    });
+    script.start();
+    page->importMaskClicked();
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(loadPicture(file("textures/grass_mask.png")).pixelGray(10, 10), 0);
+    EXPECT_TRUE(page->isPreviewing());
+    ASSERT_TRUE(waitForIdle());
+    // A black mask keeps the texture away everywhere.
+    EXPECT_EQ(page->previewImage.alpha(2, 10), 0);
+    page->resetMaskClicked();
+    EXPECT_EQ(loadPicture(file("textures/grass_mask.png")).pixelGray(10, 10), 255);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_GE(page->previewImage.alpha(2, 10), 250);
 }
 
 TEST_F(TextureGUITest, SmoothnessFiftyGivesTheGeneratorsFades)
