@@ -1,7 +1,11 @@
 // Loads and saves a 1024 x 1024 colour picture as PNG and as JPEG (quality 100) through Image's
 // own codecs and, for the same files in the same run, through Magick++ (reading includes taking
-// the pixels out as 8-bit rows, which is what a picture class needs). Compare the "Ours" and
-// "Magick" times of each operation.
+// the pixels out as 8-bit rows, which is what a picture class needs). Like for like ("Magick"),
+// Magick++ writes PNG at our zlib level 3 with adaptive filters and JPEG with full-resolution
+// colour (4:4:4) and the standard Huffman tables, and both read the same file: compare "Ours"
+// with "Magick". "MagickDefault" writes with ImageMagick's own choices (PNG at zlib level 7, JPEG
+// with optimised Huffman tables): "Ours" against it shows what our choices gain or cost, in time
+// and in bytes.
 #include "data/image.h"
 
 #include <benchmark/benchmark.h>
@@ -54,8 +58,9 @@ std::string pathFor(const char* name)
 }
 
 // The same picture as a Magick++ image, top row first, at the given quality (0 = ImageMagick's
-// default).
-Magick::Image magickTexture(size_t quality)
+// default); set up to write as our codecs do when likeOurs is set. For PNG the quality's tens are
+// the zlib level and its ones the filter (5: adaptive).
+Magick::Image magickTexture(size_t quality, bool likeOurs)
 {
     const Image& picture = texture();
     std::vector<uint8_t> topDown(size_t(side) * side * 3);
@@ -64,6 +69,11 @@ Magick::Image magickTexture(size_t quality)
     Magick::Image image(side, side, "BGR", MagickCore::CharPixel, topDown.data());
     if (quality > 0)
         image.quality(quality);
+    if (likeOurs) {
+        // As our JPEG writer at quality 90 and above: full colour resolution, standard tables.
+        image.defineValue("jpeg", "sampling-factor", "1x1,1x1,1x1");
+        image.defineValue("jpeg", "optimize-coding", "false");
+    }
     return image;
 }
 
@@ -76,11 +86,11 @@ void saveOurs(benchmark::State& state, Image::Format format, const char* name)
     state.counters["bytes"] = double(std::filesystem::file_size(path));
 }
 
-// PNG is written at ImageMagick's default compression, JPEG at quality 100.
-void saveMagick(benchmark::State& state, const char* coder, size_t quality, const char* name)
+void saveMagick(benchmark::State& state, const char* coder, size_t quality, bool likeOurs,
+                const char* name)
 {
     Magick::InitializeMagick(nullptr);
-    Magick::Image image = magickTexture(quality);
+    Magick::Image image = magickTexture(quality, likeOurs);
     const std::string path = pathFor(name);
     for (auto _ : state)
         image.write(std::string(coder) + ":" + path);
@@ -115,11 +125,17 @@ void loadMagick(benchmark::State& state, Image::Format format, const char* coder
 
 BENCHMARK_CAPTURE(saveOurs, PngOurs, Image::Format::Png, "quorvant-bench-ours.png")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveMagick, PngMagick, "PNG", 0, "quorvant-bench-magick.png")
+BENCHMARK_CAPTURE(saveMagick, PngMagick, "PNG", 35, true, "quorvant-bench-magick.png")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveMagick, PngMagickDefault, "PNG", 0, false,
+                  "quorvant-bench-magick-default.png")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(saveOurs, JpegOurs, Image::Format::Jpeg, "quorvant-bench-ours.jpg")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(saveMagick, JpegMagick, "JPEG", 100, "quorvant-bench-magick.jpg")
+BENCHMARK_CAPTURE(saveMagick, JpegMagick, "JPEG", 100, true, "quorvant-bench-magick.jpg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveMagick, JpegMagickDefault, "JPEG", 100, false,
+                  "quorvant-bench-magick-default.jpg")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(loadOurs, PngOurs, Image::Format::Png, "quorvant-bench-load.png")
     ->Unit(benchmark::kMillisecond);

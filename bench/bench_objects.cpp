@@ -1,11 +1,18 @@
 // Ray tests against one instance of a terrain object: a 500-face tree crown of alpha-textured
 // leaves, tested with the sun-ray arguments of the static objects' colours (segment, alpha,
 // 10 hits, threshold 0.00001), through the crown (hit) and through a corner of its box where no
-// leaf lies (miss), on one thread and on all cores at once.
+// leaf lies (miss), on one thread and on all cores at once. Then the objects module's ray test
+// with the lightmap generator's arguments (100 hits) from points on a flat 512 map towards the
+// sun, against 0, 100, 1,000 and 10,000 instances of the crown spread over the map.
 #include "benchdevice.h"
 #include "data/image.h"
 #include "data/log.h"
+#include "data/settingsfile.h"
+#include "engine/config.h"
 #include "engine/objects/object.h"
+#include "engine/objects/objects.h"
+#include "engine/sky/sky.h"
+#include "engine/terrain/terrain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -165,9 +173,123 @@ void BM_IntersectInstanceMiss(benchmark::State& state)
 
 const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
 
+constexpr int mapSize = 512;
+
+uint32_t nextRandom(uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
+
+float randomCoordinate(uint32_t& seed)
+{
+    return float(nextRandom(seed)) / float(1 << 24) * float(mapSize);
+}
+
+// A landscape folder with a flat heightmap and the crown as static object at count random places.
+std::string writeForest(int count)
+{
+    const auto landscape =
+        std::filesystem::temp_directory_path() / ("quorvant_bench_forest_" + std::to_string(count));
+    const auto tree = landscape / "engine" / "objects" / "tree";
+    std::filesystem::create_directories(tree);
+    Image heightmap;
+    heightmap.create(mapSize, mapSize, 24);
+    heightmap.clear(0);
+    heightmap.save((landscape / "engine" / "heightmap.png").string(), Image::Format::Png);
+    SettingsFile file;
+    file.open((landscape / "engine" / "heightmap.txt").string(), SettingsFile::ModeWrite);
+    file.writeInt("lowestHeight", 0);
+    file.writeInt("highestHeight", 1500);
+    file.close();
+    std::ofstream(tree / "crown.x") << crownMesh();
+    writeLeafTexture(tree / "leaf.png");
+    std::ofstream(tree / "settings.txt")
+        << "<type>0</type>\r\n<lods>\r\n<0>\r\n<file>crown.x</file>\r\n</0>\r\n</lods>\r\n";
+    file.open((tree / "positions.txt").string(), SettingsFile::ModeWrite);
+    file.writeGroupBegin("positions");
+    uint32_t seed = 7;
+    for (int i = 0; i < count; ++i) {
+        file.writeElementBegin(i);
+        file.writeFloat("positionX", randomCoordinate(seed));
+        file.writeFloat("positionY", randomCoordinate(seed));
+        file.writeFloat("rotationY", float(nextRandom(seed) % 628) * 0.01f);
+        file.writeElementEnd();
+    }
+    file.writeGroupEnd();
+    file.close();
+    return landscape.string();
+}
+
+// The objects module of one forest, static objects only and drawing nothing, as the lightmap
+// generator makes it.
+class Forest
+{
+public:
+    explicit Forest(int count) : landscape(writeForest(count))
+    {
+        config.load(landscape.c_str());
+        created = bench.device && terrain.loadHeightmap(config.engineFolder()) == 0 &&
+                  objects.createGeometry(bench.device, true) == 0;
+    }
+    ~Forest()
+    {
+        objects.destroyGeometry();
+        std::filesystem::remove_all(landscape);
+    }
+
+    SilentLog log;
+    BenchDevice bench;
+    std::string landscape;
+    Config config;
+    Terrain terrain;
+    Sky sky;
+    Objects objects;
+    bool created = false;
+};
+
+// From a point 1 above the ground towards a sun high in the south-west.
+void BM_ObjectsIntersectRay(benchmark::State& state)
+{
+    Forest forest(int(state.range(0)));
+    if (!forest.created) {
+        state.SkipWithError("the forest did not load");
+        return;
+    }
+    std::vector<Vec3> points;
+    uint32_t seed = 31;
+    for (int i = 0; i < 256; ++i) {
+        const float x = randomCoordinate(seed), z = randomCoordinate(seed);
+        points.emplace_back(x, 1.0f, z);
+    }
+    const Vec3 towardsSun(-60, 120, -40);
+    Vec3 hits[100];
+    size_t ray = 0;
+    int hitRays = 0;
+    for (auto _ : state) {
+        const Vec3& point = points[ray++ % points.size()];
+        RayTest test;
+        test.origin = point + towardsSun;
+        test.direction = Vec3(0, 0, 0) - towardsSun;
+        test.maxHits = 100;
+        test.hits = hits;
+        test.useAlpha = true;
+        test.threshold = 0.00001f;
+        test.segmentOnly = true;
+        hitRays += forest.objects.intersectRay(test);
+    }
+    state.counters["hitShare"] = double(hitRays) / double(std::max<size_t>(ray, 1));
+}
+
 } // namespace
 
 BENCHMARK(BM_IntersectInstanceHit)->Unit(benchmark::kMicrosecond)->Threads(1);
 BENCHMARK(BM_IntersectInstanceHit)->Unit(benchmark::kMicrosecond)->Threads(cores)->UseRealTime();
 BENCHMARK(BM_IntersectInstanceMiss)->Unit(benchmark::kMicrosecond)->Threads(1);
 BENCHMARK(BM_IntersectInstanceMiss)->Unit(benchmark::kMicrosecond)->Threads(cores)->UseRealTime();
+BENCHMARK(BM_ObjectsIntersectRay)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);

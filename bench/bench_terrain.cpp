@@ -1,10 +1,15 @@
 // The terrain alone on generated 256, 512 and 1024 landscapes: one frame at 1024 x 768 from the
 // same eye height and direction, with the configured levels of detail and at full detail, and
-// the line-of-sight query towards the sun from points on the ground, exact and inexact.
+// the line-of-sight query towards the sun from points on the ground, exact and inexact. On the 512
+// landscape also the frame with the object library's trees (about 10,000, placed by the object
+// generator) and dense grass, drawn by the sub-mesh pool, against the terrain alone.
 #include "benchdevice.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
+#include "engine/common/submeshes.h"
 #include "engine/config.h"
+#include "engine/objects/objects.h"
+#include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrainindexlayout.h"
 #include "engine/terrain/terraintile.h"
@@ -17,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -146,6 +152,82 @@ double fastest(const std::vector<double>& times)
 
 BENCHMARK(terrainFrame)
     ->ArgsProduct({{256, 512, 1024}, {1, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
+
+// The terrain with the object library's trees at density 10 (1,000 tries per percent on a 512
+// map) and grass at full probability, in the objects module with its pool and the sky for the
+// instances' light and the visibility distance.
+class ObjectsScene
+{
+public:
+    explicit ObjectsScene(int size) : scene(size, 1)
+    {
+        const fs::path landscape = landscapes().folder(size);
+        trees = placeStaticObject(landscape, "objects/tree", 10, 21);
+        placeDynamicObject(landscape, "objects/grass", 255);
+        created = scene.created && trees > 0 && sky.createGeometry(scene.device) == 0 &&
+                  pool.createGeometry(scene.device) == 0 &&
+                  objects.createGeometry(scene.device) == 0;
+        fs::remove_all(landscape / "engine" / "objects");
+    }
+
+    ~ObjectsScene()
+    {
+        objects.destroyGeometry();
+        pool.destroyGeometry();
+        sky.destroyGeometry();
+    }
+
+    void frame()
+    {
+        scene.terrain.update();
+        objects.update();
+        pool.update();
+        scene.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        scene.device->BeginScene();
+        scene.terrain.render(framePass);
+        pool.render(framePass);
+        scene.device->EndScene();
+        d3d9test::makeCurrent(scene.device);
+        glFinish();
+    }
+
+    TerrainScene scene;
+    Sky sky;
+    SubMeshes pool;
+    Objects objects;
+    int trees = 0;
+    bool created = false;
+};
+
+// args: map size.
+void terrainWithObjectsFrame(benchmark::State& state)
+{
+    ObjectsScene scene(int(state.range(0)));
+    if (!scene.created) {
+        state.SkipWithError("objects not created");
+        return;
+    }
+    // The first frame fills the grass window around the eye.
+    scene.frame();
+    for (auto _ : state)
+        scene.frame();
+    int instances = 0;
+    for (const auto& object : scene.objects.objects)
+        instances += object->instanceCount;
+    state.counters["trees"] = scene.trees;
+    state.counters["instances"] = instances;
+    const std::string pool = scene.pool.getStatusText();
+    int transparent = 0, opaque = 0, hidden = 0;
+    std::sscanf(pool.c_str(), "Submeshes vis-a: %d, vis-nona: %d, invis: %d", &transparent, &opaque,
+                &hidden);
+    state.counters["drawn"] = transparent + opaque;
+    state.counters["records"] = transparent + opaque + hidden;
+}
+BENCHMARK(terrainWithObjectsFrame)
+    ->Arg(512)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", fastest);

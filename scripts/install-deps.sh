@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     libpng-dev libturbojpeg0-dev libjpeg62-turbo-dev libmagick++-6.q16-dev
     libzip-dev libassimp-dev fonts-liberation
     libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri

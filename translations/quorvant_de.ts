@@ -321,7 +321,7 @@
     </message>
     <message>
         <source>Sky, terrain, clouds and objects</source>
-        <translation>Himmel, Gelände, Wolken und Objekte</translation>
+        <translation>Himmel, Gelände, Wolken, Objekte</translation>
     </message>
     <message>
         <source>Hardware</source>
@@ -345,7 +345,7 @@
     </message>
     <message>
         <source>Antialiasing:</source>
-        <translation>Kantenglättung:</translation>
+        <translation>Antialiasing:</translation>
     </message>
     <message>
         <source>Sets intensity of antialiasing in fullscreen mode. Switch it off for better performance.</source>
@@ -704,6 +704,12 @@ It is damaged or can&apos;t be extracted here. Nothing was imported.</source>
         <translation>Archiv kann nicht importiert werden!
 Es ist beschädigt oder kann hier nicht entpackt werden. Es wurde nichts importiert.</translation>
     </message>
+    <message>
+        <source>Can&apos;t import the archive!
+It unpacks to %1 MB, but the disk has only %2 MB free for it. Nothing was imported.</source>
+        <translation>Archiv kann nicht importiert werden!
+Es wird entpackt %1 MB groß, auf dem Datenträger sind dafür aber nur %2 MB frei. Es wurde nichts importiert.</translation>
+    </message>
 </context>
 <context>
     <name>LoadGUIBase</name>
@@ -934,9 +940,9 @@ Es ist beschädigt oder kann hier nicht entpackt werden. Es wurde nichts importi
     <name>NameCheck</name>
     <message>
         <source>This name can&apos;t be used!
-A name has at most 64 characters, does not start with &quot;.&quot; or &quot;-&quot; and holds none of the characters / \ &lt; &gt; : and no control characters.</source>
+A name has at most 64 characters, does not start with &quot;.&quot; or &quot;-&quot;, neither starts nor ends with a blank and holds none of the characters / \ &lt; &gt; : and no control characters.</source>
         <translation>Dieser Name kann nicht verwendet werden!
-Ein Name hat höchstens 64 Zeichen, beginnt nicht mit &quot;.&quot; oder &quot;-&quot; und enthält keines der Zeichen / \ &lt; &gt; : und keine Steuerzeichen.</translation>
+Ein Name hat höchstens 64 Zeichen, beginnt nicht mit &quot;.&quot; oder &quot;-&quot;, beginnt und endet nicht mit einem Leerzeichen und enthält keines der Zeichen / \ &lt; &gt; : und keine Steuerzeichen.</translation>
     </message>
 </context>
 <context>
@@ -1101,11 +1107,11 @@ Fehler: </translation>
     </message>
     <message>
         <source>manual_e.html</source>
-        <translation>manual_e.html</translation>
+        <translation>manual_d.html</translation>
     </message>
     <message>
         <source>tutorial_e.html</source>
-        <translation>tutorial_e.html</translation>
+        <translation>tutorial_d.html</translation>
     </message>
     <message>
         <source>&amp;Manage landscapes</source>

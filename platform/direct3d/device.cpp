@@ -190,6 +190,7 @@ Device::Device(Direct3D& owner, const D3DDEVICE_CREATION_PARAMETERS& creation)
     glGenSamplers(GLsizei(samplers.size()), samplers.data());
     for (GLuint unit = 0; unit < samplers.size(); ++unit)
         glBindSampler(unit, samplers[unit]);
+    createNothingTextures();
 }
 
 Device::~Device()
@@ -200,6 +201,7 @@ Device::~Device()
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteBuffers(1, &uniformBuffer);
     glDeleteSamplers(GLsizei(samplers.size()), samplers.data());
+    glDeleteTextures(GLsizei(nothingTextures.size()), nothingTextures.data());
 }
 
 bool Device::makeCurrent()
@@ -208,6 +210,29 @@ bool Device::makeCurrent()
         return true;
     LAYER_LOG("Direct3D device used from another thread than its creating one", 32);
     return false;
+}
+
+void Device::forgetGlState()
+{
+    contextBindingsLost = true;
+    pipelineDirty = uniformsDirty = glStateDirty = vertexInputDirty = framebufferDirty = true;
+    vertexConstantsDirty = pixelConstantsDirty = true;
+    samplerDirty.fill(true);
+    unitBindings.fill({});
+    boundProgram = 0;
+}
+
+void Device::restoreContextBindings()
+{
+    if (!contextBindingsLost)
+        return;
+    contextBindingsLost = false;
+    glBindVertexArray(vertexArray);
+    glBindBufferBase(GL_UNIFORM_BUFFER, fixedFunctionUniformBinding, uniformBuffer);
+    for (GLuint unit = 0; unit < samplers.size(); ++unit)
+        glBindSampler(unit, samplers[unit]);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
 }
 
 HRESULT Device::initialize(D3DPRESENT_PARAMETERS& parameters)
@@ -445,16 +470,23 @@ HRESULT Device::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destSurfac
         target->width() != mode.Width || target->height() != mode.Height ||
         !target->storage().lockable())
         return D3DERR_INVALIDCALL;
-    // The desktop is black around the last presented frame, which sits where its window is.
+    // In a window the front buffer is the whole screen: what the window system lets us read of
+    // it, black where it lets us read nothing, with the last presented frame where its window is.
+    const bool windowed = presentParameters.Windowed != 0;
     QImage desktop(int(mode.Width), int(mode.Height), QImage::Format_ARGB32);
     desktop.fill(0xFF000000u);
+    QPainter painter(&desktop);
+    if (windowed && presenter) {
+        const QImage screen = presenter->screenContents(desktop.width(), desktop.height());
+        if (!screen.isNull())
+            painter.drawImage(0, 0, screen);
+    }
     if (!presentedFrame.isNull()) {
-        QPainter painter(&desktop);
-        const bool windowed = presentParameters.Windowed != 0;
         const int x = windowed && presenter ? presenter->desktopX() : 0;
         const int y = windowed && presenter ? presenter->desktopY() : 0;
         painter.drawImage(x, y, presentedFrame);
     }
+    painter.end();
     std::vector<BYTE>& bytes = target->storage().memory(target->face(), target->level());
     for (int row = 0; row < desktop.height(); ++row)
         std::memcpy(bytes.data() + size_t(row) * mode.Width * 4, desktop.constScanLine(row),
@@ -489,6 +521,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         return D3D_OK;
     if (!makeCurrent())
         return D3DERR_INVALIDCALL;
+    restoreContextBindings();
     applyFramebuffer();
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
@@ -1508,12 +1541,16 @@ void Device::applyTextures()
 {
     for (DWORD s = 0; s < stageCount; ++s) {
         TextureResource* texture = state.textures[s].get();
-        if (!texture)
-            continue;
-        ImageStorage& storage = texture->storage();
-        glActiveTexture(GL_TEXTURE0 + s);
-        glBindTexture(storage.textureTarget(), storage.glTexture());
-        if (!samplerDirty[s])
+        // Each unit holds a texture on both targets, so a sampler of either kind reads the
+        // stage's texture or a nothing-texture, never one left there by an earlier draw.
+        GLuint flat = nothingTextures[0];
+        GLuint cube = nothingTextures[1];
+        if (texture) {
+            ImageStorage& storage = texture->storage();
+            (storage.kind() == ImageStorage::Kind::Cube ? cube : flat) = storage.glTexture();
+        }
+        bindUnit(s, flat, cube);
+        if (!texture || !samplerDirty[s])
             continue;
         samplerDirty[s] = false;
         const auto& ss = state.samplerStates[s];
@@ -1533,6 +1570,46 @@ void Device::applyTextures()
         glSamplerParameterf(sampler, maxAnisotropyParameter,
                             anisotropic ? float(std::max<DWORD>(1, ss[D3DSAMP_MAXANISOTROPY]))
                                         : 1.0f);
+    }
+}
+
+void Device::bindUnit(DWORD unit, GLuint flat, GLuint cube)
+{
+    UnitBinding& bound = unitBindings[unit];
+    if (bound.flat != flat)
+        glBindTextureUnit(unit, flat);
+    if (bound.cube != cube)
+        glBindTextureUnit(unit, cube);
+    bound = {flat, cube};
+}
+
+void Device::forgetTexture(GLuint texture)
+{
+    // OpenGL unbinds a deleted texture; its name may come back for another one.
+    for (UnitBinding& bound : unitBindings) {
+        if (bound.flat == texture)
+            bound.flat = 0;
+        if (bound.cube == texture)
+            bound.cube = 0;
+    }
+}
+
+void Device::createNothingTextures()
+{
+    // 1x1 (0, 0, 0, 1) textures: what Direct3D samples from a stage set to NULL.
+    const BYTE black[4] = {0, 0, 0, 255};
+    glCreateTextures(GL_TEXTURE_2D, 1, &nothingTextures[0]);
+    glTextureStorage2D(nothingTextures[0], 1, GL_RGBA8, 1, 1);
+    glTextureSubImage2D(nothingTextures[0], 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    glCreateTextures(GL_TEXTURE_CUBE_MAP, 1, &nothingTextures[1]);
+    glTextureStorage2D(nothingTextures[1], 1, GL_RGBA8, 1, 1);
+    for (GLint face = 0; face < 6; ++face)
+        glTextureSubImage3D(nothingTextures[1], 0, 0, 0, face, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            black);
+    for (GLuint texture : nothingTextures) {
+        glTextureParameteri(texture, GL_TEXTURE_MAX_LEVEL, 0);
+        glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
 }
 
@@ -1570,6 +1647,7 @@ HRESULT Device::prepareDraw()
         LAYER_LOG("Draw call without a vertex format or stream", 24);
         return D3DERR_INVALIDCALL;
     }
+    restoreContextBindings();
     applyFramebuffer();
     applyGlState();
     if (!applyProgram())

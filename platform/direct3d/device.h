@@ -135,8 +135,13 @@ public:
 
     // Layer internals used by resources, state blocks and the test interface.
     bool makeCurrent();
+    // Takes the context's state as unknown (direct OpenGL work may follow); the next draw or
+    // clear sets up every binding and switch the device relies on.
+    void forgetGlState();
     void track(TrackedResource* resource) { tracked.insert(resource); }
     void untrack(TrackedResource* resource) { tracked.erase(resource); }
+    // Called as an OpenGL texture is deleted, so the record of unit bindings stays true.
+    void forgetTexture(GLuint texture);
     // Sets every part of the state the mask names, as the Set calls would.
     void applyState(const DeviceState& values, const StateMask& mask);
     const DeviceState& currentState() const { return state; }
@@ -176,6 +181,8 @@ private:
     bool lost() const { return cooperation != Cooperation::Operational; }
 
     HRESULT prepareDraw();
+    // Binds again what stays bound for the device's life, after forgetGlState.
+    void restoreContextBindings();
     void applyGlState();
     void applyUniforms();
     bool applyProgram();
@@ -186,6 +193,9 @@ private:
     GLuint compileShaderCode(const DWORD* function, shaderprelude::Stage stage);
     bool applyVertexInput(const VertexLayout& layout);
     void applyTextures();
+    // Binds the textures to the unit's 2D and cube targets where they differ from the record.
+    void bindUnit(DWORD unit, GLuint flat, GLuint cube);
+    void createNothingTextures();
     void applyFramebuffer();
     const VertexLayout* currentLayout() const;
     FixedFunctionKey buildKey(const VertexLayout& layout) const;
@@ -217,6 +227,15 @@ private:
     GLuint framebuffer = 0;
     GLuint uniformBuffer = 0;
     std::array<GLuint, stageCount> samplers{};
+    // The 2D and cube textures sampled from a stage set to NULL.
+    std::array<GLuint, 2> nothingTextures{};
+    struct UnitBinding
+    {
+        GLuint flat = 0;
+        GLuint cube = 0;
+    };
+    // What each texture unit holds on its 2D and cube targets.
+    std::array<UnitBinding, stageCount> unitBindings{};
     FixedFunctionUniforms uniforms{};
     std::optional<VertexLayout> fvfLayout;
     bool pipelineDirty = true;
@@ -226,6 +245,7 @@ private:
     bool framebufferDirty = true;
     std::array<bool, stageCount> samplerDirty{};
     GLuint boundProgram = 0;
+    bool contextBindingsLost = false;
 
     QImage presentedFrame;
 };

@@ -30,23 +30,27 @@ std::string stageName(const char* prefix, int stage)
     return prefix + std::to_string(stage);
 }
 
+// Whether the operation reads the stage's texture through its op or an argument it uses.
+bool opReadsTexture(BYTE op, const std::array<BYTE, 3>& args)
+{
+    if (op == D3DTOP_DISABLE)
+        return false;
+    if (op == D3DTOP_BUMPENVMAP)
+        return true;
+    const int first = op == D3DTOP_LERP ? 0 : 1;
+    const int last = op == D3DTOP_SELECTARG1 ? 1 : 2;
+    for (int i = first; i <= last; ++i) {
+        if ((args[size_t(i)] & D3DTA_SELECTMASK) == D3DTA_TEXTURE)
+            return true;
+    }
+    return false;
+}
+
 // A stage samples its texture when one is bound and an argument or the op reads it.
 bool readsTexture(const FixedFunctionStage& stage)
 {
-    auto reads = [](BYTE op, const std::array<BYTE, 3>& args) {
-        if (op == D3DTOP_DISABLE)
-            return false;
-        if (op == D3DTOP_BUMPENVMAP)
-            return true;
-        const int first = op == D3DTOP_LERP ? 0 : 1;
-        const int last = op == D3DTOP_SELECTARG1 ? 1 : 2;
-        for (int i = first; i <= last; ++i) {
-            if ((args[size_t(i)] & D3DTA_SELECTMASK) == D3DTA_TEXTURE)
-                return true;
-        }
-        return false;
-    };
-    return reads(stage.colorOp, stage.colorArgs) || reads(stage.alphaOp, stage.alphaArgs);
+    return opReadsTexture(stage.colorOp, stage.colorArgs) ||
+           opReadsTexture(stage.alphaOp, stage.alphaArgs);
 }
 
 void writeVertexTexCoord(std::ostringstream& out, const FixedFunctionKey& key, int s)
@@ -229,23 +233,28 @@ std::string fragmentShader(const FixedFunctionKey& key, const std::array<bool, 8
     out << "out vec4 fragColor;\nvoid main() {\n    vec4 current = vDiffuse;\n";
     for (int s = 0; s < key.activeStages; ++s) {
         const FixedFunctionStage& stage = key.stages[size_t(s)];
-        if (!samples[size_t(s)]) {
-            // A stage reading a texture that is not bound passes its input on unchanged.
-            if (readsTexture(stage))
-                continue;
-        } else {
+        const bool sampled = samples[size_t(s)];
+        if (sampled)
             writeTexel(out, key, s);
-        }
-        const std::string colour = operation(stage.colorOp, stage.colorArgs, s, "rgb");
+        // Without a bound texture, an operation that reads it passes its input on unchanged;
+        // the other operation of the stage still applies.
+        const std::string colour = !sampled && opReadsTexture(stage.colorOp, stage.colorArgs)
+                                       ? std::string("current.rgb")
+                                       : operation(stage.colorOp, stage.colorArgs, s, "rgb");
         // An alpha op of DISABLE under an enabled colour op keeps the incoming alpha.
-        const std::string alpha = stage.alphaOp == D3DTOP_DISABLE
-                                      ? std::string("current.a")
-                                      : operation(stage.alphaOp, stage.alphaArgs, s, "a");
+        const std::string alpha =
+            stage.alphaOp == D3DTOP_DISABLE ||
+                    (!sampled && opReadsTexture(stage.alphaOp, stage.alphaArgs))
+                ? std::string("current.a")
+                : operation(stage.alphaOp, stage.alphaArgs, s, "a");
         out << "    current = clamp(vec4(" << colour << ", " << alpha << "), 0.0, 1.0);\n";
     }
+    // Linear fog whose end does not lie beyond its start is a step at the end.
     if (key.fogMode == D3DFOG_LINEAR)
-        out << "    float fog = clamp((fogParameters.y - vFogDepth) / (fogParameters.y - "
-               "fogParameters.x), 0.0, 1.0);\n";
+        out << "    float fog = fogParameters.y > fogParameters.x\n"
+               "        ? clamp((fogParameters.y - vFogDepth) / (fogParameters.y - "
+               "fogParameters.x), 0.0, 1.0)\n"
+               "        : (vFogDepth < fogParameters.y ? 1.0 : 0.0);\n";
     else if (key.fogMode == D3DFOG_EXP)
         out << "    float fog = clamp(exp(-fogParameters.z * vFogDepth), 0.0, 1.0);\n";
     else if (key.fogMode == D3DFOG_EXP2)

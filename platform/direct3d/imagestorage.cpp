@@ -44,8 +44,10 @@ ImageStorage::~ImageStorage()
         LAYER_LOG("Texture released on a foreign thread; its OpenGL storage is left behind", 20);
         return;
     }
-    if (texture)
+    if (texture) {
+        device.forgetTexture(texture);
         glDeleteTextures(1, &texture);
+    }
     if (renderbuffer)
         glDeleteRenderbuffers(1, &renderbuffer);
 }
@@ -142,28 +144,21 @@ void ImageStorage::createGlObject()
         return;
     }
     createTexture();
-    for (UINT face = 0; face < faceCount(); ++face) {
-        for (UINT level = 0; level < levels; ++level)
-            glTexImage2D(faceTarget(storageKind, face), GLint(level),
-                         GLint(formatInfo.internalFormat), GLsizei(width(level)),
-                         GLsizei(height(level)), 0, formatInfo.uploadFormat, formatInfo.uploadType,
-                         nullptr);
-    }
 }
 
 void ImageStorage::createTexture()
 {
-    glGenTextures(1, &texture);
-    glBindTexture(textureTarget(), texture);
-    glTexParameteri(textureTarget(), GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
-    glTexParameteriv(textureTarget(), GL_TEXTURE_SWIZZLE_RGBA, formatInfo.swizzle.data());
+    // Made through the texture's name, not a binding, so no texture unit's binding changes.
+    glCreateTextures(textureTarget(), 1, &texture);
+    glTextureParameteri(texture, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
+    glTextureParameteriv(texture, GL_TEXTURE_SWIZZLE_RGBA, formatInfo.swizzle.data());
+    glTextureStorage2D(texture, GLsizei(levels), formatInfo.internalFormat, GLsizei(baseWidth),
+                       GLsizei(baseHeight));
 }
 
 void ImageStorage::upload()
 {
-    if (texture)
-        glBindTexture(textureTarget(), texture);
-    else
+    if (!texture)
         createTexture();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (UINT face = 0; face < faceCount(); ++face) {
@@ -173,15 +168,18 @@ void ImageStorage::upload()
                 continue;
             dirty[index] = false;
             const std::vector<BYTE>& pixels = memory(face, level);
-            const GLenum imageTarget = faceTarget(storageKind, face);
-            if (formatInfo.compressed)
-                glCompressedTexImage2D(imageTarget, GLint(level), formatInfo.internalFormat,
-                                       GLsizei(width(level)), GLsizei(height(level)), 0,
-                                       GLsizei(pixels.size()), pixels.data());
+            const GLsizei w = GLsizei(width(level));
+            const GLsizei h = GLsizei(height(level));
+            if (storageKind == Kind::Cube)
+                glTextureSubImage3D(texture, GLint(level), 0, 0, GLint(face), w, h, 1,
+                                    formatInfo.uploadFormat, formatInfo.uploadType, pixels.data());
+            else if (formatInfo.compressed)
+                glCompressedTextureSubImage2D(texture, GLint(level), 0, 0, w, h,
+                                              formatInfo.internalFormat, GLsizei(pixels.size()),
+                                              pixels.data());
             else
-                glTexImage2D(imageTarget, GLint(level), GLint(formatInfo.internalFormat),
-                             GLsizei(width(level)), GLsizei(height(level)), 0,
-                             formatInfo.uploadFormat, formatInfo.uploadType, pixels.data());
+                glTextureSubImage2D(texture, GLint(level), 0, 0, w, h, formatInfo.uploadFormat,
+                                    formatInfo.uploadType, pixels.data());
         }
     }
 }
@@ -199,8 +197,7 @@ void ImageStorage::generateMipLevels()
 {
     if (!texture || levels < 2 || !device.makeCurrent())
         return;
-    glBindTexture(textureTarget(), texture);
-    glGenerateMipmap(textureTarget());
+    glGenerateTextureMipmap(texture);
 }
 
 void ImageStorage::attach(GLenum attachment, UINT face, UINT level)

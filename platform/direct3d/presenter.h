@@ -16,4 +16,7 @@ public:
     // The window's top-left corner on the desktop.
     virtual int desktopX() const = 0;
     virtual int desktopY() const = 0;
+    // What the screen of the window shows in the width x height pixels at the desktop's
+    // origin; a null image where the window system lets no program read the screen.
+    virtual QImage screenContents(int width, int height) const = 0;
 };

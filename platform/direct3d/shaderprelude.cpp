@@ -93,7 +93,9 @@ void main() {
     int fogMode = int(shaderOptions.x);
     float fog = 1.0;
     if (fogMode == 3)
-        fog = (fogParameters.y - vFogDepth) / (fogParameters.y - fogParameters.x);
+        fog = fogParameters.y > fogParameters.x
+                  ? (fogParameters.y - vFogDepth) / (fogParameters.y - fogParameters.x)
+                  : (vFogDepth < fogParameters.y ? 1.0 : 0.0);
     else if (fogMode == 1)
         fog = exp(-fogParameters.z * vFogDepth);
     else if (fogMode == 2)

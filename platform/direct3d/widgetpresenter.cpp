@@ -2,6 +2,9 @@
 
 #include "presenterwidget.h"
 
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 WidgetPresenter::WidgetPresenter(QWidget* window) : window(window)
@@ -39,4 +42,12 @@ int WidgetPresenter::desktopX() const
 int WidgetPresenter::desktopY() const
 {
     return window ? window->mapToGlobal(QPoint(0, 0)).y() : 0;
+}
+
+QImage WidgetPresenter::screenContents(int width, int height) const
+{
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        return {};
+    return screen->grabWindow(0, 0, 0, width, height).toImage();
 }

@@ -20,6 +20,7 @@ public:
     int clientHeight() const override;
     int desktopX() const override;
     int desktopY() const override;
+    QImage screenContents(int width, int height) const override;
 
 private:
     QPointer<QWidget> window;

@@ -94,7 +94,10 @@ UINT liveDefaultPoolResources(IDirect3DDevice9* device)
 bool makeCurrent(IDirect3DDevice9* device)
 {
     Device* target = layerDevice(device);
-    return target && target->makeCurrent();
+    if (!target || !target->makeCurrent())
+        return false;
+    target->forgetGlState();
+    return true;
 }
 
 } // namespace d3d9test

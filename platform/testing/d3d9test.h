@@ -50,6 +50,8 @@ QImage lastPresentedFrame(IDirect3DDevice9* device);
 
 UINT liveDefaultPoolResources(IDirect3DDevice9* device);
 // Makes the device's OpenGL context current, for code that compares the layer with direct GL.
+// The device then forgets what it knows of the context's state, so the direct GL work that
+// follows may change any of it: the device's next call sets up again all that it relies on.
 bool makeCurrent(IDirect3DDevice9* device);
 
 } // namespace d3d9test

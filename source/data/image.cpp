@@ -92,12 +92,27 @@ struct FileCloser
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+// The header bytes the format is found from: the longest test (PCX) needs 128.
+constexpr size_t headerSize = 128;
+
+// Reads a picture file whole, once its first bytes have shown a known format (or the caller
+// named one): no file that is no picture is read further than its header.
+bool readPictureFile(const std::string& path, Image::Format& format, std::vector<uint8_t>& bytes,
+                     std::string& error)
 {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         error = "cannot open \"" + path + "\"";
         return false;
+    }
+    uint8_t header[headerSize];
+    const size_t headerRead = std::fread(header, 1, sizeof header, file.get());
+    if (format == Image::Format::Unknown && headerRead > 0) {
+        format = detectFormat(header, headerRead);
+        if (format == Image::Format::Unknown) {
+            error = "\"" + path + "\" is not a picture of a known format";
+            return false;
+        }
     }
     if (std::fseek(file.get(), 0, SEEK_END) != 0) {
         error = "cannot read \"" + path + "\"";
@@ -236,7 +251,7 @@ void Image::clearAlpha(uint8_t value)
 bool Image::load(const std::string& path, Format format)
 {
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes, error)) {
+    if (!readPictureFile(path, format, bytes, error)) {
         reset();
         return false;
     }

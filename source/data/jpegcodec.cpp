@@ -96,7 +96,11 @@ bool JpegCodec::encode(const Image& image, int quality, std::vector<uint8_t>& en
         colour.increaseBpp(24);
     }
     const Image& source = colour.isValid() ? colour : image;
-    const int subsampling = grey ? TJSAMP_GRAY : TJSAMP_420;
+    // High qualities keep the colour at full resolution; below them halving it saves more than
+    // it costs.
+    const int subsampling = grey                           ? TJSAMP_GRAY
+                            : quality >= fullColourQuality ? TJSAMP_444
+                                                           : TJSAMP_420;
     encoded.resize(tjBufSize(image.width(), image.height(), subsampling));
     unsigned char* target = encoded.data();
     unsigned long length = static_cast<unsigned long>(encoded.size());

@@ -8,6 +8,8 @@
 #include "engine/common/submeshes.h"
 #include "engine/hud/hud.h"
 #include "engine/input/keystate.h"
+#include "engine/objects/objects.h"
+#include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
 
 #include <algorithm>
@@ -66,7 +68,9 @@ Engine::Modules Engine::createSceneModules()
     modules.push_back(std::make_unique<Camera>());
     modules.push_back(std::make_unique<Terrain>());
     modules.push_back(std::make_unique<SubMeshes>());
+    modules.push_back(std::make_unique<Sky>());
     modules.push_back(std::make_unique<Hud>());
+    modules.push_back(std::make_unique<Objects>());
     return modules;
 }
 

@@ -31,6 +31,13 @@ CirrusNoise::OctaveLayout CirrusNoise::octaveLayout(int resolution, int size)
     return layout;
 }
 
+int CirrusNoise::keyRange(const OctaveLayout& layout, int keySize)
+{
+    // At 1024 pixels and size 8 the finest octave's share is -1, which would turn the largest
+    // random draw into 255: a speck of full cloud.
+    return std::max(0, layout.amplitude / keySize - 1);
+}
+
 CirrusNoise::CirrusNoise(int resolution, int size, RandomGenerator& random)
     : resolution(resolution), layout(octaveLayout(resolution, size))
 {
@@ -40,8 +47,7 @@ CirrusNoise::CirrusNoise(int resolution, int size, RandomGenerator& random)
 
 void CirrusNoise::createOctave(int index, int keySize, RandomGenerator& random)
 {
-    // The finer an octave, the smaller its values, so the sum of all octaves stays within 255.
-    const int64_t range = layout.amplitude / keySize - 1;
+    const int64_t range = keyRange(layout, keySize);
     std::vector<QImage>& keys = keyRings.emplace_back();
     for (int k = 0; k < 2 << index; ++k) {
         QImage key = greyImage(keySize);

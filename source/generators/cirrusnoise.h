@@ -21,6 +21,9 @@ public:
         int amplitude = 0;
     };
     static OctaveLayout octaveLayout(int resolution, int size);
+    // The largest key value of the octave with keys of side keySize: the finer an octave, the
+    // smaller its values, so the sum of all octaves stays within 255. Never below 0.
+    static int keyRange(const OctaveLayout& layout, int keySize);
 
     // Creates the octaves for frames of resolution x resolution pixels (at least 1) and a size
     // of 1 to 8.

@@ -155,9 +155,8 @@ void TextureGenerator::runGenerate()
         slot.reduced.resample(overviewCells, overviewCells, Image::ResampleMode::Bilinear);
         return true;
     };
+    // A tile painted to the end is written even after a cancel; the cancel stops the painting.
     const auto finishTile = [&](int i) {
-        if (cancelled())
-            return false;
         const int tx = i % tilesPerSide;
         const int ty = i / tilesPerSide;
         const TileSlot& slot = inFlight[size_t(i % window)];

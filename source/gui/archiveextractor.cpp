@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -112,8 +113,18 @@ Outcome extractEntry(const ZipArchive& archive, long long index, int root, const
         logSkipped(name, "its name is taken");
         return Outcome::Skipped;
     }
-    const bool written = archive.readEntry(
-        index, [&file](const char* data, size_t size) { return writeAll(file.get(), data, size); });
+    // A deflated entry may unpack to far more than its directory says: it is stopped there.
+    const long long declared = archive.entrySize(index);
+    long long unpacked = 0;
+    const bool written = archive.readEntry(index, [&](const char* data, size_t size) {
+        unpacked += (long long)(size);
+        if (unpacked > declared) {
+            LOG_GUI_WARNING("Import: the entry \"" + name +
+                            "\" unpacks to more than its declared size");
+            return false;
+        }
+        return writeAll(file.get(), data, size);
+    });
     if (written && file.close())
         return Outcome::Written;
     ::unlinkat(folder.get(), fileName.constData(), 0);
@@ -139,6 +150,21 @@ std::optional<QStringList> ArchiveExtractor::safePath(const QString& entryName)
     if (steps.isEmpty())
         return std::nullopt;
     return steps;
+}
+
+long long ArchiveExtractor::unpackedSize(const ZipArchive& archive)
+{
+    long long total = 0;
+    for (long long index = 0; index < archive.entryCount(); ++index) {
+        const long long size = archive.entrySize(index);
+        if (size < 0)
+            return -1;
+        // Sizes of zip64 entries can add up past the largest number.
+        if (size > std::numeric_limits<long long>::max() - total)
+            return std::numeric_limits<long long>::max();
+        total += size;
+    }
+    return total;
 }
 
 bool ArchiveExtractor::extractAll(const ZipArchive& archive, const QString& folder)

@@ -19,10 +19,14 @@ public:
     // ".." step, or naming a folder ("/" last). Empty and "." steps are dropped.
     static std::optional<QStringList> safePath(const QString& entryName);
 
+    // The sum of the unpacked sizes the archive's directory gives; -1 when one cannot be read.
+    static long long unpackedSize(const ZipArchive& archive);
+
     // Extracts every entry whose path is safe into folder, an existing folder that is not a
     // symbolic link, making the folders the paths need. Entries with unsafe paths, symbolic-link
     // entries and entries whose file or folders are taken (an earlier entry of the same name, a
     // file where a folder is needed) are skipped and logged. False when the archive's data is
-    // damaged or a file or folder cannot be written; the entry being written then is removed.
+    // damaged (an entry unpacking to more than its declared size counts as damaged and is stopped
+    // there) or a file or folder cannot be written; the entry being written then is removed.
     static bool extractAll(const ZipArchive& archive, const QString& folder);
 };

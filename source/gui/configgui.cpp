@@ -88,6 +88,12 @@ void ConfigGUI::showEvent(QShowEvent* event)
 
 void ConfigGUI::hideEvent(QHideEvent* event)
 {
+    // A minimise hides the dialog spontaneously; its lists must still match the combo boxes when
+    // it comes back, or OK would write nothing.
+    if (event->spontaneous()) {
+        ConfigGUIBase::hideEvent(event);
+        return;
+    }
     displayModes.clear();
     multisampleTypes.clear();
     ConfigGUIBase::hideEvent(event);

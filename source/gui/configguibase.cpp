@@ -14,9 +14,10 @@
 
 namespace {
 
+// The buttons reach to the group's right frame, so that the longest German choice shows whole.
 QRadioButton* addRadio(QGroupBox* group, QButtonGroup* buttons, const char* name, int id, int y)
 {
-    auto* button = placeWidget<QRadioButton>(group, name, 10, y, 190, 20);
+    auto* button = placeWidget<QRadioButton>(group, name, 10, y, 198, 20);
     buttons->addButton(button, id);
     return button;
 }
@@ -93,7 +94,7 @@ void ConfigGUIBase::buildUserInterfaceGroup()
     language->addItem(QString());
     language->addItem(QString());
     language->setCurrentIndex(0);
-    expert = placeWidget<QCheckBox>(GuiGroup, "expert", 10, 45, 210, 20);
+    expert = placeWidget<QCheckBox>(GuiGroup, "expert", 10, 45, 216, 20);
 }
 
 void ConfigGUIBase::buildInformationGroup()

@@ -16,10 +16,16 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QShowEvent>
+#include <QStorageInfo>
+
+#include <algorithm>
 
 namespace {
 
 const char* const landscapesFolder = "./landscapes";
+constexpr long long megabyte = 1 << 20;
+// An import leaves this much of the disk free for the pages and the log.
+constexpr long long reservedDiskSpace = 64 * megabyte;
 
 QString landscapePath(const QString& name)
 {
@@ -113,6 +119,9 @@ void LoadGUI::showEvent(QShowEvent* event)
         }
         landscapesList->addItem(name);
     }
+    // Nothing is selected on opening. Setting no current entry through the view keeps the list
+    // from making its first entry current when it takes the keyboard focus.
+    landscapesList->setCurrentIndex(QModelIndex());
 }
 
 void LoadGUI::inform(const QString& text)
@@ -139,7 +148,7 @@ std::optional<QString> LoadGUI::askNewName(const QString& label, const QString& 
         inform(tr("You must enter a name"));
         return std::nullopt;
     }
-    if (!NameCheck::isAcceptable(*name)) {
+    if (!NameCheck::isAcceptableNewName(*name)) {
         inform(NameCheck::refusalText());
         return std::nullopt;
     }
@@ -292,6 +301,26 @@ void LoadGUI::exportClicked()
                   "can't be written there."));
 }
 
+bool LoadGUI::fitsOnDisk(const ZipArchive& archive)
+{
+    const long long needed = ArchiveExtractor::unpackedSize(archive);
+    const QStorageInfo disk(QDir(landscapesFolder).exists() ? landscapesFolder : ".");
+    const long long available = std::max(0LL, disk.bytesAvailable() - reservedDiskSpace);
+    if (needed >= 0 && needed <= available)
+        return true;
+    LOG_GUI_WARNING("Import: the archive unpacks to " + QString::number(needed) +
+                    " bytes, the disk has " + QString::number(available) + " free for it");
+    if (needed < 0)
+        inform(tr("Can't import the archive!\nIt is damaged or can't be extracted here. "
+                  "Nothing was imported."));
+    else
+        inform(tr("Can't import the archive!\nIt unpacks to %1 MB, but the disk has only %2 MB "
+                  "free for it. Nothing was imported.")
+                   .arg(needed / megabyte)
+                   .arg(available / megabyte));
+    return false;
+}
+
 void LoadGUI::importClicked()
 {
     const QString archivePath = HelperDialogs::current().openFileName(this, QString(), "*.zip");
@@ -303,6 +332,8 @@ void LoadGUI::importClicked()
         inform(tr("Can't open archive!"));
         return;
     }
+    if (!fitsOnDisk(archive))
+        return;
     const std::optional<QString> name =
         askNewName(tr("Name of landscape?"), QFileInfo(archivePath).fileName().section('.', 0, 0));
     if (!name)

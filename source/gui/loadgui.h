@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class ZipArchive;
+
 class LoadGUI : public LoadGUIBase
 {
     Q_OBJECT
@@ -43,6 +45,9 @@ private:
     void appendAndSelect(const QString& name);
     void clearPreview(const QString& text);
     void inform(const QString& text);
+    // False, after telling the user, when the archive unpacks to more than the landscapes' disk
+    // can take.
+    bool fitsOnDisk(const ZipArchive& archive);
 
     QString chosenLandscape;
 };

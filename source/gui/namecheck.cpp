@@ -15,9 +15,15 @@ bool NameCheck::isAcceptable(const QString& name)
     return true;
 }
 
+bool NameCheck::isAcceptableNewName(const QString& name)
+{
+    // Blanks at either end are invisible in every list and make names that look alike.
+    return isAcceptable(name) && !name.front().isSpace() && !name.back().isSpace();
+}
+
 QString NameCheck::refusalText()
 {
     return tr("This name can't be used!\nA name has at most 64 characters, does not start with "
-              "\".\" or \"-\" and holds none of the characters / \\ < > : and no control "
-              "characters.");
+              "\".\" or \"-\", neither starts nor ends with a blank and holds none of the "
+              "characters / \\ < > : and no control characters.");
 }

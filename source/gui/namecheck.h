@@ -19,6 +19,9 @@ public:
     // character that does not start with '.' or '-'; such a name stays one entry of the folder
     // it is put in.
     static bool isAcceptable(const QString& name);
+    // True for an acceptable name that neither starts nor ends with a blank: the rule for names
+    // the user gives to something new. Folders of older names stay usable by isAcceptable.
+    static bool isAcceptableNewName(const QString& name);
     // The message that tells the user the rule after a name was refused.
     static QString refusalText();
 };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -61,6 +62,12 @@ bool confirmConfiguration()
 int runMainDialog(QApplication& application, int argc, char** argv)
 {
     const QString code = languageCode();
+    // The toolkit's own texts (file and input dialogs, standard buttons) first: a translator
+    // installed later is asked first, so ours decides wherever both know a text.
+    QTranslator toolkitTranslator;
+    if (toolkitTranslator.load("qtbase_" + code,
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkitTranslator);
     QTranslator translator;
     if (translator.load("quorvant_" + code, "."))
         QApplication::installTranslator(&translator);
@@ -106,6 +113,15 @@ QString languageCode()
     return language == 1 ? "de" : "en";
 }
 
+void useProgramFont()
+{
+    // The forms' fixed places are made for a narrow 8 point face; the system's default face is
+    // wider and cuts their texts off. Liberation Sans ships with the program.
+    QFont font("Liberation Sans", 8);
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+}
+
 int runQuorvant(int argc, char** argv)
 {
     // The log stays without its end banner when start-up ends early, as the process ends then.
@@ -118,6 +134,7 @@ int runQuorvant(int argc, char** argv)
     {
         // Takes the toolkit's own options out of argc and argv.
         QApplication application(argc, argv);
+        useProgramFont();
         if (!direct3DAvailable()) {
             QMessageBox::information(nullptr, "Quorvant",
                                      "Quorvant needs DirectX 9.0c or better!\nPlease install "

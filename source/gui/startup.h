@@ -26,6 +26,9 @@ bool configurationMissing();
 // "de" when "./guifiles/config.txt" holds language 1, else "en".
 QString languageCode();
 
+// Makes the font the forms are laid out for the application's font.
+void useProgramFont();
+
 // Runs the program and returns its exit code, 0 on every path.
 int runQuorvant(int argc, char** argv);
 

@@ -101,6 +101,16 @@ QString ZipArchive::entryName(long long index) const
     return raw ? decodeEntryName(raw) : QString();
 }
 
+long long ZipArchive::entrySize(long long index) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE))
+        return -1;
+    return (long long)(stat.size);
+}
+
 bool ZipArchive::isSymbolicLink(long long index) const
 {
     zip_uint8_t system = 0;

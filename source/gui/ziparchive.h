@@ -35,6 +35,8 @@ public:
     long long entryCount() const;
     // The stored name, read as UTF-8 when it is valid UTF-8 and as Latin-1 otherwise.
     QString entryName(long long index) const;
+    // The unpacked size the archive's directory gives for the entry; -1 when it cannot be read.
+    long long entrySize(long long index) const;
     // True when the entry was stored as a symbolic link by a Unix zip program.
     bool isSymbolicLink(long long index) const;
     // Hands the entry's data to sink; false when the data is damaged (size or checksum differ

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -322,6 +324,24 @@ TEST(ImageContract, NewPicturesSaveJpegAtQualityNinety)
     EXPECT_EQ(firstQuantisationStep(saved(picture, Format::Jpeg)), 8);
 }
 
+TEST(ImageContract, JpegKeepsFullColourResolutionFromQualityNinety)
+{
+    TemporaryDirectory directory;
+    Image picture = colourRamp();
+    const std::pair<int, int> cases[] = {
+        {100, TJSAMP_444}, {95, TJSAMP_444}, {90, TJSAMP_444}, {89, TJSAMP_420}, {50, TJSAMP_420}};
+    for (const auto& [quality, expected] : cases) {
+        picture.setJpegQuality(quality);
+        Bytes jpeg = saved(picture, Format::Jpeg);
+        const std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), &tjDestroy);
+        int width = 0, height = 0, subsampling = -1, colourSpace = 0;
+        ASSERT_EQ(tjDecompressHeader3(handle.get(), jpeg.data(), jpeg.size(), &width, &height,
+                                      &subsampling, &colourSpace),
+                  0);
+        EXPECT_EQ(subsampling, expected) << "quality " << quality;
+    }
+}
+
 struct FormatCase
 {
     Format format;
@@ -441,6 +461,30 @@ TEST(ImageFormats, ClaimedSizesBeyondTheLimitAreRefusedBeforeReading)
         EXPECT_NE(picture.lastError().find("larger than allowed"), std::string::npos)
             << picture.lastError();
     }
+}
+
+TEST(ImageFormats, TheFirstBytesDecideBeforeTheFileIsRead)
+{
+    // Sparse files: their size costs no disk, reading them whole would cost memory and time.
+    TemporaryDirectory directory;
+    const Bytes png = saved(colourRamp(), Format::Png);
+    const std::pair<const char*, Bytes> heads[] = {
+        {"words", Bytes{'j', 'u', 's', 't', ' ', 'w', 'o', 'r', 'd', 's'}},
+        {"png", Bytes(png.begin(), png.begin() + 8)},
+    };
+    for (const auto& [name, head] : heads) {
+        {
+            std::ofstream file(name, std::ios::binary);
+            file.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+        }
+        std::filesystem::resize_file(name, (uintmax_t(1) << 30) + 1);
+    }
+    Image picture;
+    EXPECT_FALSE(picture.load("words"));
+    EXPECT_NE(picture.lastError().find("not a picture of a known format"), std::string::npos)
+        << picture.lastError();
+    EXPECT_FALSE(picture.load("png"));
+    EXPECT_NE(picture.lastError().find("allowed size"), std::string::npos) << picture.lastError();
 }
 
 TEST(ImageFormats, ExplicitFormatsAreNeverGuessed)

@@ -7,6 +7,9 @@
 #include "engine/console/console.h"
 #include "engine/enginefixture.h"
 #include "engine/hud/hud.h"
+#include "engine/objects/objects.h"
+#include "engine/sky/sky.h"
+#include "engine/sky/skyfiles.h"
 #include "engine/terrain/terrain.h"
 
 #include "data/image.h"
@@ -50,8 +53,19 @@ protected:
         writePicture("detailmaps/default.jpg", 32, qRgb(128, 128, 128));
         writePicture("landscapes/test/engine/minimap.jpg", 32, mapColour);
         writePicture("enginefiles/minimap_arrow.png", 16, qRgba(255, 0, 0, 255), true);
+        copySkyFiles("enginefiles");
         engine = std::make_unique<TestEngine>();
         engine->setLandscapePath("./landscapes/test");
+    }
+
+    // A sky whose colours are all black, so the frame around what the tests draw stays black.
+    static void writeBlackSky()
+    {
+        std::ofstream sky("landscapes/test/engine/sky.txt");
+        for (const char* colour : {"From", "To", "Ambient", "Diffuse"}) {
+            for (const char* channel : {"r", "g", "b"})
+                sky << "<" << channel << colour << ">0</" << channel << colour << ">\n";
+        }
     }
 
     // Frames with the key held, then released.
@@ -63,11 +77,11 @@ protected:
         ASSERT_EQ(frame(), 0);
     }
 
-    // Frames until the camera, the pool, the terrain and the display are loaded and the console
-    // has closed.
+    // Frames until the camera, the pool, the terrain, the sky, the display and the objects are
+    // loaded and the console has closed.
     void loadModules()
     {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 7; ++i)
             ASSERT_EQ(frame(), 0);
         ASSERT_EQ(gTerrain->created, 1);
         ASSERT_EQ(gHud->created, 1);
@@ -92,6 +106,7 @@ protected:
 TEST_F(EngineRunGLTest, FrameShowsThePooledMeshTheMinimapAndTheStatusLine)
 {
     std::ofstream("square.x") << squareMesh;
+    writeBlackSky();
     ASSERT_EQ(start(true), 0);
     loadModules();
     ID3DXMesh* mesh = nullptr;
@@ -125,7 +140,7 @@ TEST_F(EngineRunGLTest, FrameShowsThePooledMeshTheMinimapAndTheStatusLine)
     record.device = engine->device;
     record.subset = 0;
     gSubMeshes->add(record);
-    gSubMeshes->ready = true;
+    ASSERT_TRUE(gSubMeshes->ready) << "set by the objects module, also without any object";
 
     press(DIK_M);
     press(DIK_N);
@@ -213,6 +228,35 @@ TEST_F(EngineRunGLTest, ScriptedRunThroughLossAndSwitchesWritesTheScreenshotOfTh
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }
 
+// Seen from above the landscape's edge towards its middle, the sky's zenith-blue dome stands above
+// the ground, which reaches up to the fog's horizon colour.
+TEST_F(EngineRunGLTest, TheSkyStandsAboveTheGround)
+{
+    std::ofstream("landscapes/test/engine/dust.txt") << "<start>50</start>\n<end>100</end>\n";
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    ASSERT_EQ(gSky->created, 1);
+    gCamera->setPosition(128, 50, -20);
+    gCamera->setLookAt(128, 40, 100);
+    ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+
+    const QImage picture = screenshot("test_shot_000.bmp");
+    ASSERT_EQ(picture.size(), QSize(400, 300));
+    auto skyBlue = [](QRgb colour) { return qBlue(colour) > qRed(colour) + 60; };
+    int skyAtTop = 0;
+    int groundAtBottom = 0;
+    for (int x = 0; x < 400; x += 8) {
+        skyAtTop += skyBlue(picture.pixel(x, 5));
+        groundAtBottom += !skyBlue(picture.pixel(x, 250)) && qGray(picture.pixel(x, 250)) > 15;
+    }
+    EXPECT_EQ(skyAtTop, 50);
+    EXPECT_GT(groundAtBottom, 45);
+    EXPECT_GT(gTerrain->renderedTileCount, 0);
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
+}
+
 TEST_F(EngineRunGLTest, StatusLineStepsFromTheTimerToTheCameraTheTerrainAndThePool)
 {
     ASSERT_EQ(start(true), 0);
@@ -228,4 +272,67 @@ TEST_F(EngineRunGLTest, StatusLineStepsFromTheTimerToTheCameraTheTerrainAndThePo
               "Submeshes vis-a: 00000, vis-nona: 00000, invis: 00000");
     press(DIK_B);
     EXPECT_EQ(gHud->statusLine.currentText().rfind("fps: ", 0), 0u);
+}
+
+// The object library placed on the landscape by the object generator (trees, rocks, houses) and
+// by probability pictures (grass, bushes), seen from above the ground: trees near the eye stand
+// as meshes, those beyond their first level's 60 units as billboards.
+TEST_F(EngineRunGLTest, ObjectsStandOnTheLandscapeWithTreesNearAndBillboardsFar)
+{
+    const std::filesystem::path library(QUORVANT_RUN_OBJECTS);
+    ASSERT_GT(placeStaticObject("landscapes/test", library / "tree", 2, 11), 200);
+    ASSERT_GT(placeStaticObject("landscapes/test", library / "rock", 1, 12), 50);
+    ASSERT_GT(placeStaticObject("landscapes/test", library / "house", 1, 13, 16), 5);
+    ASSERT_TRUE(placeDynamicObject("landscapes/test", library / "grass", 90));
+    ASSERT_TRUE(placeDynamicObject("landscapes/test", library / "bush", 12));
+    std::ofstream("landscapes/test/engine/sky.txt")
+        << "<sunDirection>200</sunDirection>\r\n<time>14</time>\r\n<rFrom>170</rFrom>\r\n"
+           "<gFrom>190</gFrom>\r\n<bFrom>225</bFrom>\r\n<rTo>60</rTo>\r\n<gTo>100</gTo>\r\n"
+           "<bTo>200</bTo>\r\n<rAmbient>95</rAmbient>\r\n<gAmbient>100</gAmbient>\r\n"
+           "<bAmbient>115</bAmbient>\r\n<rDiffuse>255</rDiffuse>\r\n<gDiffuse>245</gDiffuse>\r\n"
+           "<bDiffuse>225</bDiffuse>\r\n";
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    ASSERT_EQ(gObjects->created, 1);
+    ASSERT_EQ(gObjects->objects.size(), 5u);
+
+    const float ground = gTerrain->getHeight(110, 70);
+    gCamera->setPosition(110, ground + 14, 70);
+    gCamera->setLookAt(140, ground, 220);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+
+    const Object* tree = nullptr;
+    for (const auto& object : gObjects->objects) {
+        if (std::filesystem::path(object->folder).filename() == "tree")
+            tree = object.get();
+    }
+    ASSERT_NE(tree, nullptr);
+    const auto showing = [&](int level) {
+        int count = 0;
+        for (int i = 0; i < tree->instanceCount; ++i) {
+            const ObjectInstance& instance = tree->instances[size_t(i)];
+            bool shown = !instance.free && !instance.handles[size_t(level)].empty();
+            for (const SubMeshes::Handle& handle : instance.handles[size_t(level)])
+                shown = shown && handle->listState != SubMesh::hiddenList;
+            count += shown;
+        }
+        return count;
+    };
+    EXPECT_GT(showing(0), 3) << "trees near the eye";
+    EXPECT_GT(showing(1), 20) << "billboards far";
+    const QImage picture = screenshot("test_shot_000.bmp");
+    ASSERT_EQ(picture.size(), QSize(400, 300));
+    // Leaves, grass and bushes make green the most common hue below the horizon.
+    int greenPixels = 0;
+    for (int y = 150; y < 300; y += 3) {
+        for (int x = 0; x < 400; x += 3) {
+            const QColor colour = picture.pixelColor(x, y);
+            greenPixels +=
+                colour.green() > colour.red() + 20 && colour.green() > colour.blue() + 20;
+        }
+    }
+    EXPECT_GT(greenPixels, 50 * 133 / 4);
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }

@@ -81,16 +81,23 @@ TEST_F(CirrusNoiseTest, SharesTheValueRangeOutAmongTheOctaves)
         EXPECT_EQ(layout.amplitude, c.amplitude) << c.resolution << " " << c.size;
     }
 
-    // Every octave's values fit its share, and the shares sum to at most 255.
+    // Every octave's share lies in 0 to 255 (a negative one would wrap a key value to 255), and
+    // the shares sum to at most 255.
     for (int resolution : {256, 512, 1024}) {
         for (int size = 1; size <= 8; ++size) {
             const auto layout = CirrusNoise::octaveLayout(resolution, size);
             int sum = 0;
-            for (int i = 0; i < layout.count; ++i)
-                sum += layout.amplitude / (layout.smallestKeySize << i) - 1;
+            for (int i = 0; i < layout.count; ++i) {
+                const int range = CirrusNoise::keyRange(layout, layout.smallestKeySize << i);
+                EXPECT_GE(range, 0) << resolution << " " << size << " octave " << i;
+                sum += range;
+            }
             EXPECT_LE(sum, 255) << resolution << " " << size;
         }
     }
+    const auto finest = CirrusNoise::octaveLayout(1024, 8);
+    EXPECT_EQ(CirrusNoise::keyRange(finest, 512), 0);
+    EXPECT_EQ(CirrusNoise::keyRange(finest, 2), 127);
 }
 
 TEST_F(CirrusNoiseTest, CreatesRingsOfKeysFromCoarseToFine)
@@ -110,7 +117,8 @@ TEST_F(CirrusNoiseTest, CreatesRingsOfKeysFromCoarseToFine)
                 for (int x = 0; x < keySize; ++x)
                     largest = std::max(largest, pixel(key, x, y));
         }
-        EXPECT_LE(largest, noise.amplitude() / keySize - 1) << "octave " << i;
+        EXPECT_LE(largest, CirrusNoise::keyRange(CirrusNoise::octaveLayout(256, 8), keySize))
+            << "octave " << i;
     }
 }
 

@@ -10,10 +10,14 @@
 
 #include <QString>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -309,6 +313,37 @@ TEST_F(TextureGeneratorTest, CancelLeavesTheTilesWrittenSoFarInOrder)
     }
     EXPECT_EQ(files, 2 * written);
     EXPECT_EQ(progress, int(float(written) * (100.0f / 256.0f)));
+}
+
+TEST_F(TextureGeneratorTest, ACancelKeepsTheTilesAlreadyPainted)
+{
+    // The first tile's first file is a pipe: writing it waits until the test reads, while the
+    // second worker paints the next three tiles of the window to the end.
+    fs::create_directories(tiles);
+    const fs::path pipe = tiles / tileName("terrain_tmp_", 0, 0);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    Heightmap heightmap = writeHeightmap(
+        ".", 128, [](int, int) { return 50; }, 0, 1000);
+    std::vector<TextureRecord> records = {record({1, 2, 3, 255}, 0, 3000)};
+    Image picture = overview(128);
+    std::atomic<int> progress = 0;
+    TextureGenerator generator;
+    generator.setWorkerCount(2);
+    generator.startGenerate(&heightmap, &progress, &picture, folderText(tiles), 8, records.data(),
+                            1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(generator.cancel());
+    {
+        std::ifstream reader(pipe, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(reader), {}};
+        EXPECT_FALSE(bytes.empty());
+    }
+    generator.wait();
+
+    for (int tx = 0; tx < 4; ++tx)
+        EXPECT_TRUE(fs::exists(tiles / tileName("terrain_", tx, 0))) << tx;
+    EXPECT_FALSE(fs::exists(tiles / tileName("terrain_", 0, 1)));
+    EXPECT_EQ(progress, int(4 * (100.0f / 16.0f)));
 }
 
 TEST_F(TextureGeneratorTest, PreviewShowsTheWeightOfOneRecordAsRedAlpha)

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -147,6 +148,21 @@ TEST_F(ConfigGUITest, EveryStoredValueIsShownAndWrittenBackUnchanged)
         EXPECT_EQ(guiConfig(), stored.gui);
         EXPECT_FALSE(dialog.restartNeeded);
     }
+}
+
+TEST_F(ConfigGUITest, MinimisingAndRestoringKeepsWhatOkWrites)
+{
+    ConfigGUI dialog;
+    dialog.show();
+    dialog.resolution->setCurrentIndex(0);
+    dialog.antialiasing->setCurrentIndex(2);
+    // The window system hides and shows the dialog with spontaneous events.
+    dialog.showMinimized();
+    QCoreApplication::processEvents();
+    dialog.showNormal();
+    QCoreApplication::processEvents();
+    dialog.okButton->click();
+    EXPECT_EQ(engineConfig(), engineFile(800, 600, 23, 4, 2, "1101", "110"));
 }
 
 TEST_F(ConfigGUITest, ReflectionKeysReadBackAsOneChoice)

@@ -233,6 +233,25 @@ TEST_F(LandscapeArchiveTest, ImportRefusesWhatIsNoArchiveAndNamesItCannotUse)
     EXPECT_EQ(manager.landscapesList->count(), 1);
 }
 
+TEST_F(LandscapeArchiveTest, AnArchiveLargerThanTheFreeSpaceIsRefusedBeforeAnyQuestion)
+{
+    // A few kilobytes that claim to unpack to terabytes.
+    ZipBuilder builder;
+    for (int i = 0; i < 2000; ++i)
+        builder.add({"textures/" + QByteArray::number(i), "x", 0xFFFFFFF0, 0, false, true});
+    writeFile("archives/bomb.zip", builder.bytes().toStdString());
+    manager.show();
+    const auto before = fileTree(directory.path());
+    importAs("archives/bomb.zip", "Bomb");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(
+        "information: Can't import the archive!\nIt unpacks to 8191999 MB, but the disk has only "))
+        << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.textQuestions.isEmpty());
+    EXPECT_EQ(fileTree(directory.path()), before);
+    EXPECT_EQ(manager.landscapesList->count(), 0);
+}
+
 TEST_F(LandscapeArchiveTest, EntryNamesInLatin1OrUtf8AreReadAlike)
 {
     ZipBuilder builder;
@@ -339,6 +358,15 @@ TEST_F(LandscapeArchiveTest, HostileArchivesImportNothingOutsideTheNewLandscape)
                  .bytes();
          },
          "*",
+         {}},
+        {"an entry unpacking past its declared size",
+         [] {
+             return ZipBuilder()
+                 .add("water.txt", "water")
+                 .add({"engine/heightmap.png", QByteArray(4 << 20, 'z'), 1000, 0, false, true})
+                 .bytes();
+         },
+         damaged,
          {}},
         {"damaged data after a good entry",
          [] {

@@ -8,6 +8,7 @@
 
 #include "data/image.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -69,12 +70,27 @@ TEST_F(LoadGUITest, ListsLandscapeFoldersWithNothingSelected)
     fs::create_directories("landscapes/.hidden");
     fs::create_directories("landscapes/-option");
     fs::create_directories("landscapes/beach");
+    fs::create_directories("landscapes/old one ");
     manager.show();
-    EXPECT_EQ(listed(), (QStringList{"Alps", "beach", "hills"}));
+    EXPECT_EQ(listed(), (QStringList{"Alps", "beach", "hills", "old one "}));
     EXPECT_EQ(manager.landscapesList->currentItem(), nullptr);
     EXPECT_TRUE(manager.hMapPreview->text().isEmpty());
     EXPECT_EQ(manager.windowTitle(), "Quorvant | Choose landscape");
     EXPECT_EQ(manager.size(), QSize(355, 245));
+}
+
+TEST_F(LoadGUITest, TheListTakingTheFocusSelectsNothing)
+{
+    manager.show();
+    manager.activateWindow();
+    manager.landscapesList->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(manager.landscapesList->hasFocus());
+    EXPECT_EQ(manager.landscapesList->currentItem(), nullptr);
+    EXPECT_TRUE(manager.length->text().isEmpty());
+    manager.editClicked();
+    EXPECT_EQ(dialogs.messages, QStringList{"information: " + selectFirst});
+    EXPECT_TRUE(manager.selectedLandscape().isNull());
 }
 
 TEST_F(LoadGUITest, MissingLandscapesFolderGivesAnEmptyListAndNewMakesIt)
@@ -125,6 +141,9 @@ const std::vector<NameCase> nameCases = {
     {QString("c:"), NameCheck::refusalText()},
     {QString("line\nbreak"), NameCheck::refusalText()},
     {QString(65, 'x'), NameCheck::refusalText()},
+    {QString("   "), NameCheck::refusalText()},
+    {QString(" Alps"), NameCheck::refusalText()},
+    {QString("Alps "), NameCheck::refusalText()},
     {QString::fromUtf8("Grüne Au"), ""},
 };
 

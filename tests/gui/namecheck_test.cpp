@@ -26,7 +26,21 @@ TEST(NameCheck, RefusesNamesThatAreNoSingleFolderEntry)
         {"line\nbreak", false},
         {QString("nul") + QChar(0), false},
         {QString("del") + QChar(0x7f), false},
+
     };
     for (const auto& [name, acceptable] : cases)
         EXPECT_EQ(NameCheck::isAcceptable(name), acceptable) << name.toStdString();
+}
+
+TEST(NameCheck, NewNamesNeitherStartNorEndWithBlanks)
+{
+    const std::pair<QString, bool> cases[] = {
+        {"Alps and hills", true}, {"Alps", true},   {" ", false},   {"   ", false},
+        {" Alps", false},         {"Alps ", false}, {"-rf", false}, {"", false},
+    };
+    for (const auto& [name, acceptable] : cases)
+        EXPECT_EQ(NameCheck::isAcceptableNewName(name), acceptable) << name.toStdString();
+    // Folders of such names made elsewhere are still listed and used.
+    EXPECT_TRUE(NameCheck::isAcceptable(" Alps"));
+    EXPECT_TRUE(NameCheck::isAcceptable("Alps "));
 }

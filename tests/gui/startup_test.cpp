@@ -208,9 +208,12 @@ TEST_F(StartupTest, LanguageSelectsTheTranslationWhenItsFileIsThere)
         int language;
         bool translationPresent;
         const char* fileMenu;
+        const char* qtCancel; // the toolkit's own button text, as its input dialogs show it
     };
-    const Case cases[] = {
-        {0, true, "&File"}, {1, true, "&Datei"}, {2, true, "&File"}, {1, false, "&File"}};
+    const Case cases[] = {{0, true, "&File", "Cancel"},
+                          {1, true, "&Datei", "Abbrechen"},
+                          {2, true, "&File", "Cancel"},
+                          {1, false, "&File", "Abbrechen"}};
     for (const Case& c : cases) {
         writeConfiguration(c.language);
         std::filesystem::remove("quorvant_de.qm");
@@ -219,11 +222,13 @@ TEST_F(StartupTest, LanguageSelectsTheTranslationWhenItsFileIsThere)
         script = std::make_unique<WindowScript>();
         ScriptedDialogs dialogs; // the 3D page finds no engine files and says so
         QString fileMenu;
+        QString qtCancel;
         QString landscape;
         int page = -1;
         script->add(startedMainDialog, [&](QWidget* window) {
             auto* dialog = qobject_cast<QuorvantDialog*>(window);
             fileMenu = dialog->menuBar->actions().at(0)->text();
+            qtCancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
             landscape = dialog->landscapeName;
             page = dialog->tabContainer->currentIndex();
             dialog->exitClicked();
@@ -231,6 +236,7 @@ TEST_F(StartupTest, LanguageSelectsTheTranslationWhenItsFileIsThere)
         // The application takes its own style option out before the landscape is read.
         EXPECT_EQ(run({"-style", "fusion", "Green valley", "6"}), 0);
         EXPECT_EQ(fileMenu, c.fileMenu) << c.language;
+        EXPECT_EQ(qtCancel, c.qtCancel) << c.language;
         EXPECT_EQ(landscape, "Green valley");
         EXPECT_EQ(page, 6);
         EXPECT_EQ(dialogs.messages.size(), 1); // in the language of the case

@@ -33,17 +33,28 @@ void put32(QByteArray& out, uint32_t value)
     put16(out, value >> 16);
 }
 
+// The bytes stored for the entry: its data, or the data as a raw deflate stream (Qt's zlib
+// stream without its size prefix, zlib header and checksum).
+QByteArray payload(const ZipBuilder::Entry& entry)
+{
+    if (!entry.deflated)
+        return entry.data;
+    const QByteArray stream = qCompress(entry.data, 9);
+    return stream.mid(6, stream.size() - 10);
+}
+
 // The fields local and central headers share, from "version needed" to the extra length.
 void putCommon(QByteArray& out, const ZipBuilder::Entry& entry)
 {
     const auto size = uint32_t(entry.declaredSize >= 0 ? entry.declaredSize : entry.data.size());
+    const auto storedSize = entry.deflated ? uint32_t(payload(entry).size()) : size;
     put16(out, 20);
     put16(out, entry.utf8 ? 0x0800 : 0);
-    put16(out, 0);    // stored
+    put16(out, entry.deflated ? 8 : 0);
     put16(out, 0);    // time
     put16(out, 0x21); // 1980-01-01
     put32(out, crc32(entry.data));
-    put32(out, size);
+    put32(out, storedSize);
     put32(out, size);
     put16(out, uint32_t(entry.name.size()));
     put16(out, 0);
@@ -70,7 +81,7 @@ QByteArray ZipBuilder::bytes() const
         offsets.push_back(uint32_t(out.size()));
         put32(out, 0x04034b50);
         putCommon(out, entry);
-        out.append(entry.name).append(entry.data);
+        out.append(entry.name).append(payload(entry));
     }
     const auto directoryStart = uint32_t(out.size());
     for (size_t i = 0; i < entries.size(); ++i) {

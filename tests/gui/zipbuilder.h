@@ -1,5 +1,5 @@
-// Test helper: writes zip archives byte by byte, stored without compression, so tests can make
-// the archives a zip program never would (raw names, duplicate names, false sizes, link entries).
+// Test helper: writes zip archives byte by byte, stored or deflated, so tests can make the
+// archives a zip program never would (raw names, duplicate names, false sizes, link entries).
 #pragma once
 
 #include <QByteArray>
@@ -20,6 +20,8 @@ public:
         uint32_t unixMode = 0;
         // Marks the name as UTF-8 (general purpose bit 11).
         bool utf8 = false;
+        // Stores the data deflated; declaredSize then stands for the unpacked size only.
+        bool deflated = false;
     };
 
     ZipBuilder& add(Entry entry);

@@ -264,6 +264,18 @@ TEST_F(D3DXShaderGLTest, PixelShaderTakesFixedFunctionCoordinatesThenFogAndAlpha
     draw(std::vector<TwoCoordVertex>{vertex(0, 0), vertex(64, 0), vertex(0, 64), vertex(64, 64)},
          D3DFVF_XYZRHW | D3DFVF_TEX2);
     EXPECT_TRUE(coloursNear(pixel(48, 16), qRgb(0xE0, 0xA0, 0xC0), 3));
+    // Fog ending before it starts is a step at the end: nothing nearer, full fog beyond.
+    device->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(3.0f));
+    for (float end : {2.0f, 0.5f}) {
+        device->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(end));
+        draw(
+            std::vector<TwoCoordVertex>{vertex(0, 0), vertex(64, 0), vertex(0, 64), vertex(64, 64)},
+            D3DFVF_XYZRHW | D3DFVF_TEX2);
+        const QRgb expected = end > 1 ? qRgb(0xC0, 0x40, 0x80) : qRgb(0xFF, 0xFF, 0xFF);
+        EXPECT_TRUE(coloursNear(pixel(48, 16), expected, 3)) << "fog ending at " << end;
+    }
+    device->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(0.0f));
+    device->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(2.0f));
 
     IDirect3DPixelShader9* half = pixelShader(halfTintShader);
     device->SetPixelShader(half);

@@ -6,6 +6,32 @@
 
 using DeviceGLTest = DeviceFixture;
 
+namespace {
+
+// A perspective with w = view z, so the eye depth of a vertex is its z, and green fog.
+void enableGreenFogByEyeDepth(IDirect3DDevice9* device)
+{
+    D3DMATRIX projection{};
+    projection._11 = projection._22 = 1.0f;
+    projection._33 = 1.0f;
+    projection._34 = 1.0f;
+    projection._43 = -1.0f;
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRS_FOGCOLOR, 0xFF00FF00);
+}
+
+// A red quad at the eye depth z; x and y scaled with z keep it on the whole screen.
+std::vector<WorldVertex> redScreenAtDepth(float z)
+{
+    return {{-z, z, z, 0xFFFF0000, 0, 0},
+            {z, z, z, 0xFFFF0000, 0, 0},
+            {-z, -z, z, 0xFFFF0000, 0, 0},
+            {z, -z, z, 0xFFFF0000, 0, 0}};
+}
+
+} // namespace
+
 TEST_F(DeviceGLTest, ClearFillsTheViewportWithTheColour)
 {
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF336699, 1.0f, 0),
@@ -245,15 +271,7 @@ TEST_F(DeviceGLTest, AlphaTestAndBlending)
 
 TEST_F(DeviceGLTest, TableFogUsesEyeDepth)
 {
-    D3DMATRIX projection{};
-    // Perspective with w = view z, so the eye depth of a vertex is its z.
-    projection._11 = projection._22 = 1.0f;
-    projection._33 = 1.0f;
-    projection._34 = 1.0f;
-    projection._43 = -1.0f;
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
-    device->SetRenderState(D3DRS_FOGCOLOR, 0xFF00FF00);
+    enableGreenFogByEyeDepth(device);
     struct Case
     {
         DWORD mode;
@@ -271,18 +289,38 @@ TEST_F(DeviceGLTest, TableFogUsesEyeDepth)
     for (const Case& c : cases) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         device->SetRenderState(D3DRS_FOGTABLEMODE, c.mode);
-        const float s = c.z; // x and y scaled with z keep the quad on the whole screen
-        draw(std::vector<WorldVertex>{{-s, s, c.z, 0xFFFF0000, 0, 0},
-                                      {s, s, c.z, 0xFFFF0000, 0, 0},
-                                      {-s, -s, c.z, 0xFFFF0000, 0, 0},
-                                      {s, -s, c.z, 0xFFFF0000, 0, 0}},
-             worldFvf);
+        draw(redScreenAtDepth(c.z), worldFvf);
         EXPECT_TRUE(coloursNear(pixel(32, 32), c.expected, 3)) << c.mode << " at " << c.z;
     }
     // Pretransformed vertices with rhw 1 lie at depth 1: before linear fog starts.
     device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
     drawScreenQuad(0, 0, 64, 64, 0xFFFF0000);
     EXPECT_EQ(pixel(32, 32), 0xFFFF0000u);
+}
+
+// Linear fog whose end does not lie beyond its start divides by nothing: unfogged nearer than the
+// end, fully fogged beyond it.
+TEST_F(DeviceGLTest, LinearFogWithoutRangeIsAStepAtItsEnd)
+{
+    enableGreenFogByEyeDepth(device);
+    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    struct Case
+    {
+        float start, end, z;
+        QRgb expected;
+    };
+    const Case cases[] = {{20, 20, 10, qRgb(0xFF, 0, 0)},
+                          {20, 20, 30, qRgb(0, 0xFF, 0)},
+                          {30, 10, 5, qRgb(0xFF, 0, 0)},
+                          {30, 10, 20, qRgb(0, 0xFF, 0)}};
+    for (const Case& c : cases) {
+        device->SetRenderState(D3DRS_FOGSTART, bits(c.start));
+        device->SetRenderState(D3DRS_FOGEND, bits(c.end));
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        draw(redScreenAtDepth(c.z), worldFvf);
+        EXPECT_EQ(pixel(32, 32), c.expected | 0xFF000000u)
+            << c.start << " to " << c.end << " at " << c.z;
+    }
 }
 
 TEST_F(DeviceGLTest, ClipPlanesCutInWorldSpace)

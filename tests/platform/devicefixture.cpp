@@ -69,6 +69,33 @@ IDirect3DTexture9* DeviceFixture::makeTexture(D3DCOLOR topLeft, D3DCOLOR topRigh
     return texture;
 }
 
+namespace {
+
+// The text of a shader file in DWORDs, as the shader creation calls take it.
+std::vector<DWORD> shaderWords(const char* text)
+{
+    const size_t length = std::strlen(text) + 1;
+    std::vector<DWORD> words((length + 3) / 4, 0);
+    std::memcpy(words.data(), text, length);
+    return words;
+}
+
+} // namespace
+
+IDirect3DVertexShader9* DeviceFixture::makeVertexShader(const char* text)
+{
+    IDirect3DVertexShader9* shader = nullptr;
+    EXPECT_EQ(device->CreateVertexShader(shaderWords(text).data(), &shader), D3D_OK);
+    return shader;
+}
+
+IDirect3DPixelShader9* DeviceFixture::makePixelShader(const char* text)
+{
+    IDirect3DPixelShader9* shader = nullptr;
+    EXPECT_EQ(device->CreatePixelShader(shaderWords(text).data(), &shader), D3D_OK);
+    return shader;
+}
+
 QRgb DeviceFixture::pixel(int x, int y)
 {
     return backBuffer().pixel(x, y);

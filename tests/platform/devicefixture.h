@@ -49,6 +49,9 @@ protected:
     // bottom-left, bottom-right).
     IDirect3DTexture9* makeTexture(D3DCOLOR topLeft, D3DCOLOR topRight, D3DCOLOR bottomLeft,
                                    D3DCOLOR bottomRight);
+    // Shaders made straight from the text of a shader file (what the assembler hands over).
+    IDirect3DVertexShader9* makeVertexShader(const char* text);
+    IDirect3DPixelShader9* makePixelShader(const char* text);
     QRgb pixel(int x, int y);
     QImage backBuffer() { return d3d9test::readBackBuffer(device); }
 

@@ -4,6 +4,8 @@
 #include "data/image.h"
 #include "data/settingsfile.h"
 #include "generators/heightmapgenerator.h"
+#include "generators/objectentry.h"
+#include "generators/objectgenerator.h"
 #include "generators/texturegenerator.h"
 #include "generators/texturerecord.h"
 
@@ -61,7 +63,7 @@ TextureRecord groundRecord(ImageColor colour, int lowest, int highest, int flatt
     return record;
 }
 
-bool writeHeightmap(const fs::path& engine, const LandscapeRecipe& recipe)
+bool writeErodedHeightmap(const fs::path& engine, const LandscapeRecipe& recipe)
 {
     Image picture;
     if (!picture.create(recipe.size, recipe.size, 24))
@@ -134,9 +136,80 @@ bool makeLandscape(const fs::path& landscapeFolder, const LandscapeRecipe& recip
 {
     const fs::path engine = landscapeFolder / "engine";
     fs::create_directories(engine);
-    if (!writeHeightmap(engine, recipe))
+    if (!writeErodedHeightmap(engine, recipe))
         return false;
     Heightmap heightmap(engine.string() + "/", "heightmap.png");
     return heightmap.getSize() == recipe.size && writeLightmap(engine, heightmap) &&
            writeTiles(engine, heightmap, recipe);
+}
+
+namespace {
+
+// The object's folder copied into the landscape; its path there, or empty when the copy failed.
+fs::path copyObject(const fs::path& landscapeFolder, const fs::path& libraryObject)
+{
+    const fs::path target = landscapeFolder / "engine" / "objects" / libraryObject.filename();
+    std::error_code error;
+    fs::create_directories(target, error);
+    fs::copy(libraryObject, target,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    return error ? fs::path() : target;
+}
+
+} // namespace
+
+int placeStaticObject(const fs::path& landscapeFolder, const fs::path& libraryObject, int density,
+                      uint32_t seed, uint8_t maskGrey)
+{
+    const fs::path folder = copyObject(landscapeFolder, libraryObject);
+    Heightmap heightmap((landscapeFolder / "engine").string() + "/", "heightmap.png");
+    if (folder.empty() || heightmap.getSize() == 0)
+        return -1;
+    ObjectEntry entry;
+    entry.mask.create(8, 8, 8);
+    entry.mask.clear(maskGrey);
+    entry.highestHeight = 100000;
+    entry.steepestSlope = 90;
+    entry.density = density;
+    entry.minimalScale = 80;
+    entry.maximalScale = 120;
+    Image view;
+    view.create(heightmap.getSize(), heightmap.getSize(), 24);
+    std::atomic<int> progress = 0;
+    ObjectGenerator generator;
+    generator.setFixedSeed(seed);
+    generator.startGenerate(&heightmap, &progress, &view, &entry);
+    generator.wait();
+
+    SettingsFile file;
+    if (!file.open((folder / "positions.txt").string(), SettingsFile::ModeWrite) ||
+        !file.writeGroupBegin("positions"))
+        return -1;
+    for (int i = 0; i < entry.count; ++i) {
+        const ObjectPosition& position = entry.positions[size_t(i)];
+        if (!file.writeElementBegin(i) || !file.writeFloat("positionX", position.x) ||
+            !file.writeFloat("positionY", position.y) ||
+            !file.writeFloat("rotationY", position.rotationY) ||
+            !file.writeFloat("scale", position.scale) || !file.writeElementEnd())
+            return -1;
+    }
+    return file.writeGroupEnd() && file.close() ? entry.count : -1;
+}
+
+bool placeDynamicObject(const fs::path& landscapeFolder, const fs::path& libraryObject,
+                        uint8_t grey)
+{
+    const fs::path folder = copyObject(landscapeFolder, libraryObject);
+    Heightmap heightmap((landscapeFolder / "engine").string() + "/", "heightmap.png");
+    if (folder.empty() || heightmap.getSize() == 0)
+        return false;
+    Image picture;
+    picture.create(heightmap.getSize() + 1, heightmap.getSize() + 1, 24);
+    picture.clear(grey);
+    picture.setJpegQuality(100);
+    SettingsFile file;
+    return picture.save((folder / "positions.jpg").string(), Image::Format::Jpeg) &&
+           file.open((folder / "positions.txt").string(), SettingsFile::ModeWrite) &&
+           file.writeFloat("minimalScale", 0.8f) && file.writeFloat("maximalScale", 1.2f) &&
+           file.close();
 }

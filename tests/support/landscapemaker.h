@@ -23,3 +23,16 @@ struct LandscapeRecipe
 // "textures/terrain_x_y.jpg" (painted by the texture generator with grass low, rock on steep
 // slopes and snow high up). False when a file could not be written.
 bool makeLandscape(const std::filesystem::path& landscapeFolder, const LandscapeRecipe& recipe);
+
+// Copies the library's folder of a static object into the landscape's "engine/objects" and places
+// it as the objects page saves it after its generator ran: "positions.txt" with the object
+// generator's positions at the density (percent, every height and slope allowed, a mask of one
+// grey, sizes 80 to 120 percent). The number of positions, or -1 when a file could not be written.
+int placeStaticObject(const std::filesystem::path& landscapeFolder,
+                      const std::filesystem::path& libraryObject, int density, uint32_t seed,
+                      uint8_t maskGrey = 255);
+// The same for a dynamic object: a probability picture "positions.jpg" of one grey over the whole
+// landscape and "positions.txt" with the sizes 80 to 120 percent. False when a file could not be
+// written.
+bool placeDynamicObject(const std::filesystem::path& landscapeFolder,
+                        const std::filesystem::path& libraryObject, uint8_t grey);

@@ -30,6 +30,21 @@ bool nameTaken(const std::string& name)
     return status.type() != std::filesystem::file_type::not_found;
 }
 
+std::string numberText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(value));
+    return text;
+}
+
+// The aspect comes from a script or a console line: whoever typed it reads why nothing was saved.
+void reportAspectFailure(const std::string& text)
+{
+    LOG_MESSAGE(text, 32);
+    if (gConsole)
+        gConsole->addMessage(text);
+}
+
 } // namespace
 
 Screenshot::~Screenshot()
@@ -95,8 +110,8 @@ Screenshot::Crop Screenshot::cropToAspect(unsigned displayWidth, unsigned displa
 int Screenshot::takeEx(const std::string& prefix, float aspect)
 {
     if (!std::isfinite(aspect) || aspect <= 0) {
-        LOG_MESSAGE(
-            "Screenshot aspect ratio must be a positive number, got " + std::to_string(aspect), 32);
+        reportAspectFailure("Screenshot aspect ratio must be a positive number, got " +
+                            numberText(aspect));
         return E_INVALIDARG;
     }
     if (!isPlainPrefix(prefix)) {
@@ -106,10 +121,9 @@ int Screenshot::takeEx(const std::string& prefix, float aspect)
     }
     const Crop crop = cropToAspect(displayMode.Width, displayMode.Height, aspect);
     if (crop.width <= 0 || crop.height <= 0) {
-        LOG_MESSAGE("Screenshot aspect ratio " + std::to_string(aspect) +
-                        " leaves no pixels of a " + std::to_string(displayMode.Width) + " x " +
-                        std::to_string(displayMode.Height) + " display",
-                    32);
+        reportAspectFailure("Screenshot aspect ratio " + numberText(aspect) +
+                            " leaves no pixels of a " + std::to_string(displayMode.Width) + " x " +
+                            std::to_string(displayMode.Height) + " display");
         return E_INVALIDARG;
     }
     const std::string fileName = nextFileName(prefix);

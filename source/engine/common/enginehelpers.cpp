@@ -344,6 +344,18 @@ D3DXMATRIX cubeFaceViewMatrix(int face, const D3DXVECTOR3& eye)
     return *D3DXMatrixLookAtLH(&view, &eye, &at, &faces[face].up);
 }
 
+D3DCOLOR packColor(float red, float green, float blue, float alpha)
+{
+    const auto channel = [](float value) -> D3DCOLOR {
+        if (value >= 1)
+            return 255;
+        if (!(value > 0))
+            return 0;
+        return D3DCOLOR(value * 255 + 0.5f);
+    };
+    return channel(alpha) << 24 | channel(red) << 16 | channel(green) << 8 | channel(blue);
+}
+
 RandomGenerator& engineRandom()
 {
     static RandomGenerator generator;

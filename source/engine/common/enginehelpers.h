@@ -81,6 +81,10 @@ HRESULT subsetHasTransparency(ID3DXMesh* mesh, const D3DXATTRIBUTERANGE& range, 
 // and with the up vectors of Direct3D cube textures; the identity for any other face.
 D3DXMATRIX cubeFaceViewMatrix(int face, const D3DXVECTOR3& eye);
 
+// Alpha, red, green and blue in 8 bits each: every channel clamped to 0 to 1, then
+// (int)(channel x 255 + 0.5).
+D3DCOLOR packColor(float red, float green, float blue, float alpha);
+
 // The engine's one random generator (0 to 32767). The cloud module seeds it from the time when
 // it creates its clouds; tests seed it with a fixed number.
 RandomGenerator& engineRandom();

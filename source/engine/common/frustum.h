@@ -22,6 +22,7 @@ public:
     int classifyBox(const BoundingBox& box) const;
     int classifySphere(const Vec3& centre, float radius) const;
 
-    // A point lies outside plane i when a x + b y + c z + d > 0. Undefined until built.
-    D3DXPLANE planes[6];
+    // A point lies outside plane i when a x + b y + c z + d > 0. Zero until built, which
+    // classifies every box as intersecting.
+    D3DXPLANE planes[6]{};
 };

@@ -65,6 +65,9 @@ SubMeshes::Handle SubMeshes::add(const SubMesh& record)
     }
     const Handle handle = freeRecords.begin();
     *handle = record;
+    // The copy carries the list state of wherever the caller's record came from; the node itself
+    // is still in the free list.
+    handle->listState = SubMesh::freeList;
     moveTo(handle, listState);
     return handle;
 }

@@ -75,8 +75,11 @@ void ScriptRunner::update()
 {
     const float frameTime = gTimer ? gTimer->frameTime : 0.0f;
     scriptsCleared = false;
-    // Indices, not iterators: an entry may append scripts or remove them all.
-    for (size_t i = 0; i < scripts.size();) {
+    // Indices, not iterators: an entry may append scripts or remove them all. Scripts that an
+    // entry appends start in the next frame, so scripts loading each other at time 0 cannot keep
+    // this pass going for ever.
+    size_t due = scripts.size();
+    for (size_t i = 0; due > 0; --due) {
         RunningScript& script = scripts[i];
         script.elapsed += frameTime;
         if (script.nextEntry < script.entries.size() &&

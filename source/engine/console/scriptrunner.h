@@ -24,7 +24,7 @@ public:
     // Echoes the line on the console, then parses and runs it; errors go to the console.
     bool executeCommand(const std::string& line);
     // Advances every running script by the timer's last frame time; at most one entry of each
-    // script runs per call.
+    // script runs per call. Scripts loaded by an entry wait for the next call.
     void update();
     // Reads "./enginefiles/scripts/" + name + ".txt" and starts it; a script with any error is
     // reported and not started.

@@ -1,5 +1,6 @@
 #include "engine/hud/minimap.h"
 
+#include "data/heightmap.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/common/enginehelpers.h"
@@ -15,7 +16,10 @@
 #include "dinput.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,20 @@ constexpr float arrowHalfSizeOfHeight = 0.025f;
 constexpr const char* arrowFile = "./enginefiles/minimap_arrow.png";
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
+
+// The configuration's engine folder, ending in '/'.
+std::string engineFolder()
+{
+    return gConfig ? gConfig->engineFolder() : std::string();
+}
+
+// The samples along one side of the landscape: the loaded terrain's, else the heightmap's.
+int terrainSize(const std::string& engineFolder)
+{
+    if (gTerrain && gTerrain->size > 0)
+        return gTerrain->size;
+    return Heightmap(engineFolder, "heightmap.png").getSize();
+}
 
 void setMapStates(IDirect3DDevice9* device, IDirect3DTexture9* texture)
 {
@@ -79,7 +97,7 @@ int Minimap::createGeometry(IDirect3DDevice9* newDevice)
     side = int(float(viewport.height) * sideOfHeight);
     left = viewport.width - side - margin;
     top = viewport.height - side - margin;
-    scale = float(side) / float((gTerrain ? gTerrain->size : 0) + 1);
+    scale = float(side) / float(terrainSize(engineFolder()) + 1);
 
     const Quad mapCorners =
         squareAround(float(left), float(top), float(left + side), float(top + side));
@@ -133,13 +151,18 @@ int Minimap::createGeometry(IDirect3DDevice9* newDevice)
     return 0;
 }
 
-// The lightmap generator's "minimap.jpg", or the heightmap picture while there is none.
+// The lightmap generator's "minimap.jpg", or the heightmap picture while there is none. A
+// landscape whose texture was never generated has no minimap yet: no error to log for that.
 HRESULT Minimap::loadMapTexture()
 {
-    const std::string folder = gConfig ? gConfig->engineFolder() : std::string();
+    const std::string folder = engineFolder();
+    std::vector<std::string> paths{folder + "minimap.jpg", folder + "heightmap.png"};
+    std::error_code error;
+    if (!std::filesystem::exists(paths.front(), error))
+        paths.erase(paths.begin());
     HRESULT result = E_FAIL;
-    for (const char* name : {"/minimap.jpg", "/heightmap.png"}) {
-        result = loadTexture(device, (folder + name).c_str(), D3DFMT_UNKNOWN, &mapTexture);
+    for (const std::string& path : paths) {
+        result = loadTexture(device, path.c_str(), D3DFMT_UNKNOWN, &mapTexture);
         if (SUCCEEDED(result))
             return result;
         release(mapTexture);

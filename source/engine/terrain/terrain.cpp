@@ -5,6 +5,7 @@
 #include "engine/common/enginehelpers.h"
 #include "engine/common/release.h"
 #include "engine/config.h"
+#include "engine/sky/sky.h"
 #include "engine/terrain/lineofsight.h"
 #include "engine/terrain/terrainindexlayout.h"
 
@@ -22,9 +23,12 @@ constexpr const char* defaultDetailMap = "./detailmaps/default.jpg";
 constexpr Vec3 upNormal(0, 1, 0);
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
-// Tiles farther than the sky's fog end + 10 are not drawn; the engine has no sky yet, so the
-// sky's default fog end of 200 holds.
-constexpr float visibilityLimit = 200 + 10;
+// Tiles farther than the sky's fog end + 10 are not drawn; without a sky its default fog end
+// holds.
+float visibilityLimit()
+{
+    return (gSky ? gSky->fogEnd : SkySettings().fogEnd) + 10;
+}
 
 // Tiles are cut from the map 32 cells at a time, and the quad tree needs a power of two of them.
 bool isSupportedSize(int size)
@@ -308,7 +312,7 @@ void Terrain::releaseAll()
 int Terrain::update()
 {
     if (gCamera) {
-        quadTree.updateVisible(gCamera->cullingView(visibilityLimit));
+        quadTree.updateVisible(gCamera->cullingView(visibilityLimit()));
         for (TerrainTile& tile : tiles)
             tile.updateDistance(gCamera->eye);
     }

@@ -325,5 +325,5 @@ TEST_F(CameraTest, ScriptCommandsSteerTheCamera)
     ASSERT_TRUE(runner.executeCommand("camera.makeScreenshot()"));
     for (const std::string& message : console.messages())
         EXPECT_EQ(message.find("saved!"), std::string::npos) << message;
-    EXPECT_TRUE(log.has({"Screenshot aspect ratio must be a positive number, got 0.000000", 32}));
+    EXPECT_TRUE(log.has({"Screenshot aspect ratio must be a positive number, got 0", 32}));
 }

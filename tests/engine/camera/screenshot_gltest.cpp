@@ -7,6 +7,11 @@
 #include "engine/console/console.h"
 #include "platform/devicefixture.h"
 #include "support/temporarydirectory.h"
+#include "windowhandles.h"
+
+#include <QCoreApplication>
+#include <QPalette>
+#include <QWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -130,6 +135,47 @@ TEST_F(ScreenshotGLTest, FullDisplayIsWrittenAsBmpTopRowFirst)
     EXPECT_TRUE(isColour(fromTop(picture, 64, 0), 0xFF000000));
 }
 
+TEST_F(ScreenshotGLTest, InAWindowThePictureShowsTheScreenAroundTheFrame)
+{
+    // A green window covering the whole 80 x 60 screen (the offscreen window system reads a
+    // screen that one window covers) holds the device's 40 x 30 window.
+    QWidget screen;
+    screen.setGeometry(-10, -10, 100, 80);
+    screen.setAutoFillBackground(true);
+    QPalette palette = screen.palette();
+    palette.setColor(QPalette::Window, Qt::green);
+    screen.setPalette(palette);
+    QWidget deviceWindow(&screen);
+    deviceWindow.setGeometry(30, 20, 40, 30);
+    screen.show();
+    QCoreApplication::processEvents();
+    screen.repaint();
+    const QPoint frame = deviceWindow.mapToGlobal(QPoint(0, 0));
+    ASSERT_TRUE(QRect(1, 1, 38, 28).contains(frame)) << frame.x() << ", " << frame.y();
+
+    D3DPRESENT_PARAMETERS parameters = presentParameters(40, 30);
+    parameters.hDeviceWindow = windowhandles::handleFor(&deviceWindow);
+    ASSERT_EQ(device->Reset(&parameters), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1.0f, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    screenshot.createGeometry(device, "./screenshots/");
+    ASSERT_EQ(screenshot.take("window"), 0);
+
+    Image picture;
+    ASSERT_TRUE(picture.load("screenshots/window_000.bmp", Image::Format::Bmp));
+    const std::pair<QPoint, D3DCOLOR> points[] = {
+        {{0, 0}, 0xFF00FF00},
+        {frame - QPoint(1, 0), 0xFF00FF00},
+        {frame, blue},
+        {frame + QPoint(39, 29), blue},
+        {frame + QPoint(40, 30), 0xFF00FF00},
+        {{79, 59}, 0xFF00FF00},
+    };
+    for (const auto& [point, colour] : points)
+        EXPECT_TRUE(isColour(fromTop(picture, point.x(), point.y()), colour))
+            << point.x() << ", " << point.y();
+}
+
 TEST_F(ScreenshotGLTest, AspectCropsAroundTheDisplayCentre)
 {
     struct Case
@@ -170,6 +216,10 @@ TEST_F(ScreenshotGLTest, AspectThatIsNotAPositiveNumberFails)
     EXPECT_NE(logText().find("Screenshot aspect ratio must be a positive number"),
               std::string::npos);
     EXPECT_NE(logText().find("leaves no pixels"), std::string::npos);
+    // The user who typed the command reads why on the console.
+    EXPECT_TRUE(consoleShows("Screenshot aspect ratio must be a positive number, got -1"));
+    EXPECT_TRUE(
+        consoleShows("Screenshot aspect ratio 1e-30 leaves no pixels of a 80 x 60 display"));
 }
 
 TEST_F(ScreenshotGLTest, FullSetOfNamesOverwritesNothing)

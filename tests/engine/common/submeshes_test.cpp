@@ -160,6 +160,20 @@ TEST_F(SubMeshesTest, RemovedNodeIsReusedWithTheNewRecord)
     EXPECT_EQ(reused->listState, SubMesh::opaqueList);
 }
 
+TEST_F(SubMeshesTest, RecordCopiedFromAHandleIsSplicedFromTheFreeList)
+{
+    const SubMeshes::Handle hidden = add(false, 1);
+    pool.hide(hidden);
+    pool.remove(add(true, 2));
+    // The copy carries the hidden list's state; the reused node still sits in the free list.
+    const SubMeshes::Handle reused = pool.add(*hidden);
+    EXPECT_EQ(reused->listState, SubMesh::opaqueList);
+    EXPECT_EQ(pool.getStatusText(), "Submeshes vis-a: 00000, vis-nona: 00001, invis: 00001");
+    pool.remove(reused);
+    EXPECT_EQ(pool.add(*hidden), reused);
+    EXPECT_EQ(pool.getStatusText(), "Submeshes vis-a: 00000, vis-nona: 00001, invis: 00001");
+}
+
 TEST_F(SubMeshesTest, NodeRemovedFirstIsReusedFirst)
 {
     const SubMeshes::Handle first = add(false);

@@ -236,7 +236,9 @@ TEST_F(ScriptRunnerTest, ScriptsMayStartAndStopScriptsWhileTheyRun)
     writeScript("late", {{0, "console.addMessage(\"late\")"}});
 
     ASSERT_TRUE(runner.loadScript("starter"));
-    frame(0.1); // starter runs its first entry; the child it loaded runs in the same pass
+    frame(0.1); // starter runs its first entry; the child it loaded waits for the next frame
+    EXPECT_TRUE(console.messages().empty());
+    frame(0.1);
     EXPECT_EQ(console.messages(), (Strings{"child"}));
     for (int i = 0; i < 20; ++i)
         frame(0.1); // a copy of the starter starts another copy every other frame
@@ -250,6 +252,21 @@ TEST_F(ScriptRunnerTest, ScriptsMayStartAndStopScriptsWhileTheyRun)
     // The scripts listed after the stopper never ran in the frame that stopped them all.
     const Strings messages = console.messages();
     EXPECT_EQ(std::count(messages.begin() + ptrdiff_t(before), messages.end(), "late"), 0);
+}
+
+TEST_F(ScriptRunnerTest, ScriptsLoadingEachOtherAtTimeZeroRunOneEntryPerFrame)
+{
+    writeScript("self", {{0, "scripts.loadScript(\"self\")"}});
+    writeScript("ping", {{0, "scripts.loadScript(\"pong\")"}});
+    writeScript("pong", {{0, "scripts.loadScript(\"ping\")"}});
+    for (const char* name : {"self", "ping"}) {
+        runner.clear();
+        ASSERT_TRUE(runner.loadScript(name));
+        for (int i = 0; i < 3; ++i) {
+            frame(0.1);
+            EXPECT_EQ(runner.runningScriptCount(), 1u) << name << " frame " << i;
+        }
+    }
 }
 
 TEST_F(ScriptRunnerTest, ShowAllListsScriptNames)

@@ -11,6 +11,7 @@
 #include "engine/input/testinputdevices.h"
 #include "engine/recordinglog.h"
 #include "engine/statusprovider.h"
+#include "engine/terrain/terrain.h"
 #include "engine/texturefont.h"
 #include "platform/devicefixture.h"
 #include "support/temporarydirectory.h"
@@ -340,8 +341,8 @@ TEST_F(HudGLTest, AFrameShowsTheMapWithItsArrowAndTheStatusLine)
     for (const auto& [x, y, colour] : points)
         EXPECT_TRUE(coloursNear(image.pixel(x, y), colour, 12)) << x << ", " << y;
 
-    // Without a terrain one world unit spans the map, so the arrow is centred at (715, 515);
-    // it is 30 pixels wide, and its opaque half points to the top.
+    // Without a terrain or heightmap one world unit spans the map: the arrow is centred at
+    // (715, 515), it is 30 pixels wide, and its opaque half points to the top.
     EXPECT_EQ(countNear(image, white, mapLeft, 505, 800, 506), 30);
     EXPECT_EQ(countNear(image, white, mapLeft, 525, 800, 526), 0);
     EXPECT_EQ(countNear(image, white, 715, mapTop, 716, 600), 15);
@@ -374,6 +375,40 @@ TEST_F(HudGLTest, TheArrowMarksTheCameraAndPointsWhereItLooks)
         EXPECT_TRUE(coloursNear(image.pixel(c.litX, c.litY), white, 8)) << c.x << ", " << c.z;
         EXPECT_FALSE(coloursNear(image.pixel(c.clearX, c.clearY), white, 8)) << c.x << ", " << c.z;
     }
+}
+
+TEST_F(HudGLTest, WithoutATerrainTheHeightmapSpansTheMap)
+{
+    // A 64-sample heightmap: 65 world units span the 150 map pixels.
+    ASSERT_TRUE(writePicture(heightmapPath, Image::Format::Png, [](int, int) { return black; }));
+    ASSERT_EQ(hud.createGeometry(device), 0);
+    placeCamera(32.5f, 32.5f, 0, 1);
+    frame({DIK_M});
+    EXPECT_NEAR(hud.minimap.getArrowMatrix()._41, 715, 1e-3);
+    EXPECT_NEAR(hud.minimap.getArrowMatrix()._42, 515, 1e-3);
+    placeCamera(65, 0, 0, 1);
+    frame({});
+    EXPECT_NEAR(hud.minimap.getArrowMatrix()._41, mapLeft + mapSide, 1e-3);
+    EXPECT_NEAR(hud.minimap.getArrowMatrix()._42, mapTop + mapSide, 1e-3);
+}
+
+TEST_F(HudGLTest, ALoadedTerrainSetsTheMapsScale)
+{
+    // The landscape's 64-sample heightmap is not the one the terrain has loaded: 149 samples,
+    // so that 150 world units span the 150 map pixels.
+    ASSERT_TRUE(writePicture(heightmapPath, Image::Format::Png, [](int, int) { return black; }));
+    std::filesystem::create_directories("other");
+    Image large;
+    ASSERT_TRUE(large.create(149, 149, 8));
+    ASSERT_TRUE(large.save("other/heightmap.png", Image::Format::Png));
+    Terrain terrain;
+    ASSERT_EQ(terrain.loadHeightmap("other/"), 0);
+    ASSERT_EQ(terrain.size, 149);
+    ASSERT_EQ(hud.createGeometry(device), 0);
+    placeCamera(75, 75, 0, 1);
+    frame({DIK_M});
+    EXPECT_NEAR(hud.minimap.getArrowMatrix()._41, 715, 1e-3);
+    EXPECT_NEAR(hud.minimap.getArrowMatrix()._42, 515, 1e-3);
 }
 
 TEST_F(HudGLTest, MTogglesTheMapWhoseArrowRestsWhileHidden)
@@ -438,6 +473,11 @@ TEST_F(HudGLTest, TheMapFallsBackToTheHeightmapAndAMissingPictureFailsTheLoad)
         if (!loads) {
             EXPECT_EQ(d3d9test::liveDefaultPoolResources(device), defaultPoolBefore) << name;
             continue;
+        }
+        // A landscape without its minimap yet is no error, and no path doubles its separators.
+        for (const RecordingLog::Line& line : log.lines) {
+            EXPECT_NE(line.level, 24) << name << ": " << line.text;
+            EXPECT_EQ(line.text.find("//"), std::string::npos) << name << ": " << line.text;
         }
         if (!hud.minimap.isVisible())
             frame({DIK_M});

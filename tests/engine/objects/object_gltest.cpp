@@ -5,6 +5,7 @@
 
 #include "data/image.h"
 #include "engine/camera/camera.h"
+#include "engine/objects/objectfiles.h"
 #include "engine/recordinglog.h"
 #include "engine/terrain/terrain.h"
 #include "platform/devicefixture.h"
@@ -20,56 +21,14 @@
 
 namespace {
 
-// A quad from (0, 0) to (2, 2) in the plane z = 0, the picture standing upright on it (v = 0
-// at y = 2). Face 0 (lower left) uses material 0, face 1 (upper right) material 1; the file's
-// diffuse colour is dark, with alpha 0.5.
-std::string quadMesh(const std::string& texture0, const std::string& texture1)
-{
-    const auto material = [](const std::string& texture) {
-        std::string text = "    Material {\n      0.2;0.3;0.4;0.5;;\n      1.0;\n"
-                           "      0.0;0.0;0.0;;\n      0.0;0.0;0.0;;\n";
-        if (!texture.empty())
-            text += "      TextureFilename {\n        \"" + texture + "\";\n      }\n";
-        return text + "    }\n";
-    };
-    return "xof 0303txt 0032\n"
-           "Mesh quad {\n  4;\n  0.0;0.0;0.0;,\n  2.0;0.0;0.0;,\n  0.0;2.0;0.0;,\n"
-           "  2.0;2.0;0.0;;\n  2;\n  3;0,2,1;,\n  3;1,2,3;;\n"
-           "  MeshNormals {\n    1;\n    0.0;0.0;-1.0;;\n    2;\n    3;0,0,0;,\n    3;0,0,0;;\n"
-           "  }\n"
-           "  MeshTextureCoords {\n    4;\n    0.0;1.0;,\n    1.0;1.0;,\n    0.0;0.0;,\n"
-           "    1.0;0.0;;\n  }\n"
-           "  MeshMaterialList {\n    2;\n    2;\n    0,\n    1;;\n" +
-           material(texture0) + material(texture1) + "  }\n}\n";
-}
-
-// An 8 x 8 picture whose quarters have the alphas; top left and top right are the top rows.
-void writePicture(const std::string& file, uint8_t topLeft, uint8_t topRight, uint8_t bottomLeft,
-                  uint8_t bottomRight)
-{
-    Image picture;
-    picture.create(8, 8, 24);
-    picture.clear(200);
-    picture.alphaCreate();
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            // Row 0 of the picture is its bottom row.
-            const bool top = y >= 4, left = x < 4;
-            picture.setAlpha(x, y,
-                             top ? (left ? topLeft : topRight) : (left ? bottomLeft : bottomRight));
-        }
-    }
-    ASSERT_TRUE(picture.save(file, Image::Format::Png));
-}
-
 class ObjectGLTest : public DeviceFixture
 {
 protected:
     void SetUp() override
     {
         DeviceFixture::SetUp();
-        writePicture("opaque.png", 255, 255, 255, 255);
-        writePicture("leaf.png", 0, 255, 128, 255);
+        writeQuarterPicture("opaque.png", 255, 255, 255, 255);
+        writeQuarterPicture("leaf.png", 0, 255, 128, 255);
         std::ofstream("quad.x") << quadMesh("opaque.png", "leaf.png");
         std::ofstream("leaves.x") << quadMesh("leaf.png", "leaf.png");
         std::ofstream("untextured.x") << quadMesh("opaque.png", "");

@@ -8,13 +8,16 @@
 #include "engine/camera/camera.h"
 #include "engine/config.h"
 #include "engine/recordinglog.h"
+#include "engine/sky/sky.h"
 #include "platform/devicefixture.h"
 #include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
 
 #include <QImage>
 
+#include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -157,6 +160,41 @@ TEST_F(TerrainGLTest, TilesShowTheirPicturesInTheMiddleCopyAndMirroredBeyondTheE
     EXPECT_TRUE(coloursNear(picture.pixel(130, 60), red, 8));
 }
 
+TEST_F(TerrainGLTest, AllFourCopiesAroundACornerAreDrawnWithTheirCullMode)
+{
+    writeLandscape();
+    ASSERT_EQ(terrain.createGeometry(device), 0);
+    // Around the map's corner (0, 0): copy 0 mirrored in both axes, copies 1 and 3 in one, and
+    // the middle copy; each shows the first tile.
+    look({0, 30, -0.1f}, {0, 0, 0});
+    const QImage picture = draw();
+    for (const QPoint& point : {QPoint(40, 30), QPoint(120, 30), QPoint(40, 90), QPoint(120, 90)})
+        EXPECT_TRUE(coloursNear(picture.pixel(point), red, 8)) << point.x() << ", " << point.y();
+}
+
+TEST_F(TerrainGLTest, NeighboursAtDifferentLevelsMeetWithoutCracks)
+{
+    config.terrainLOD = 0;
+    writeLandscape(64, false, [](int x, int z) {
+        return int(128 + 30 * std::sin(float(x) * 0.7f) * std::cos(float(z) * 0.9f));
+    });
+    ASSERT_EQ(terrain.createGeometry(device), 0);
+    // Low over the first tile with a wide view: the tiles around it are coarser.
+    camera.setFieldOfView(2.4f);
+    look({12, 9, 11.9f}, {12, 0, 12});
+    const QImage picture = draw();
+    std::set<int> levels;
+    for (const TerrainTile& tile : terrain.tiles)
+        levels.insert(tile.getLod(QuadTree::middleCopy));
+    EXPECT_GE(levels.size(), 2u);
+    // Every pixel shows ground: a crack would let the black background through.
+    int background = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            background += picture.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_EQ(background, 0);
+}
+
 TEST_F(TerrainGLTest, DetailMapBrightensOnlyTheMiddleCopyNearTheEyeInTheNormalPass)
 {
     writeLandscape();
@@ -264,6 +302,28 @@ TEST_F(TerrainGLTest, StatusTextCountsTheTileCopiesAndTheirTriangles)
     look({16, 150, 15.9f}, {16, 0, 16});
     draw();
     EXPECT_EQ(terrain.getStatusText(), "Terrain Tiles rendered: 009, Polygons: 002304");
+}
+
+// Tiles whose nearest point lies beyond the sky's fog end + 10 are not drawn; without a sky its
+// default fog end of 200 holds.
+TEST_F(TerrainGLTest, TheSkysFogEndLimitsTheTilesDrawn)
+{
+    writeLandscape();
+    ASSERT_EQ(terrain.createGeometry(device), 0);
+    look({32, 10, 20}, {32, 0, 200});
+    draw();
+    const int withoutSky = terrain.renderedTileCount;
+    Sky sky;
+    auto tilesWithFogEnd = [&](float fogEnd) {
+        sky.fogEnd = fogEnd;
+        draw();
+        return terrain.renderedTileCount;
+    };
+    EXPECT_EQ(tilesWithFogEnd(200), withoutSky);
+    // Within 40 units the view holds only the map's two far tiles; the copy beyond the map's edge
+    // starts 45 units away.
+    EXPECT_EQ(tilesWithFogEnd(30), 2);
+    EXPECT_GT(withoutSky, 2);
 }
 
 TEST_F(TerrainGLTest, FailedCreationReleasesWhatItMadeAndTheNextCreationSucceeds)

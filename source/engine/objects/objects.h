@@ -1,0 +1,48 @@
+// The objects module: creates a static or dynamic terrain object for every object folder of the
+// landscape's "engine/objects", updates and destroys them, and answers ray tests against all of
+// them. Its objects draw through the sub-mesh pool, whose drawing it switches on. Owned by the
+// engine, or by the lightmap generator for static objects without rendering; reached through
+// gObjects, which designates the module constructed last. One thread at a time.
+#pragma once
+
+#include "engine/module.h"
+#include "engine/objects/object.h"
+#include "engine/objects/raytest.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Objects : public Module
+{
+public:
+    Objects();
+    ~Objects() override;
+
+    // Updates every object in list order; the first failure is returned.
+    int update() override;
+    // All objects; on success the pool starts drawing.
+    int createGeometry(IDirect3DDevice9* device) override;
+    int destroyGeometry() override;
+
+    // Creates the objects of the configuration's engine folder, dynamic ones only without
+    // staticOnly, and colours their instances. On a failure the objects made so far go again.
+    int createGeometry(IDirect3DDevice9* device, bool staticOnly);
+    // The folders in name order; static objects go to the front of the list, dynamic ones to
+    // the back.
+    int createObjects(bool staticOnly);
+    // Starts the test afresh (transmission 1, no hits) and asks the objects in list order until
+    // the hits are full or the transmission has fallen below the threshold. True on any hit.
+    bool intersectRay(RayTest& test);
+
+    // Owned; static objects first.
+    std::vector<std::unique_ptr<Object>> objects;
+
+private:
+    int createObject(const std::string& path, int type, bool staticOnly);
+    void releaseObjects();
+
+    IDirect3DDevice9* device = nullptr;
+};
+
+extern Objects* gObjects;

@@ -1,0 +1,155 @@
+// Every text of the shell's forms shows whole, in English and in German, in the program's font:
+// each label, button, check box, radio button and group box title fits the place the form gives
+// it.
+#include "gui/configguibase.h"
+#include "gui/infoguibase.h"
+#include "gui/keys3dmode.h"
+#include "gui/loadguibase.h"
+#include "gui/previewfullscreenbase.h"
+#include "gui/previewguibase.h"
+#include "gui/quorvantdialogbase.h"
+#include "gui/startup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Form
+{
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+template <typename Dialog> Form form(const char* name)
+{
+    return {name, [] { return std::make_unique<Dialog>(); }};
+}
+
+const Form forms[] = {
+    form<Keys3DMode>("key help"),
+    form<InfoGUIBase>("about"),
+    form<ConfigGUIBase>("configuration"),
+    form<LoadGUIBase>("landscape manager"),
+    form<QuorvantDialogBase>("main dialog"),
+    form<PreviewGUIBase>("3D page"),
+    form<PreviewFullscreenBase>("full screen"),
+};
+
+QString withoutMnemonics(QString text)
+{
+    return text.replace("&&", "\x01").remove('&').replace('\x01', '&');
+}
+
+// What of the widget's text does not show; empty when all of it does.
+std::string clipped(const QWidget* widget)
+{
+    const QFontMetrics metrics = widget->fontMetrics();
+    const auto describe = [&](const QString& text, QSize needed, QSize available) {
+        if (needed.width() <= available.width() && needed.height() <= available.height())
+            return std::string();
+        return widget->objectName().toStdString() + " \"" + text.toStdString() + "\" needs " +
+               std::to_string(needed.width()) + " x " + std::to_string(needed.height()) + ", has " +
+               std::to_string(available.width()) + " x " + std::to_string(available.height());
+    };
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        if (label->text().isEmpty() || Qt::mightBeRichText(label->text()))
+            return {};
+        const QRect room = label->contentsRect();
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        return describe(label->text(), metrics.boundingRect(room, flags, label->text()).size(),
+                        room.size());
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QString text = withoutMnemonics(button->text());
+        return describe(text, QSize(metrics.horizontalAdvance(text), metrics.height()),
+                        room.size());
+    }
+    if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)) {
+        const auto* button = static_cast<const QAbstractButton*>(widget);
+        return describe(button->text(), button->sizeHint(), button->size());
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
+        // The title sits inside the frame, a few pixels in from either side.
+        const QString title = withoutMnemonics(group->title());
+        return describe(title, QSize(metrics.horizontalAdvance(title) + 16, 0), group->size());
+    }
+    return {};
+}
+
+void expectEveryTextShows(const char* language)
+{
+    for (const Form& entry : forms) {
+        const std::unique_ptr<QWidget> form = entry.make();
+        form->ensurePolished();
+        for (QWidget* widget : form->findChildren<QWidget*>()) {
+            widget->ensurePolished();
+            EXPECT_EQ(clipped(widget), "") << language << ", " << entry.name;
+        }
+    }
+}
+
+class FormTextsTest : public testing::Test
+{
+protected:
+    FormTextsTest() { startup::useProgramFont(); }
+    ~FormTextsTest() override { QApplication::setFont(QFont()); }
+};
+
+TEST_F(FormTextsTest, EveryTextShowsWholeInEnglish)
+{
+    expectEveryTextShows("English");
+}
+
+TEST_F(FormTextsTest, EveryTextShowsWholeInGerman)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QUORVANT_TRANSLATION));
+    QApplication::installTranslator(&german);
+    expectEveryTextShows("German");
+    QApplication::removeTranslator(&german);
+}
+
+// The help pages each language names lie in the run directory, and the German ones have the
+// English ones' sections, steps, list entries and key rows.
+TEST(HelpPagesTest, EachLanguageNamesPagesThatAreShipped)
+{
+    const QString runDirectory = QFileInfo(QUORVANT_TRANSLATION).absolutePath() + "/";
+    QTranslator german;
+    ASSERT_TRUE(german.load(QUORVANT_TRANSLATION));
+    for (const char* english : {"manual_e.html", "tutorial_e.html"}) {
+        const QString page = german.translate("QuorvantDialog", english);
+        ASSERT_FALSE(page.isEmpty()) << english;
+        EXPECT_NE(page, english);
+        for (const QString& name : {QString(english), page})
+            ASSERT_TRUE(QFileInfo(runDirectory + name).isFile()) << name.toStdString();
+        const auto count = [&](const QString& name, const char* tag) {
+            QFile file(runDirectory + name);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            return QString::fromUtf8(file.readAll()).count(tag);
+        };
+        for (const char* tag : {"<h2>", "<li>", "<tr>", "<b>", "<code>"})
+            EXPECT_EQ(count(page, tag), count(english, tag)) << english << " " << tag;
+    }
+}
+
+} // namespace
