@@ -117,7 +117,9 @@ TEST(NewUser, ClosingTheMainDialogDuringAGenerationKeepsTheMap)
               std::string::npos);
 }
 
-// The shares of the picture's pixels that have the colours of the grass, rock and snow textures.
+// The shares of the picture's pixels that have the colours of the grass, rock and snow textures:
+// green, a slightly warm grey and a slightly blue white. The window around a screenshot is of
+// neutral greys and white, which count as none of them.
 struct GroundShares
 {
     double grass = 0, rock = 0, snow = 0;
@@ -133,9 +135,9 @@ GroundShares groundShares(const Image& picture)
             const int lowest = std::min({c.r, c.g, c.b}), highest = std::max({c.r, c.g, c.b});
             if (c.g > c.r + 20 && c.g > c.b + 20)
                 shares.grass += pixel;
-            else if (lowest > 190 && c.b >= c.r)
+            else if (lowest > 150 && c.b > c.r + 3)
                 shares.snow += pixel;
-            else if (highest - lowest < 20 && c.g > 50 && c.g < 170)
+            else if (c.r > c.b + 2 && highest - lowest < 25 && c.g > 50 && c.g < 170)
                 shares.rock += pixel;
         }
     return shares;
@@ -218,9 +220,9 @@ TEST(NewUser, PaintsTheGroundWithThreeTexturesAndSeesThemInThe3DPage)
     ASSERT_TRUE(shot.load("screenshots/Meadow_shot_000.bmp"));
     // The terrain fills only part of the picture; each texture shows on it.
     const GroundShares seen = groundShares(shot);
-    EXPECT_GT(seen.grass, 0.002);
-    EXPECT_GT(seen.rock, 0.01);
-    EXPECT_GT(seen.snow, 0.01);
+    EXPECT_GT(seen.grass, 0.005);
+    EXPECT_GT(seen.rock, 0.02);
+    EXPECT_GT(seen.snow, 0.02);
     win32test::resetAll();
     dinputtest::resetAll();
 }
