@@ -49,7 +49,7 @@ const std::vector<std::string>& tiles()
 void loadTiles(benchmark::State& state, D3DFORMAT format)
 {
     const std::vector<std::string>& names = tiles();
-    BenchDevice bench;
+    BenchDevice bench(64, 64);
     if (!bench.device) {
         state.SkipWithError("no device");
         return;

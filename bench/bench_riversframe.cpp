@@ -3,7 +3,7 @@
 // switched off, with the rivers drawn from the water picture, and with the rivers reflecting the
 // sky through the water shaders.
 #include "benchdevice.h"
-#include "benchlandscapes.h"
+#include "benchscene.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/config.h"

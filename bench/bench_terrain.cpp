@@ -4,7 +4,7 @@
 // landscape also the frame with the object library's trees (about 10,000, placed by the object
 // generator) and dense grass, drawn by the sub-mesh pool, against the terrain alone.
 #include "benchdevice.h"
-#include "benchlandscapes.h"
+#include "benchscene.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/common/submeshes.h"
@@ -14,10 +14,9 @@
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrainindexlayout.h"
 #include "engine/terrain/terraintile.h"
+#include "support/landscapemaker.h"
 
 #include "d3d9.h"
-#include "d3d9test.h"
-#include "glapi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,15 +49,7 @@ public:
         config.load(benchLandscape(size).c_str());
         config.terrainLOD = terrainLOD;
         config.detailTexture = true;
-        // The engine's own texture stage set-up.
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-        for (DWORD sampler : {0u, 1u}) {
-            device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
-            device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
-            device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
-        }
+        setEngineTextureStages(device);
         camera.setAspectRatio(float(width) / float(height));
         camera.createGeometry(device);
         const float middle = float(size) / 2;
@@ -77,12 +68,9 @@ public:
     void frame()
     {
         terrain.update();
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
+        beginBenchFrame(device);
         terrain.render(framePass);
-        device->EndScene();
-        d3d9test::makeCurrent(device);
-        glFinish();
+        endBenchFrame(device);
     }
 
     Log log;
@@ -107,17 +95,11 @@ void terrainFrame(benchmark::State& state)
     state.counters["tiles"] = scene.terrain.renderedTileCount;
     state.counters["triangles"] = scene.terrain.polygonCount;
 }
-// On a shared machine the fastest of several runs shows the frame's own cost best.
-double fastest(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
-
 BENCHMARK(terrainFrame)
     ->ArgsProduct({{256, 512, 1024}, {1, 3}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", fastest);
+    ->ComputeStatistics("min", fastestRun);
 
 // The terrain with the object library's trees at density 10 (1,000 tries per percent on a 512
 // map) and grass at full probability, in the objects module with its pool and the sky for the
@@ -127,7 +109,7 @@ class ObjectsScene
 public:
     explicit ObjectsScene(int size) : scene(size, 1)
     {
-        const fs::path landscape = landscapes().folder(size);
+        const fs::path landscape = benchLandscape(size);
         trees = placeStaticObject(landscape, "objects/tree", 10, 21);
         placeDynamicObject(landscape, "objects/grass", 255);
         created = scene.created && trees > 0 && sky.createGeometry(scene.device) == 0 &&
@@ -148,13 +130,10 @@ public:
         scene.terrain.update();
         objects.update();
         pool.update();
-        scene.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        scene.device->BeginScene();
+        beginBenchFrame(scene.device);
         scene.terrain.render(framePass);
         pool.render(framePass);
-        scene.device->EndScene();
-        d3d9test::makeCurrent(scene.device);
-        glFinish();
+        endBenchFrame(scene.device);
     }
 
     TerrainScene scene;
@@ -193,7 +172,7 @@ BENCHMARK(terrainWithObjectsFrame)
     ->Arg(512)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", fastest);
+    ->ComputeStatistics("min", fastestRun);
 
 // The same heightfield as the terrain's tiles would draw it without culling and levels of detail:
 // every tile of the middle copy at full resolution, from the same eye.
@@ -232,8 +211,7 @@ public:
 
     void frame()
     {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
+        beginBenchFrame(device);
         device->SetFVF(TerrainTile::vertexFormat);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -242,9 +220,7 @@ public:
             tile.distance = 0;
             tile.draw(framePass, 0, QuadTree::middleCopy);
         }
-        device->EndScene();
-        d3d9test::makeCurrent(device);
-        glFinish();
+        endBenchFrame(device);
     }
 
 private:
@@ -267,18 +243,15 @@ BENCHMARK(fullResolutionFrame)
     ->Arg(512)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", fastest);
+    ->ComputeStatistics("min", fastestRun);
 
 // Clearing and finishing a frame: what every frame costs before anything is drawn.
 void emptyFrame(benchmark::State& state)
 {
     TerrainScene scene(256, 1);
     for (auto _ : state) {
-        scene.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        scene.device->BeginScene();
-        scene.device->EndScene();
-        d3d9test::makeCurrent(scene.device);
-        glFinish();
+        beginBenchFrame(scene.device);
+        endBenchFrame(scene.device);
     }
 }
 BENCHMARK(emptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

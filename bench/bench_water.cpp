@@ -3,7 +3,7 @@
 // switched off, with the sea drawn from the water picture, and with the sea and its mirror pass
 // reflecting the terrain.
 #include "benchdevice.h"
-#include "benchlandscapes.h"
+#include "benchscene.h"
 #include "data/heightmap.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
@@ -12,8 +12,6 @@
 #include "engine/water/water.h"
 
 #include "d3d9.h"
-#include "d3d9test.h"
-#include "glapi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,15 +76,7 @@ public:
         config.load(folder.c_str());
         config.waterReflection = mode == seaWithMirror;
         config.terrainReflection = mode == seaWithMirror;
-        // The engine's own texture stage set-up.
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-        for (DWORD sampler : {0u, 1u}) {
-            device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
-            device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
-            device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
-        }
+        setEngineTextureStages(device);
         camera.setAspectRatio(float(width) / float(height));
         camera.createGeometry(device);
         created = terrain.createGeometry(device) == 0 && water.createGeometry(device) == 0 &&
@@ -110,13 +100,10 @@ public:
     {
         terrain.update();
         water.update();
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
+        beginBenchFrame(device);
         terrain.render(framePass);
         water.render(framePass);
-        device->EndScene();
-        d3d9test::makeCurrent(device);
-        glFinish();
+        endBenchFrame(device);
     }
 
     Log log;
@@ -128,12 +115,6 @@ public:
     Water water;
     bool created = false;
 };
-
-// On a shared machine the fastest of several runs shows the frame's own cost best.
-double fastest(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
 
 // args: the water mode.
 void waterFrame(benchmark::State& state)
@@ -152,6 +133,6 @@ BENCHMARK(waterFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(3)
-    ->ComputeStatistics("min", fastest);
+    ->ComputeStatistics("min", fastestRun);
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "benchdevice.h"
 
-BenchDevice::BenchDevice(UINT width, UINT height)
+BenchDevice::BenchDevice(UINT width, UINT height, bool depth)
 {
     direct3D = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS parameters{};
@@ -10,7 +10,7 @@ BenchDevice::BenchDevice(UINT width, UINT height)
     parameters.BackBufferCount = 1;
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
     parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.EnableAutoDepthStencil = depth ? TRUE : FALSE;
     parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
     if (direct3D)
         direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,

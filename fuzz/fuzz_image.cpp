@@ -28,6 +28,14 @@ bool same(ImageColor a, ImageColor b)
 
 } // namespace
 
+// AddressSanitizer keeps up to 256 MB of freed memory to catch late uses. Every input here frees
+// all its picture memory again, tens of MB, so such a quarantine alone would double the
+// resident memory of a run.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=32";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)

@@ -1,11 +1,45 @@
 // Feeds arbitrary bytes to the settings reader as a file and reads keys, groups, elements and
-// text from it the way the program's readers do.
+// text from it the way the program's readers do: a script file's timed entries, a river file
+// through its own reader, and loose keys of every kind.
+#include "data/riverelements.h"
 #include "data/settingsfile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+void readLooseKeys(SettingsFile& file)
+{
+    int number = 0;
+    float fraction = 0;
+    bool flag = false;
+    char text[16];
+    std::string longText;
+    file.readInt("width", &number);
+    file.readFloat("scale", &fraction);
+    file.readString("name", text, sizeof text);
+    file.readString("name", &longText);
+    file.readBool("tileable", &flag);
+}
+
+void readScript(SettingsFile& file)
+{
+    if (!file.readGroupBegin("script"))
+        return;
+    for (int i = 0; i < 64 && file.readElementBegin(i); ++i) {
+        float time = 0;
+        std::string method;
+        file.readFloat("time", &time);
+        file.readString("method", &method);
+        file.readElementEnd();
+    }
+    file.readGroupEnd();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,24 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SettingsFile file;
     if (!file.open(path, SettingsFile::ModeRead))
         return 0;
-    int number = 0;
-    float fraction = 0;
-    bool flag = false;
-    char text[16];
-    std::string longText;
-    file.readInt("width", &number);
-    file.readFloat("scale", &fraction);
-    file.readString("name", text, sizeof text);
-    file.readString("name", &longText);
-    if (file.readGroupBegin("rivers")) {
-        for (int i = 0; i < 64 && file.readElementBegin(i); ++i) {
-            file.readInt("x", &number);
-            file.readFloat("amount", &fraction);
-            file.readBool("border", &flag);
-            file.readElementEnd();
-        }
-        file.readGroupEnd();
-    }
-    file.readBool("tileable", &flag);
+    readLooseKeys(file);
+    readScript(file);
+    readLooseKeys(file);
+    file.close();
+
+    RiverElements rivers(32);
+    rivers.read(path);
+    std::remove(path.c_str());
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Quorvant builds, tests and runs with.
-# Quiet and quick when everything is already there.
+# Installs the Debian 12 packages Quorvant builds, tests and runs with, and those named as
+# arguments. Quiet and quick when everything is already there.
 set -euo pipefail
 
 packages=(
@@ -11,6 +11,7 @@ packages=(
     libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libgtest-dev libgmock-dev libbenchmark-dev locales
     xvfb xauth xdotool
+    "$@"
 )
 
 sudo=""

@@ -1244,6 +1244,266 @@ Geländetextur mit Schatten: Die Texturen mit den erzeugten Schatten werden expo
     </message>
 </context>
 <context>
+    <name>TextureGUI</name>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Slope</source>
+        <translation>Neigung</translation>
+    </message>
+    <message>
+        <source>Smoothness</source>
+        <translation>Glätte</translation>
+    </message>
+    <message>
+        <source>Please select a texture in the list first!</source>
+        <translation>Bitte wählen Sie zuerst eine Textur in der Liste aus!</translation>
+    </message>
+    <message>
+        <source>Texture with this name already exists!
+Please choose another name.</source>
+        <translation>Eine Textur mit diesem Namen gibt es schon!
+Bitte wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
+        <source>Name of texture?</source>
+        <translation>Name der Textur?</translation>
+    </message>
+    <message>
+        <source>You must enter a name</source>
+        <translation>Sie müssen einen Namen eingeben</translation>
+    </message>
+    <message>
+        <source>Delete texture</source>
+        <translation>Textur löschen</translation>
+    </message>
+    <message>
+        <source>New name of texture?</source>
+        <translation>Neuer Name der Textur?</translation>
+    </message>
+    <message>
+        <source>You must enter a name!</source>
+        <translation>Sie müssen einen Namen eingeben!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t rename texture!</source>
+        <translation>Die Textur kann nicht umbenannt werden!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t rename mask of texture!</source>
+        <translation>Die Maske der Textur kann nicht umbenannt werden!</translation>
+    </message>
+</context>
+<context>
+    <name>TextureGUIBase</name>
+    <message>
+        <source>TextureGUI</source>
+        <translation>TextureGUI</translation>
+    </message>
+    <message>
+        <source>Here the textures of the landscape are defined and generated.</source>
+        <translation>Hier werden die Texturen der Landschaft festgelegt und erzeugt.</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>Auflösung:</translation>
+    </message>
+    <message>
+        <source>64x64</source>
+        <translation>64x64</translation>
+    </message>
+    <message>
+        <source>128x128</source>
+        <translation>128x128</translation>
+    </message>
+    <message>
+        <source>256x256</source>
+        <translation>256x256</translation>
+    </message>
+    <message>
+        <source>512x512</source>
+        <translation>512x512</translation>
+    </message>
+    <message>
+        <source>1024x1024</source>
+        <translation>1024x1024</translation>
+    </message>
+    <message>
+        <source>Defines the resolution of the generated texture. Higher values result in sharper textures but make for a longer generation process.</source>
+        <translation>Legt die Auflösung der erzeugten Textur fest. Höhere Werte ergeben schärfere Texturen, verlängern aber das Erzeugen.</translation>
+    </message>
+    <message>
+        <source>Detail Map</source>
+        <translation>Detailtextur</translation>
+    </message>
+    <message>
+        <source>Shows a picture of the current detail map. The detail map is overlayed on the whole landscape, so try and choose a structure which suits all ground types.</source>
+        <translation>Zeigt ein Bild der aktuellen Detailtextur. Sie liegt über der ganzen Landschaft, wählen Sie also eine Struktur, die zu allen Bodenarten passt.</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Import a detail mask</source>
+        <translation>Eine Detailtextur importieren</translation>
+    </message>
+    <message>
+        <source>Changes the picture of the current detail map. The imported detail map will be converted to grayscale and lightness will be corrected.</source>
+        <translation>Ändert das Bild der aktuellen Detailtextur. Die importierte Detailtextur wird in Graustufen umgewandelt und ihre Helligkeit angepasst.</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset to default detail mask</source>
+        <translation>Auf die Standard-Detailtextur zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Sets the detail map to default.</source>
+        <translation>Setzt die Detailtextur auf die Standardtextur zurück.</translation>
+    </message>
+    <message>
+        <source>A list of all textures used for this landscape. A click on the name of a texture selects it.</source>
+        <translation>Eine Liste aller Texturen dieser Landschaft. Ein Klick auf den Namen einer Textur wählt sie aus.</translation>
+    </message>
+    <message>
+        <source>Add texture</source>
+        <translation>Textur hinzufügen</translation>
+    </message>
+    <message>
+        <source>Adds a new ground texture. A image file must be selected and a name must be entered.</source>
+        <translation>Fügt eine neue Bodentextur hinzu. Dazu werden eine Bilddatei ausgewählt und ein Name eingegeben.</translation>
+    </message>
+    <message>
+        <source>Remove texture</source>
+        <translation>Textur entfernen</translation>
+    </message>
+    <message>
+        <source>Deletes the selected texture.</source>
+        <translation>Löscht die ausgewählte Textur.</translation>
+    </message>
+    <message>
+        <source>Rename texture</source>
+        <translation>Textur umbenennen</translation>
+    </message>
+    <message>
+        <source>Allows changing the name of the selected texture.</source>
+        <translation>Ändert den Namen der ausgewählten Textur.</translation>
+    </message>
+    <message>
+        <source>Move texture up</source>
+        <translation>Textur nach oben schieben</translation>
+    </message>
+    <message>
+        <source>Moves the selected texture upwards. The texture at the top is rendered last, so it can cover other textures.</source>
+        <translation>Schiebt die ausgewählte Textur nach oben. Die oberste Textur wird zuletzt gezeichnet und kann so andere Texturen verdecken.</translation>
+    </message>
+    <message>
+        <source>Move texture down</source>
+        <translation>Textur nach unten schieben</translation>
+    </message>
+    <message>
+        <source>Moves the selected texture downwards.</source>
+        <translation>Schiebt die ausgewählte Textur nach unten.</translation>
+    </message>
+    <message>
+        <source>Texture</source>
+        <translation>Textur</translation>
+    </message>
+    <message>
+        <source>Shows a picture of the selected texture.</source>
+        <translation>Zeigt ein Bild der ausgewählten Textur.</translation>
+    </message>
+    <message>
+        <source>Import a texture</source>
+        <translation>Eine Textur importieren</translation>
+    </message>
+    <message>
+        <source>Changes the picture for the selected texture.</source>
+        <translation>Ändert das Bild der ausgewählten Textur.</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Maske</translation>
+    </message>
+    <message>
+        <source>Shows a picture of the mask used to limit the distribution of the texture.</source>
+        <translation>Zeigt ein Bild der Maske, die die Verteilung der Textur begrenzt.</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Ändern</translation>
+    </message>
+    <message>
+        <source>Changes a mask</source>
+        <translation>Ändert eine Maske</translation>
+    </message>
+    <message>
+        <source>Changes the mask for the selected texture.</source>
+        <translation>Ändert die Maske der ausgewählten Textur.</translation>
+    </message>
+    <message>
+        <source>Reset to default mask</source>
+        <translation>Auf die Standardmaske zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Sets mask for the selected texture to default mask.</source>
+        <translation>Setzt die Maske der ausgewählten Textur auf die Standardmaske zurück.</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Erzeugen</translation>
+    </message>
+    <message>
+        <source>Start generating ground texture</source>
+        <translation>Bodentextur erzeugen</translation>
+    </message>
+    <message>
+        <source>Generates the texture for the landscape.</source>
+        <translation>Erzeugt die Textur der Landschaft.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel generating ground texture</source>
+        <translation>Erzeugen der Bodentextur abbrechen</translation>
+    </message>
+    <message>
+        <source>Red areas show the areas that match the settings for the selected texture.</source>
+        <translation>Rote Flächen zeigen, wo die Einstellungen der ausgewählten Textur zutreffen.</translation>
+    </message>
+    <message>
+        <source>Sets the width of the seam of the texture. A higher value results in smoother blendings between two textures.</source>
+        <translation>Legt die Breite des Übergangs der Textur fest. Höhere Werte ergeben weichere Übergänge zwischen zwei Texturen.</translation>
+    </message>
+    <message>
+        <source>Sets the range of height in which the selected texture will occur. For snow a high value would be good, for example.</source>
+        <translation>Legt den Höhenbereich fest, in dem die ausgewählte Textur vorkommt. Für Schnee passt zum Beispiel ein hoher Wert.</translation>
+    </message>
+    <message>
+        <source>Sets the range of slope in which the selected texture will occur. For snow a low value would be good, for example.</source>
+        <translation>Legt den Neigungsbereich fest, in dem die ausgewählte Textur vorkommt. Für Schnee passt zum Beispiel ein niedriger Wert.</translation>
+    </message>
+    <message>
+        <source>Export texture</source>
+        <translation>Textur exportieren</translation>
+    </message>
+    <message>
+        <source>Export terrain texture</source>
+        <translation>Geländetextur exportieren</translation>
+    </message>
+    <message>
+        <source>Opens the texture export dialog. There the generated ground textures can be exported as a single image file.</source>
+        <translation>Öffnet den Dialog für den Texturexport. Dort können die erzeugten Bodentexturen als eine einzige Bilddatei exportiert werden.</translation>
+    </message>
+</context>
+<context>
     <name>TopografieGUI</name>
     <message>
         <source>Drops</source>

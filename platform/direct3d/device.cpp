@@ -173,6 +173,73 @@ HRESULT handOutSurface(const BindingRef<Surface>& surface, IDirect3DSurface9** r
     return SUCCEEDED(handed) && !surface ? D3DERR_NOTFOUND : handed;
 }
 
+bool supportedStage(const FixedFunctionStage& stage)
+{
+    auto opKnown = [](BYTE op) {
+        return op == D3DTOP_DISABLE || op == D3DTOP_SELECTARG1 || op == D3DTOP_MODULATE ||
+               op == D3DTOP_ADDSIGNED || op == D3DTOP_LERP || op == D3DTOP_BUMPENVMAP;
+    };
+    auto argsKnown = [](const std::array<BYTE, 3>& args) {
+        return std::all_of(args.begin(), args.end(), [](BYTE arg) { return arg <= D3DTA_TFACTOR; });
+    };
+    return opKnown(stage.colorOp) && opKnown(stage.alphaOp) && stage.alphaOp != D3DTOP_BUMPENVMAP &&
+           argsKnown(stage.colorArgs) && argsKnown(stage.alphaArgs);
+}
+
+// What a render state feeds: the program key, the uniform block, the GL switches.
+enum StateEffect : unsigned
+{
+    FeedsProgram = 1,
+    FeedsUniforms = 2,
+    FeedsGlState = 4,
+};
+
+unsigned renderStateEffect(DWORD state)
+{
+    switch (state) {
+    case D3DRS_LIGHTING:
+    case D3DRS_COLORVERTEX:
+    case D3DRS_DIFFUSEMATERIALSOURCE:
+    case D3DRS_AMBIENTMATERIALSOURCE:
+    case D3DRS_EMISSIVEMATERIALSOURCE:
+    case D3DRS_CLIPPLANEENABLE:
+        return FeedsProgram;
+    case D3DRS_FOGENABLE:
+    case D3DRS_FOGTABLEMODE:
+    case D3DRS_ALPHATESTENABLE:
+    case D3DRS_ALPHAFUNC:
+        return FeedsProgram | FeedsUniforms;
+    case D3DRS_AMBIENT:
+    case D3DRS_FOGCOLOR:
+    case D3DRS_FOGSTART:
+    case D3DRS_FOGEND:
+    case D3DRS_FOGDENSITY:
+    case D3DRS_TEXTUREFACTOR:
+    case D3DRS_ALPHAREF:
+        return FeedsUniforms;
+    case D3DRS_ZENABLE:
+    case D3DRS_ZFUNC:
+    case D3DRS_ZWRITEENABLE:
+    case D3DRS_CULLMODE:
+    case D3DRS_FILLMODE:
+    case D3DRS_ALPHABLENDENABLE:
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_COLORWRITEENABLE:
+        return FeedsGlState;
+    default:
+        return 0; // kept for Get, used by nothing the layer draws
+    }
+}
+
+StageTexture textureKind(TextureResource* texture)
+{
+    if (!texture)
+        return StageTexture::None;
+    return texture->storage().kind() == ImageStorage::Kind::Cube ? StageTexture::Cube
+                                                                 : StageTexture::Flat;
+}
+
 } // namespace
 
 Device::Device(Direct3D& owner, const D3DDEVICE_CREATION_PARAMETERS& creation)
@@ -202,6 +269,7 @@ Device::~Device()
     glDeleteBuffers(1, &uniformBuffer);
     glDeleteSamplers(GLsizei(samplers.size()), samplers.data());
     glDeleteTextures(GLsizei(nothingTextures.size()), nothingTextures.data());
+    glDeleteFramebuffers(GLsizei(readFramebuffers.size()), readFramebuffers.data());
 }
 
 bool Device::makeCurrent()
@@ -215,8 +283,12 @@ bool Device::makeCurrent()
 void Device::forgetGlState()
 {
     contextBindingsLost = true;
-    pipelineDirty = uniformsDirty = glStateDirty = vertexInputDirty = framebufferDirty = true;
-    vertexConstantsDirty = pixelConstantsDirty = true;
+    glSwitchesKnown = false;
+    pipelineDirty = glStateDirty = vertexInputDirty = framebufferDirty = true;
+    uniformsUploaded = false;
+    matricesDirty = textureMatricesDirty = parametersDirty = true;
+    vertexConstantsDirty = DirtyRange::all(vertexConstantCount);
+    pixelConstantsDirty = DirtyRange::all(pixelConstantCount);
     samplerDirty.fill(true);
     unitBindings.fill({});
     boundProgram = 0;
@@ -335,8 +407,11 @@ HRESULT Device::buildSwapChain(const D3DPRESENT_PARAMETERS& requested)
     depthStencil = autoDepthStencil;
     presentParameters = parameters;
     state = DeviceState::defaults(depth != nullptr, width, height);
-    pipelineDirty = uniformsDirty = glStateDirty = vertexInputDirty = framebufferDirty = true;
-    vertexConstantsDirty = pixelConstantsDirty = true;
+    pipelineDirty = glStateDirty = vertexInputDirty = framebufferDirty = true;
+    uniformsUploaded = false;
+    matricesDirty = textureMatricesDirty = parametersDirty = true;
+    vertexConstantsDirty = DirtyRange::all(vertexConstantCount);
+    pixelConstantsDirty = DirtyRange::all(pixelConstantCount);
     samplerDirty.fill(true);
     fvfLayout.reset();
     return D3D_OK;
@@ -529,11 +604,13 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         unpackColour(rgba, color);
         glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glSwitches.colorMask = 0xF;
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER) {
         glClearDepth(z);
         glDepthMask(GL_TRUE);
+        glSwitches.depthMask = true;
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_STENCIL) {
@@ -703,7 +780,7 @@ HRESULT Device::SetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9* surf
     renderTarget.reset(target);
     // Direct3D sets the viewport to the whole new target.
     state.viewport = {0, 0, target->width(), target->height(), 0.0f, 1.0f};
-    framebufferDirty = glStateDirty = uniformsDirty = true;
+    framebufferDirty = glStateDirty = parametersDirty = true;
     return D3D_OK;
 }
 
@@ -755,24 +832,36 @@ QImage Device::readSurface(Surface& surface)
     const UINT width = surface.width();
     const UINT height = surface.height();
     const D3DFORMAT format = surface.storage().format().format;
+    if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8 && !surface.storage().gpuOnly())
+        return {};
     const bool opaque = format != D3DFMT_A8R8G8B8;
     QImage image(int(width), int(height), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-    std::vector<BYTE> rows;
+    // 32-bit rows are packed without padding, so the pixels go straight into the image.
+    BYTE* bits = image.bits();
     if (surface.storage().gpuOnly()) {
-        if (!makeCurrent() || !surface.storage().readGpu(surface.face(), surface.level(), rows,
-                                                         GL_BGRA, GL_UNSIGNED_BYTE, 4))
+        if (!makeCurrent() || !surface.storage().readGpu(surface.face(), surface.level(), bits,
+                                                         GL_BGRA, GL_UNSIGNED_BYTE))
             return {};
-    } else if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
-        rows = surface.storage().memory(surface.face(), surface.level());
     } else {
-        return {};
+        const std::vector<BYTE>& rows = surface.storage().memory(surface.face(), surface.level());
+        std::memcpy(bits, rows.data(), size_t(width) * height * 4);
     }
-    for (UINT row = 0; row < height; ++row)
-        std::memcpy(image.scanLine(int(row)), rows.data() + size_t(row) * width * 4,
-                    size_t(width) * 4);
-    if (opaque)
-        image = image.convertToFormat(QImage::Format_ARGB32);
+    // An opaque format's fourth byte is whatever was drawn there; the image's must be 0xFF.
+    if (opaque) {
+        auto* pixels = reinterpret_cast<QRgb*>(bits);
+        const size_t count = size_t(width) * height;
+        for (size_t i = 0; i < count; ++i)
+            pixels[i] |= 0xFF000000u;
+    }
     return image;
+}
+
+GLuint Device::readFramebuffer(int which)
+{
+    GLuint& framebuffer = readFramebuffers[size_t(which)];
+    if (!framebuffer)
+        glCreateFramebuffers(1, &framebuffer);
+    return framebuffer;
 }
 
 // Fixed-function state
@@ -798,7 +887,7 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE transform, const D3DMATRIX* m
         return D3D_OK;
     }
     state.transforms[size_t(slot)] = *matrix;
-    uniformsDirty = true;
+    (slot < 3 ? matricesDirty : textureMatricesDirty) = true;
     return D3D_OK;
 }
 
@@ -824,7 +913,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport)
         return D3D_OK;
     }
     state.viewport = *viewport;
-    glStateDirty = uniformsDirty = true;
+    glStateDirty = parametersDirty = true;
     return D3D_OK;
 }
 
@@ -846,7 +935,7 @@ HRESULT Device::SetMaterial(const D3DMATERIAL9* material)
         return D3D_OK;
     }
     state.material = *material;
-    uniformsDirty = true;
+    parametersDirty = true;
     return D3D_OK;
 }
 
@@ -868,7 +957,7 @@ HRESULT Device::SetClipPlane(DWORD index, const float* plane)
         return D3D_OK;
     }
     std::copy(plane, plane + 4, state.clipPlanes[index].begin());
-    uniformsDirty = true;
+    parametersDirty = true;
     return D3D_OK;
 }
 
@@ -892,7 +981,10 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE renderState, DWORD value)
     if (state.renderStates[renderState] == value)
         return D3D_OK;
     state.renderStates[renderState] = value;
-    pipelineDirty = uniformsDirty = glStateDirty = true;
+    const unsigned effect = renderStateEffect(renderState);
+    pipelineDirty = pipelineDirty || (effect & FeedsProgram);
+    parametersDirty = parametersDirty || (effect & FeedsUniforms);
+    glStateDirty = glStateDirty || (effect & FeedsGlState);
     return D3D_OK;
 }
 
@@ -921,8 +1013,10 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
     }
     if (state.textures[stage].get() == resource)
         return D3D_OK;
+    // The program key knows only whether a stage has a 2D texture, a cube or none.
+    if (textureKind(state.textures[stage].get()) != textureKind(resource))
+        pipelineDirty = true;
     state.textures[stage].reset(resource);
-    pipelineDirty = true;
     return D3D_OK;
 }
 
@@ -946,7 +1040,11 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
     if (state.stageStates[stage][type] == value)
         return D3D_OK;
     state.stageStates[stage][type] = value;
-    pipelineDirty = uniformsDirty = true;
+    // The bump matrix feeds only the uniform block; the rest of the stage the program key.
+    if (type >= D3DTSS_BUMPENVMAT00 && type <= D3DTSS_BUMPENVMAT11)
+        parametersDirty = true;
+    else
+        pipelineDirty = true;
     return D3D_OK;
 }
 
@@ -996,39 +1094,75 @@ HRESULT Device::EndStateBlock(IDirect3DStateBlock9** stateBlock)
 {
     if (!recordingBlock || !stateBlock)
         return D3DERR_INVALIDCALL;
+    recordingBlock->endRecording();
+    warmProgram(recordingBlock->values(), recordingBlock->mask());
     *stateBlock = recordingBlock;
     recordingBlock = nullptr;
     return D3D_OK;
 }
 
-void Device::applyState(const DeviceState& values, const StateMask& mask)
+void Device::warmProgram(const DeviceState& values, const StateMask& mask)
 {
+    if (lost() || !makeCurrent())
+        return;
+    // The state the block leaves when applied over the current one.
+    DeviceState after = state;
     for (DWORD i = 0; i < renderStateCount; ++i) {
         if (mask.renderStates[i])
-            SetRenderState(D3DRENDERSTATETYPE(i), values.renderStates[i]);
+            after.renderStates[i] = values.renderStates[i];
     }
     for (DWORD stage = 0; stage < stageCount; ++stage) {
         for (DWORD i = 0; i < stageStateCount; ++i) {
             if (mask.stageStates[stage][i])
-                SetTextureStageState(stage, D3DTEXTURESTAGESTATETYPE(i),
-                                     values.stageStates[stage][i]);
-        }
-        for (DWORD i = 0; i < samplerStateCount; ++i) {
-            if (mask.samplerStates[stage][i])
-                SetSamplerState(stage, D3DSAMPLERSTATETYPE(i), values.samplerStates[stage][i]);
+                after.stageStates[stage][i] = values.stageStates[stage][i];
         }
         if (mask.textures[stage])
-            SetTexture(stage,
-                       values.textures[stage] ? values.textures[stage]->baseInterface() : nullptr);
+            after.textures[stage] = values.textures[stage];
     }
-    for (DWORD i = 0; i < transformSlotCount; ++i) {
-        if (mask.transforms[i])
-            SetTransform(transformOfSlot(int(i)), &values.transforms[i]);
+    std::optional<VertexLayout> ownLayout;
+    const VertexLayout* layout = currentLayout();
+    if (mask.declaration && values.declaration) {
+        layout = &values.declaration->layout();
+    } else if (mask.fvf || (mask.declaration && !values.declaration)) {
+        ownLayout = VertexLayout::fromFvf(mask.fvf ? values.fvf : state.fvf);
+        layout = ownLayout ? &*ownLayout : nullptr;
     }
-    for (DWORD i = 0; i < clipPlaneCount; ++i) {
-        if (mask.clipPlanes[i])
-            SetClipPlane(i, values.clipPlanes[i].data());
+    if (mask.vertexShader)
+        after.vertexShader = values.vertexShader;
+    if (mask.pixelShader)
+        after.pixelShader = values.pixelShader;
+    if (!layout)
+        return;
+    const FixedFunctionKey key = buildKey(after, *layout);
+    if (after.vertexShader || after.pixelShader) {
+        const VertexShader* vertexShader = after.vertexShader.get();
+        const PixelShader* pixelShader = after.pixelShader.get();
+        shaderPrograms.program(shaderProgramKey(after, key),
+                               vertexShader ? vertexShader->shaderCode().glShader() : 0,
+                               pixelShader ? pixelShader->shaderCode().glShader() : 0);
+    } else if (std::all_of(key.stages.begin(), key.stages.begin() + key.activeStages,
+                           supportedStage)) {
+        programs.program(key);
     }
+    // Making a program binds it; the draw's own stays.
+    glUseProgram(boundProgram);
+}
+
+void Device::applyState(const DeviceState& values, const StateMask& mask, const StateList& list)
+{
+    for (DWORD i : list.renderStates)
+        SetRenderState(D3DRENDERSTATETYPE(i), values.renderStates[i]);
+    for (auto [stage, i] : list.stageStates)
+        SetTextureStageState(stage, D3DTEXTURESTAGESTATETYPE(i), values.stageStates[stage][i]);
+    for (auto [stage, i] : list.samplerStates)
+        SetSamplerState(stage, D3DSAMPLERSTATETYPE(i), values.samplerStates[stage][i]);
+    for (DWORD stage : list.textures)
+        SetTexture(stage,
+                   values.textures[stage] ? values.textures[stage]->baseInterface() : nullptr);
+    for (DWORD i : list.transforms)
+        SetTransform(transformOfSlot(int(i)), &values.transforms[i]);
+    for (DWORD i : list.clipPlanes)
+        SetClipPlane(i, values.clipPlanes[i].data());
     if (mask.fvf)
         SetFVF(values.fvf);
     if (mask.declaration)
@@ -1045,14 +1179,10 @@ void Device::applyState(const DeviceState& values, const StateMask& mask)
         SetVertexShader(values.vertexShader.get());
     if (mask.pixelShader)
         SetPixelShader(values.pixelShader.get());
-    for (DWORD i = 0; i < vertexConstantCount; ++i) {
-        if (mask.vertexConstants[i])
-            SetVertexShaderConstantF(i, values.vertexConstants[i].data(), 1);
-    }
-    for (DWORD i = 0; i < pixelConstantCount; ++i) {
-        if (mask.pixelConstants[i])
-            SetPixelShaderConstantF(i, values.pixelConstants[i].data(), 1);
-    }
+    for (auto [start, count] : list.vertexConstants)
+        SetVertexShaderConstantF(start, values.vertexConstants[start].data(), count);
+    for (auto [start, count] : list.pixelConstants)
+        SetPixelShaderConstantF(start, values.pixelConstants[start].data(), count);
 }
 
 // Shaders
@@ -1164,7 +1294,7 @@ HRESULT copyConstants(const ConstantRegisters<Count>& registers, UINT start, flo
 // Sets shader constant registers, or records them into the state block being recorded.
 template <std::size_t Count>
 HRESULT Device::setConstants(ConstantRegisters<Count> DeviceState::*registers,
-                             std::bitset<Count> StateMask::*recorded, bool& uploadNeeded,
+                             std::bitset<Count> StateMask::*recorded, DirtyRange& uploadNeeded,
                              UINT start, const float* data, UINT count)
 {
     if (!data || !validRange<Count>(start, count))
@@ -1176,8 +1306,8 @@ HRESULT Device::setConstants(ConstantRegisters<Count> DeviceState::*registers,
         if (mask)
             (mask->*recorded).set(start + i);
     }
-    if (!mask)
-        uploadNeeded = true;
+    if (!mask && count > 0)
+        uploadNeeded.add(start, count);
     return D3D_OK;
 }
 
@@ -1286,7 +1416,7 @@ const VertexLayout* Device::currentLayout() const
     return fvfLayout ? &*fvfLayout : nullptr;
 }
 
-FixedFunctionKey Device::buildKey(const VertexLayout& layout) const
+FixedFunctionKey Device::buildKey(const DeviceState& state, const VertexLayout& layout)
 {
     const auto& rs = state.renderStates;
     FixedFunctionKey key;
@@ -1329,23 +1459,6 @@ FixedFunctionKey Device::buildKey(const VertexLayout& layout) const
     return key;
 }
 
-namespace {
-
-bool supportedStage(const FixedFunctionStage& stage)
-{
-    auto opKnown = [](BYTE op) {
-        return op == D3DTOP_DISABLE || op == D3DTOP_SELECTARG1 || op == D3DTOP_MODULATE ||
-               op == D3DTOP_ADDSIGNED || op == D3DTOP_LERP || op == D3DTOP_BUMPENVMAP;
-    };
-    auto argsKnown = [](const std::array<BYTE, 3>& args) {
-        return std::all_of(args.begin(), args.end(), [](BYTE arg) { return arg <= D3DTA_TFACTOR; });
-    };
-    return opKnown(stage.colorOp) && opKnown(stage.alphaOp) && stage.alphaOp != D3DTOP_BUMPENVMAP &&
-           argsKnown(stage.colorArgs) && argsKnown(stage.alphaArgs);
-}
-
-} // namespace
-
 bool Device::applyProgram()
 {
     if (!pipelineDirty)
@@ -1353,7 +1466,7 @@ bool Device::applyProgram()
     const VertexLayout* layout = currentLayout();
     if (!layout)
         return false;
-    const FixedFunctionKey key = buildKey(*layout);
+    const FixedFunctionKey key = buildKey(state, *layout);
     if (state.vertexShader || state.pixelShader)
         return applyShaderProgram(key);
     for (int s = 0; s < key.activeStages; ++s) {
@@ -1385,7 +1498,8 @@ void Device::applyClipDistances(BYTE planes)
     }
 }
 
-bool Device::applyShaderProgram(const FixedFunctionKey& stateKey)
+ShaderProgramKey Device::shaderProgramKey(const DeviceState& state,
+                                          const FixedFunctionKey& stateKey)
 {
     ShaderProgramKey key;
     const VertexShader* vertexShader = state.vertexShader.get();
@@ -1409,6 +1523,14 @@ bool Device::applyShaderProgram(const FixedFunctionKey& stateKey)
     } else if (!pixelShader) {
         key.fixedFunction = stateKey;
     }
+    return key;
+}
+
+bool Device::applyShaderProgram(const FixedFunctionKey& stateKey)
+{
+    const ShaderProgramKey key = shaderProgramKey(state, stateKey);
+    const VertexShader* vertexShader = state.vertexShader.get();
+    const PixelShader* pixelShader = state.pixelShader.get();
     const ShaderProgram& linked =
         shaderPrograms.program(key, vertexShader ? vertexShader->shaderCode().glShader() : 0,
                                pixelShader ? pixelShader->shaderCode().glShader() : 0);
@@ -1416,8 +1538,10 @@ bool Device::applyShaderProgram(const FixedFunctionKey& stateKey)
         return false;
     glUseProgram(linked.program);
     boundProgram = linked.program;
-    if (boundShaderProgram != &linked)
-        vertexConstantsDirty = pixelConstantsDirty = true;
+    if (boundShaderProgram != &linked) {
+        vertexConstantsDirty = DirtyRange::all(vertexConstantCount);
+        pixelConstantsDirty = DirtyRange::all(pixelConstantCount);
+    }
     boundShaderProgram = &linked;
     // With a vertex shader the planes are in clip space and apply to every vertex.
     applyClipDistances(vertexShader ? BYTE(state.renderStates[D3DRS_CLIPPLANEENABLE] & 0x3F)
@@ -1430,56 +1554,90 @@ void Device::uploadShaderConstants()
 {
     if (!boundShaderProgram)
         return;
-    if (vertexConstantsDirty && boundShaderProgram->vertexConstants >= 0)
-        glUniform4fv(boundShaderProgram->vertexConstants, GLsizei(vertexConstantCount),
-                     state.vertexConstants[0].data());
-    if (pixelConstantsDirty && boundShaderProgram->pixelConstants >= 0)
-        glUniform4fv(boundShaderProgram->pixelConstants, GLsizei(pixelConstantCount),
-                     state.pixelConstants[0].data());
-    vertexConstantsDirty = pixelConstantsDirty = false;
+    // Array elements have consecutive locations: only the registers set since are sent.
+    auto upload = [](GLint location, DirtyRange& range, const float* registers) {
+        if (location >= 0 && range.begin < range.end)
+            glUniform4fv(location + GLint(range.begin), GLsizei(range.end - range.begin),
+                         registers + 4 * range.begin);
+        range = {};
+    };
+    upload(boundShaderProgram->vertexConstants, vertexConstantsDirty,
+           state.vertexConstants[0].data());
+    upload(boundShaderProgram->pixelConstants, pixelConstantsDirty, state.pixelConstants[0].data());
 }
 
 void Device::applyUniforms()
 {
-    if (!uniformsDirty)
+    if (!matricesDirty && !textureMatricesDirty && !parametersDirty)
         return;
-    uniformsDirty = false;
     const auto& rs = state.renderStates;
-    const D3DMATRIX& world = state.transforms[0];
-    const D3DMATRIX worldView = multiply(world, state.transforms[1]);
-    copyMatrix(uniforms.worldViewProjection, multiply(worldView, state.transforms[2]));
-    copyMatrix(uniforms.world, world);
-    copyMatrix(uniforms.worldView, worldView);
-    for (DWORD s = 0; s < stageCount; ++s) {
-        copyMatrix(uniforms.textureMatrices[s], state.transforms[3 + s]);
-        const auto& ts = state.stageStates[s];
-        for (int i = 0; i < 4; ++i)
-            uniforms.bumpMatrices[s][i] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT00 + DWORD(i)]);
+    if (matricesDirty) {
+        const D3DMATRIX& world = state.transforms[0];
+        const D3DMATRIX worldView = multiply(world, state.transforms[1]);
+        copyMatrix(uniforms.worldViewProjection, multiply(worldView, state.transforms[2]));
+        copyMatrix(uniforms.world, world);
+        copyMatrix(uniforms.worldView, worldView);
     }
-    for (DWORD i = 0; i < clipPlaneCount; ++i)
-        std::copy(state.clipPlanes[i].begin(), state.clipPlanes[i].end(), uniforms.clipPlanes[i]);
-    copyColour(uniforms.materialDiffuse, state.material.Diffuse);
-    copyColour(uniforms.materialAmbient, state.material.Ambient);
-    copyColour(uniforms.materialEmissive, state.material.Emissive);
-    unpackColour(uniforms.ambient, rs[D3DRS_AMBIENT]);
-    unpackColour(uniforms.fogColor, rs[D3DRS_FOGCOLOR]);
-    uniforms.fogParameters[0] = std::bit_cast<float>(rs[D3DRS_FOGSTART]);
-    uniforms.fogParameters[1] = std::bit_cast<float>(rs[D3DRS_FOGEND]);
-    uniforms.fogParameters[2] = std::bit_cast<float>(rs[D3DRS_FOGDENSITY]);
-    unpackColour(uniforms.textureFactor, rs[D3DRS_TEXTUREFACTOR]);
-    uniforms.alphaReference[0] = float(rs[D3DRS_ALPHAREF] & 0xFF);
-    const D3DVIEWPORT9& v = state.viewport;
-    uniforms.viewport[0] = float(v.X);
-    uniforms.viewport[1] = float(v.Y);
-    uniforms.viewport[2] = float(v.Width);
-    uniforms.viewport[3] = float(v.Height);
-    uniforms.depthRange[0] = v.MinZ;
-    uniforms.depthRange[1] = v.MaxZ;
-    uniforms.shaderOptions[0] = rs[D3DRS_FOGENABLE] ? float(rs[D3DRS_FOGTABLEMODE] & 3) : 0.0f;
-    uniforms.shaderOptions[1] =
-        rs[D3DRS_ALPHATESTENABLE] ? float(rs[D3DRS_ALPHAFUNC]) : float(D3DCMP_ALWAYS);
+    if (textureMatricesDirty) {
+        for (DWORD s = 0; s < stageCount; ++s)
+            copyMatrix(uniforms.textureMatrices[s], state.transforms[3 + s]);
+    }
+    if (parametersDirty) {
+        for (DWORD s = 0; s < stageCount; ++s) {
+            const auto& ts = state.stageStates[s];
+            for (int i = 0; i < 4; ++i)
+                uniforms.bumpMatrices[s][i] =
+                    std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT00 + DWORD(i)]);
+        }
+        for (DWORD i = 0; i < clipPlaneCount; ++i)
+            std::copy(state.clipPlanes[i].begin(), state.clipPlanes[i].end(),
+                      uniforms.clipPlanes[i]);
+        copyColour(uniforms.materialDiffuse, state.material.Diffuse);
+        copyColour(uniforms.materialAmbient, state.material.Ambient);
+        copyColour(uniforms.materialEmissive, state.material.Emissive);
+        unpackColour(uniforms.ambient, rs[D3DRS_AMBIENT]);
+        unpackColour(uniforms.fogColor, rs[D3DRS_FOGCOLOR]);
+        uniforms.fogParameters[0] = std::bit_cast<float>(rs[D3DRS_FOGSTART]);
+        uniforms.fogParameters[1] = std::bit_cast<float>(rs[D3DRS_FOGEND]);
+        uniforms.fogParameters[2] = std::bit_cast<float>(rs[D3DRS_FOGDENSITY]);
+        unpackColour(uniforms.textureFactor, rs[D3DRS_TEXTUREFACTOR]);
+        uniforms.alphaReference[0] = float(rs[D3DRS_ALPHAREF] & 0xFF);
+        const D3DVIEWPORT9& v = state.viewport;
+        uniforms.viewport[0] = float(v.X);
+        uniforms.viewport[1] = float(v.Y);
+        uniforms.viewport[2] = float(v.Width);
+        uniforms.viewport[3] = float(v.Height);
+        uniforms.depthRange[0] = v.MinZ;
+        uniforms.depthRange[1] = v.MaxZ;
+        uniforms.shaderOptions[0] = rs[D3DRS_FOGENABLE] ? float(rs[D3DRS_FOGTABLEMODE] & 3) : 0.0f;
+        uniforms.shaderOptions[1] =
+            rs[D3DRS_ALPHATESTENABLE] ? float(rs[D3DRS_ALPHAFUNC]) : float(D3DCMP_ALWAYS);
+    }
+    matricesDirty = textureMatricesDirty = parametersDirty = false;
+    // Upload only the bytes that differ from what the buffer holds: a draw that changes only
+    // its world matrix sends 192 bytes, one that changes nothing sends none.
+    const auto* now = reinterpret_cast<const BYTE*>(&uniforms);
+    auto* sent = reinterpret_cast<BYTE*>(&uploadedUniforms);
+    size_t first = sizeof(uniforms);
+    size_t last = 0;
+    if (!uniformsUploaded) {
+        first = 0;
+        last = sizeof(uniforms);
+    } else {
+        // Compared in 16-byte registers (every member is a vec4 or a mat4).
+        for (size_t offset = 0; offset < sizeof(uniforms); offset += 16) {
+            if (std::memcmp(now + offset, sent + offset, 16) != 0) {
+                first = std::min(first, offset);
+                last = offset + 16;
+            }
+        }
+    }
+    if (first >= last)
+        return;
+    std::memcpy(sent + first, now + first, last - first);
+    uniformsUploaded = true;
     glBindBuffer(GL_UNIFORM_BUFFER, uniformBuffer);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(uniforms), &uniforms);
+    glBufferSubData(GL_UNIFORM_BUFFER, GLintptr(first), GLsizeiptr(last - first), now + first);
 }
 
 void Device::applyFramebuffer()
@@ -1504,37 +1662,66 @@ void Device::applyGlState()
         return;
     glStateDirty = false;
     const auto& rs = state.renderStates;
-    if (rs[D3DRS_ZENABLE] && depthStencil) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(compareFunction(rs[D3DRS_ZFUNC]));
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    GlSwitches wanted;
+    wanted.depthTest = rs[D3DRS_ZENABLE] && depthStencil;
+    wanted.depthFunc = compareFunction(rs[D3DRS_ZFUNC]);
+    wanted.depthMask = rs[D3DRS_ZWRITEENABLE] != 0;
     // Direct3D culls by screen-space winding: CCW removes triangles that run counter-clockwise
     // on screen, so clockwise ones are the front faces.
-    if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
+    wanted.cull = rs[D3DRS_CULLMODE] != D3DCULL_NONE;
+    wanted.frontFace = rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_CW : GL_CCW;
+    wanted.polygonMode = rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                         : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
+                                                                 : GL_FILL;
+    wanted.blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
+    wanted.sourceBlend = blendFactor(rs[D3DRS_SRCBLEND]);
+    wanted.destinationBlend = blendFactor(rs[D3DRS_DESTBLEND]);
+    wanted.colorMask = BYTE(rs[D3DRS_COLORWRITEENABLE] & 0xF);
+    wanted.viewport = state.viewport;
+
+    // Only the switches that differ from what the context has are sent.
+    const GlSwitches& had = glSwitches;
+    const bool known = glSwitchesKnown;
+    auto toggle = [](GLenum capability, bool on) {
+        if (on)
+            glEnable(capability);
+        else
+            glDisable(capability);
+    };
+    if (!known || had.depthTest != wanted.depthTest)
+        toggle(GL_DEPTH_TEST, wanted.depthTest);
+    if (!known || had.depthFunc != wanted.depthFunc)
+        glDepthFunc(wanted.depthFunc);
+    if (!known || had.depthMask != wanted.depthMask)
+        glDepthMask(wanted.depthMask ? GL_TRUE : GL_FALSE);
+    if (!known || had.cull != wanted.cull)
+        toggle(GL_CULL_FACE, wanted.cull);
+    if (!known) {
         glCullFace(GL_BACK);
-        glFrontFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_CW : GL_CCW);
+        glBlendEquation(GL_FUNC_ADD);
     }
-    glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
-                                     : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
-                                                                             : GL_FILL);
-    if (rs[D3DRS_ALPHABLENDENABLE]) {
-        glEnable(GL_BLEND);
-        glBlendFunc(blendFactor(rs[D3DRS_SRCBLEND]), blendFactor(rs[D3DRS_DESTBLEND]));
-    } else {
-        glDisable(GL_BLEND);
+    if (!known || had.frontFace != wanted.frontFace)
+        glFrontFace(wanted.frontFace);
+    if (!known || had.polygonMode != wanted.polygonMode)
+        glPolygonMode(GL_FRONT_AND_BACK, wanted.polygonMode);
+    if (!known || had.blend != wanted.blend)
+        toggle(GL_BLEND, wanted.blend);
+    if (!known || had.sourceBlend != wanted.sourceBlend ||
+        had.destinationBlend != wanted.destinationBlend)
+        glBlendFunc(wanted.sourceBlend, wanted.destinationBlend);
+    if (!known || had.colorMask != wanted.colorMask) {
+        const BYTE write = wanted.colorMask;
+        glColorMask(write & 1 ? GL_TRUE : GL_FALSE, write & 2 ? GL_TRUE : GL_FALSE,
+                    write & 4 ? GL_TRUE : GL_FALSE, write & 8 ? GL_TRUE : GL_FALSE);
     }
-    const DWORD write = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask(write & 1 ? GL_TRUE : GL_FALSE, write & 2 ? GL_TRUE : GL_FALSE,
-                write & 4 ? GL_TRUE : GL_FALSE, write & 8 ? GL_TRUE : GL_FALSE);
-    const D3DVIEWPORT9& v = state.viewport;
-    glViewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
-    glDepthRange(v.MinZ, v.MaxZ);
+    const D3DVIEWPORT9& v = wanted.viewport;
+    const D3DVIEWPORT9& w = had.viewport;
+    if (!known || v.X != w.X || v.Y != w.Y || v.Width != w.Width || v.Height != w.Height)
+        glViewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
+    if (!known || v.MinZ != w.MinZ || v.MaxZ != w.MaxZ)
+        glDepthRange(v.MinZ, v.MaxZ);
+    glSwitches = wanted;
+    glSwitchesKnown = true;
 }
 
 void Device::applyTextures()
@@ -1581,6 +1768,16 @@ void Device::bindUnit(DWORD unit, GLuint flat, GLuint cube)
     if (bound.cube != cube)
         glBindTextureUnit(unit, cube);
     bound = {flat, cube};
+}
+
+void Device::forgetShaderPrograms(unsigned shaderSerial)
+{
+    if (!shaderPrograms.forget(shaderSerial))
+        return;
+    // The bound program may have been one of them: the next draw binds its program again.
+    boundShaderProgram = nullptr;
+    boundProgram = 0;
+    pipelineDirty = true;
 }
 
 void Device::forgetTexture(GLuint texture)

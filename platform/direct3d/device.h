@@ -17,6 +17,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
@@ -35,6 +36,20 @@ struct LossScript
     UINT presentsBeforeLoss = 0;
     UINT lostAnswers = 0;
     UINT failingResets = 0;
+};
+
+// Registers [begin, end) to upload; empty when begin == end.
+struct DirtyRange
+{
+    UINT begin = 0;
+    UINT end = 0;
+
+    static DirtyRange all(UINT count) { return {0, count}; }
+    void add(UINT first, UINT count)
+    {
+        begin = begin == end ? first : std::min(begin, first);
+        end = std::max(end, first + count);
+    }
 };
 
 class Device final : public ComObject<IDirect3DDevice9>
@@ -140,15 +155,21 @@ public:
     void forgetGlState();
     void track(TrackedResource* resource) { tracked.insert(resource); }
     void untrack(TrackedResource* resource) { tracked.erase(resource); }
+    // Called as a shader is released: deletes the programs made with it.
+    void forgetShaderPrograms(unsigned shaderSerial);
+    std::size_t shaderProgramCount() const { return shaderPrograms.size(); }
     // Called as an OpenGL texture is deleted, so the record of unit bindings stays true.
     void forgetTexture(GLuint texture);
     // Sets every part of the state the mask names, as the Set calls would.
-    void applyState(const DeviceState& values, const StateMask& mask);
+    void applyState(const DeviceState& values, const StateMask& mask, const StateList& list);
     const DeviceState& currentState() const { return state; }
     UINT liveDefaultPoolResources() const;
     void scriptLoss(const LossScript& script);
-    // The surface as ARGB32, top row first; a null image when it cannot be read.
+    // The surface, top row first, as RGB32 for opaque formats and ARGB32 for A8R8G8B8; a null
+    // image when it cannot be read.
     QImage readSurface(Surface& surface);
+    // Framebuffer 0 or 1 for reading images back, made on first use and kept.
+    GLuint readFramebuffer(int which);
     const QImage& lastPresentedFrame() const { return presentedFrame; }
     Surface* backBuffer() const { return backBufferSurface.get(); }
 
@@ -176,8 +197,8 @@ private:
                        Shader* object);
     template <std::size_t Count>
     HRESULT setConstants(ConstantRegisters<Count> DeviceState::*registers,
-                         std::bitset<Count> StateMask::*recorded, bool& uploadNeeded, UINT start,
-                         const float* data, UINT count);
+                         std::bitset<Count> StateMask::*recorded, DirtyRange& uploadNeeded,
+                         UINT start, const float* data, UINT count);
     bool lost() const { return cooperation != Cooperation::Operational; }
 
     HRESULT prepareDraw();
@@ -198,7 +219,12 @@ private:
     void createNothingTextures();
     void applyFramebuffer();
     const VertexLayout* currentLayout() const;
-    FixedFunctionKey buildKey(const VertexLayout& layout) const;
+    static FixedFunctionKey buildKey(const DeviceState& state, const VertexLayout& layout);
+    static ShaderProgramKey shaderProgramKey(const DeviceState& state,
+                                             const FixedFunctionKey& stateKey);
+    // Makes the program a draw after applying the recorded block would need, so that the
+    // block's first draw does not stall on compiling it.
+    void warmProgram(const DeviceState& values, const StateMask& mask);
 
     EglContext context;
     BindingRef<Direct3D> direct3D;
@@ -221,14 +247,16 @@ private:
     ProgramCache programs;
     ShaderProgramCache shaderPrograms;
     const ShaderProgram* boundShaderProgram = nullptr;
-    bool vertexConstantsDirty = true;
-    bool pixelConstantsDirty = true;
+    // The constant registers set since they were last sent to the bound program.
+    DirtyRange vertexConstantsDirty = DirtyRange::all(vertexConstantCount);
+    DirtyRange pixelConstantsDirty = DirtyRange::all(pixelConstantCount);
     GLuint vertexArray = 0;
     GLuint framebuffer = 0;
     GLuint uniformBuffer = 0;
     std::array<GLuint, stageCount> samplers{};
     // The 2D and cube textures sampled from a stage set to NULL.
     std::array<GLuint, 2> nothingTextures{};
+    std::array<GLuint, 2> readFramebuffers{};
     struct UnitBinding
     {
         GLuint flat = 0;
@@ -237,15 +265,38 @@ private:
     // What each texture unit holds on its 2D and cube targets.
     std::array<UnitBinding, stageCount> unitBindings{};
     FixedFunctionUniforms uniforms{};
+    // What the uniform buffer holds, valid once uniformsUploaded.
+    FixedFunctionUniforms uploadedUniforms{};
+    bool uniformsUploaded = false;
     std::optional<VertexLayout> fvfLayout;
     bool pipelineDirty = true;
-    bool uniformsDirty = true;
+    // World, view and projection; texture matrices; everything else of the uniform block.
+    bool matricesDirty = true;
+    bool textureMatricesDirty = true;
+    bool parametersDirty = true;
     bool glStateDirty = true;
     bool vertexInputDirty = true;
     bool framebufferDirty = true;
     std::array<bool, stageCount> samplerDirty{};
     GLuint boundProgram = 0;
     bool contextBindingsLost = false;
+    // The fixed-function switches as last sent to the context (valid while glSwitchesKnown).
+    struct GlSwitches
+    {
+        bool depthTest = false;
+        GLenum depthFunc = 0;
+        bool depthMask = false;
+        bool cull = false;
+        GLenum frontFace = 0;
+        GLenum polygonMode = 0;
+        bool blend = false;
+        GLenum sourceBlend = 0;
+        GLenum destinationBlend = 0;
+        BYTE colorMask = 0;
+        D3DVIEWPORT9 viewport{};
+    };
+    GlSwitches glSwitches;
+    bool glSwitchesKnown = false;
 
     QImage presentedFrame;
 };

@@ -117,3 +117,54 @@ DeviceState DeviceState::defaults(bool autoDepthStencil, UINT width, UINT height
     s.viewport = {0, 0, width, height, 0.0f, 1.0f};
     return s;
 }
+
+namespace {
+
+template <std::size_t Count>
+std::vector<std::pair<DWORD, DWORD>> runs(const std::bitset<Count>& registers)
+{
+    std::vector<std::pair<DWORD, DWORD>> result;
+    for (DWORD i = 0; i < Count; ++i) {
+        if (!registers[i])
+            continue;
+        if (!result.empty() && result.back().first + result.back().second == i)
+            ++result.back().second;
+        else
+            result.push_back({i, 1});
+    }
+    return result;
+}
+
+} // namespace
+
+StateList StateList::of(const StateMask& mask)
+{
+    StateList list;
+    for (DWORD i = 0; i < renderStateCount; ++i) {
+        if (mask.renderStates[i])
+            list.renderStates.push_back(i);
+    }
+    for (DWORD stage = 0; stage < stageCount; ++stage) {
+        for (DWORD i = 0; i < stageStateCount; ++i) {
+            if (mask.stageStates[stage][i])
+                list.stageStates.push_back({stage, i});
+        }
+        for (DWORD i = 0; i < samplerStateCount; ++i) {
+            if (mask.samplerStates[stage][i])
+                list.samplerStates.push_back({stage, i});
+        }
+        if (mask.textures[stage])
+            list.textures.push_back(stage);
+    }
+    for (DWORD i = 0; i < transformSlotCount; ++i) {
+        if (mask.transforms[i])
+            list.transforms.push_back(i);
+    }
+    for (DWORD i = 0; i < clipPlaneCount; ++i) {
+        if (mask.clipPlanes[i])
+            list.clipPlanes.push_back(i);
+    }
+    list.vertexConstants = runs(mask.vertexConstants);
+    list.pixelConstants = runs(mask.pixelConstants);
+    return list;
+}

@@ -9,6 +9,8 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 struct IDirect3DPixelShader9;
 struct IDirect3DVertexShader9;
@@ -80,4 +82,21 @@ struct StateMask
     bool pixelShader = false;
     std::bitset<vertexConstantCount> vertexConstants;
     std::bitset<pixelConstantCount> pixelConstants;
+};
+
+// The parts a mask names, as lists, so that applying or capturing a state block visits only
+// what it recorded.
+struct StateList
+{
+    std::vector<DWORD> renderStates;
+    std::vector<std::pair<DWORD, DWORD>> stageStates;   // stage, type
+    std::vector<std::pair<DWORD, DWORD>> samplerStates; // sampler, type
+    std::vector<DWORD> textures;
+    std::vector<DWORD> transforms;
+    std::vector<DWORD> clipPlanes;
+    // Runs of consecutive registers: start, count.
+    std::vector<std::pair<DWORD, DWORD>> vertexConstants;
+    std::vector<std::pair<DWORD, DWORD>> pixelConstants;
+
+    static StateList of(const StateMask& mask);
 };

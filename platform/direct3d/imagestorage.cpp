@@ -18,10 +18,10 @@ GLenum faceTarget(ImageStorage::Kind kind, UINT face)
 ImageStorage::ImageStorage(Device& device, Kind kind, const FormatInfo& format, UINT width,
                            UINT height, UINT levels, DWORD usage, D3DPOOL pool, UINT samples)
     : device(device), storageKind(kind), formatInfo(format), baseWidth(width), baseHeight(height),
-      levels(levels), resourceUsage(usage), resourcePool(pool), sampleCount(samples)
+      levels(levels), resourceUsage(usage), resourcePool(pool), sampleCount(samples),
+      gpuStorage(format.depth || (usage & D3DUSAGE_RENDERTARGET) != 0)
 {
-    const bool gpu = format.depth || (usage & D3DUSAGE_RENDERTARGET) != 0;
-    if (gpu) {
+    if (gpuStorage) {
         createGlObject();
         return;
     }
@@ -29,11 +29,63 @@ ImageStorage::ImageStorage(Device& device, Kind kind, const FormatInfo& format, 
     cpuImages.resize(images);
     for (UINT face = 0; face < faceCount(); ++face) {
         for (UINT level = 0; level < levels; ++level)
-            memory(face, level)
-                .assign(format.imageSize(this->width(level), this->height(level)), 0);
+            cpuImages[face * levels + level].assign(
+                format.imageSize(this->width(level), this->height(level)), 0);
     }
+    uploadedOnly.assign(images, false);
     dirty.assign(images, true);
     locked.assign(images, false);
+}
+
+std::vector<BYTE>& ImageStorage::memory(UINT face, UINT level)
+{
+    const UINT index = face * levels + level;
+    if (uploadedOnly[index])
+        readBack(face, level);
+    return cpuImages[index];
+}
+
+size_t ImageStorage::memoryBytes() const
+{
+    size_t bytes = 0;
+    for (const std::vector<BYTE>& image : cpuImages)
+        bytes += image.capacity();
+    return bytes;
+}
+
+bool ImageStorage::dropsUploadedImages() const
+{
+    return storageKind != Kind::Surface && resourcePool != D3DPOOL_SYSTEMMEM;
+}
+
+void ImageStorage::dropIfUploaded(UINT index)
+{
+    if (!dropsUploadedImages() || !texture || dirty[index] || uploadedOnly[index])
+        return;
+    std::vector<BYTE>().swap(cpuImages[index]);
+    uploadedOnly[index] = true;
+}
+
+void ImageStorage::readBack(UINT face, UINT level)
+{
+    const UINT index = face * levels + level;
+    std::vector<BYTE>& image = cpuImages[index];
+    image.assign(formatInfo.imageSize(width(level), height(level)), 0);
+    uploadedOnly[index] = false;
+    if (!texture || !device.makeCurrent()) {
+        LAYER_LOG("A texture's image could not be read back; it reads as zeros", 20);
+        return;
+    }
+    const GLsizei w = GLsizei(width(level));
+    const GLsizei h = GLsizei(height(level));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (formatInfo.compressed)
+        glGetCompressedTextureSubImage(texture, GLint(level), 0, 0, GLint(face), w, h, 1,
+                                       GLsizei(image.size()), image.data());
+    else
+        glGetTextureSubImage(texture, GLint(level), 0, 0, GLint(face), w, h, 1,
+                             formatInfo.uploadFormat, formatInfo.uploadType, GLsizei(image.size()),
+                             image.data());
 }
 
 ImageStorage::~ImageStorage()
@@ -100,6 +152,11 @@ HRESULT ImageStorage::lock(UINT face, UINT level, D3DLOCKED_RECT* lockedRect, co
     if (locked[index])
         return D3DERR_INVALIDCALL;
     const UINT pitch = formatInfo.pitch(width(level));
+    // A discarding lock takes fresh memory instead of reading the old image back.
+    if (uploadedOnly[index] && (flags & D3DLOCK_DISCARD)) {
+        cpuImages[index].assign(formatInfo.imageSize(width(level), height(level)), 0);
+        uploadedOnly[index] = false;
+    }
     UINT offset = 0;
     if (rect) {
         const UINT block = formatInfo.blockSize;
@@ -123,7 +180,10 @@ HRESULT ImageStorage::unlock(UINT face, UINT level)
 {
     if (gpuOnly() || face >= faceCount() || level >= levels || !locked[face * levels + level])
         return D3DERR_INVALIDCALL;
-    locked[face * levels + level] = false;
+    const UINT index = face * levels + level;
+    locked[index] = false;
+    // After a read-only lock the OpenGL texture still holds the image.
+    dropIfUploaded(index);
     return D3D_OK;
 }
 
@@ -166,7 +226,8 @@ void ImageStorage::upload()
             const UINT index = face * levels + level;
             if (!dirty[index])
                 continue;
-            dirty[index] = false;
+            // An image drawn while locked stays dirty: its writes may not be done yet.
+            dirty[index] = locked[index];
             const std::vector<BYTE>& pixels = memory(face, level);
             const GLsizei w = GLsizei(width(level));
             const GLsizei h = GLsizei(height(level));
@@ -180,6 +241,7 @@ void ImageStorage::upload()
             else
                 glTextureSubImage2D(texture, GLint(level), 0, 0, w, h, formatInfo.uploadFormat,
                                     formatInfo.uploadType, pixels.data());
+            dropIfUploaded(index);
         }
     }
 }
@@ -209,48 +271,51 @@ void ImageStorage::attach(GLenum attachment, UINT face, UINT level)
                                texture, GLint(level));
 }
 
-bool ImageStorage::readGpu(UINT face, UINT level, std::vector<BYTE>& rows, GLenum format,
-                           GLenum type, UINT bytesPerPixel)
+bool ImageStorage::readGpu(UINT face, UINT level, std::vector<BYTE>& rows)
+{
+    rows.resize(size_t(width(level)) * height(level) * formatInfo.bytesPerBlock);
+    return readGpu(face, level, rows.data(), formatInfo.uploadFormat, formatInfo.uploadType);
+}
+
+bool ImageStorage::readGpu(UINT face, UINT level, BYTE* rows, GLenum format, GLenum type)
 {
     if (!gpuOnly() || formatInfo.depth || !device.makeCurrent())
         return false;
     const GLsizei w = GLsizei(width(level));
     const GLsizei h = GLsizei(height(level));
-    GLint previousRead = 0;
-    GLint previousDraw = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
-    GLuint framebuffers[2] = {};
-    glGenFramebuffers(2, framebuffers);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[0]);
-    attach(GL_COLOR_ATTACHMENT0, face, level);
+    // The device's read framebuffers, attached by name: no draw binding changes.
+    const GLuint attached = device.readFramebuffer(0);
+    GLuint source = attached;
+    if (renderbuffer)
+        glNamedFramebufferRenderbuffer(attached, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                       renderbuffer);
+    else if (storageKind == Kind::Cube)
+        glNamedFramebufferTextureLayer(attached, GL_COLOR_ATTACHMENT0, texture, GLint(level),
+                                       GLint(face));
+    else
+        glNamedFramebufferTexture(attached, GL_COLOR_ATTACHMENT0, texture, GLint(level));
     GLuint resolved = 0;
     if (sampleCount > 1) {
         // Multisampled storage is resolved into a plain renderbuffer before reading.
-        glGenRenderbuffers(1, &resolved);
-        glBindRenderbuffer(GL_RENDERBUFFER, resolved);
-        glRenderbufferStorage(GL_RENDERBUFFER, formatInfo.internalFormat, w, h);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  resolved);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
-    } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+        glCreateRenderbuffers(1, &resolved);
+        glNamedRenderbufferStorage(resolved, formatInfo.internalFormat, w, h);
+        const GLuint target = device.readFramebuffer(1);
+        glNamedFramebufferRenderbuffer(target, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolved);
+        glBlitNamedFramebuffer(source, target, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                               GL_NEAREST);
+        source = target;
     }
-    if (format == 0) {
-        format = formatInfo.uploadFormat;
-        type = formatInfo.uploadType;
-        bytesPerPixel = formatInfo.bytesPerBlock;
-    }
-    rows.resize(size_t(w) * size_t(h) * bytesPerPixel);
+    GLint previousRead = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, format, type, rows.data());
+    glReadPixels(0, 0, w, h, format, type, rows);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(previousDraw));
-    glDeleteFramebuffers(2, framebuffers);
-    if (resolved)
+    // Detached again, so the framebuffers keep no released image alive.
+    glNamedFramebufferRenderbuffer(attached, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    if (resolved) {
+        glNamedFramebufferRenderbuffer(source, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
         glDeleteRenderbuffers(1, &resolved);
+    }
     return true;
 }

@@ -26,6 +26,7 @@ ShaderCode::~ShaderCode()
         LAYER_LOG("Shader released on a foreign thread; its OpenGL object is left behind", 20);
         return;
     }
+    device->forgetShaderPrograms(number);
     glDeleteShader(shader);
 }
 

@@ -52,3 +52,18 @@ const ShaderProgram& ShaderProgramCache::program(const ShaderProgramKey& key, GL
     }
     return programs.emplace(key, result).first->second;
 }
+
+bool ShaderProgramCache::forget(unsigned shaderSerial)
+{
+    bool any = false;
+    for (auto entry = programs.begin(); entry != programs.end();) {
+        if (entry->first.vertexShader == shaderSerial || entry->first.pixelShader == shaderSerial) {
+            glDeleteProgram(entry->second.program);
+            entry = programs.erase(entry);
+            any = true;
+        } else {
+            ++entry;
+        }
+    }
+    return any;
+}

@@ -1,6 +1,6 @@
 // Linked OpenGL programs for draws with a vertex or pixel shader set: the shader objects, with
 // the fixed-function part generated for the stage that has no shader. Made on first use and kept
-// for the device's lifetime. Lives inside the device; needs its context current.
+// until their shader is released. Lives inside the device; needs its context current.
 #pragma once
 
 #include "fixedfunctionkey.h"
@@ -45,6 +45,10 @@ public:
     // key asks for fixed function). A program of 0 means it does not link (logged once).
     const ShaderProgram& program(const ShaderProgramKey& key, GLuint vertexShader,
                                  GLuint pixelShader);
+
+    // Deletes the programs made with the shader of the serial; true when there were any.
+    bool forget(unsigned shaderSerial);
+    std::size_t size() const { return programs.size(); }
 
 private:
     std::unordered_map<ShaderProgramKey, ShaderProgram, ShaderProgramKeyHash> programs;

@@ -7,6 +7,8 @@
 #include "vertexbuffer.h"
 #include "vertexdeclaration.h"
 
+#include <algorithm>
+
 StateBlock::StateBlock(Device& owner) : device(&owner)
 {
     owner.track(this);
@@ -26,30 +28,21 @@ HRESULT StateBlock::Capture()
 {
     const DeviceState& current = device->currentState();
     const StateMask& m = recordedMask;
-    for (DWORD i = 0; i < renderStateCount; ++i) {
-        if (m.renderStates[i])
-            recorded.renderStates[i] = current.renderStates[i];
-    }
-    for (DWORD stage = 0; stage < stageCount; ++stage) {
-        for (DWORD i = 0; i < stageStateCount; ++i) {
-            if (m.stageStates[stage][i])
-                recorded.stageStates[stage][i] = current.stageStates[stage][i];
-        }
-        for (DWORD i = 0; i < samplerStateCount; ++i) {
-            if (m.samplerStates[stage][i])
-                recorded.samplerStates[stage][i] = current.samplerStates[stage][i];
-        }
-        if (m.textures[stage])
+    const StateList& l = recordedList;
+    for (DWORD i : l.renderStates)
+        recorded.renderStates[i] = current.renderStates[i];
+    for (auto [stage, i] : l.stageStates)
+        recorded.stageStates[stage][i] = current.stageStates[stage][i];
+    for (auto [stage, i] : l.samplerStates)
+        recorded.samplerStates[stage][i] = current.samplerStates[stage][i];
+    for (DWORD stage : l.textures) {
+        if (recorded.textures[stage] != current.textures[stage])
             recorded.textures[stage] = current.textures[stage];
     }
-    for (DWORD i = 0; i < transformSlotCount; ++i) {
-        if (m.transforms[i])
-            recorded.transforms[i] = current.transforms[i];
-    }
-    for (DWORD i = 0; i < clipPlaneCount; ++i) {
-        if (m.clipPlanes[i])
-            recorded.clipPlanes[i] = current.clipPlanes[i];
-    }
+    for (DWORD i : l.transforms)
+        recorded.transforms[i] = current.transforms[i];
+    for (DWORD i : l.clipPlanes)
+        recorded.clipPlanes[i] = current.clipPlanes[i];
     if (m.fvf)
         recorded.fvf = current.fvf;
     if (m.declaration)
@@ -69,19 +62,17 @@ HRESULT StateBlock::Capture()
         recorded.vertexShader = current.vertexShader;
     if (m.pixelShader)
         recorded.pixelShader = current.pixelShader;
-    for (DWORD i = 0; i < vertexConstantCount; ++i) {
-        if (m.vertexConstants[i])
-            recorded.vertexConstants[i] = current.vertexConstants[i];
-    }
-    for (DWORD i = 0; i < pixelConstantCount; ++i) {
-        if (m.pixelConstants[i])
-            recorded.pixelConstants[i] = current.pixelConstants[i];
-    }
+    for (auto [start, count] : l.vertexConstants)
+        std::copy_n(current.vertexConstants.begin() + start, count,
+                    recorded.vertexConstants.begin() + start);
+    for (auto [start, count] : l.pixelConstants)
+        std::copy_n(current.pixelConstants.begin() + start, count,
+                    recorded.pixelConstants.begin() + start);
     return D3D_OK;
 }
 
 HRESULT StateBlock::Apply()
 {
-    device->applyState(recorded, recordedMask);
+    device->applyState(recorded, recordedMask, recordedList);
     return D3D_OK;
 }

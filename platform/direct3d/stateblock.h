@@ -21,6 +21,8 @@ public:
 
     DeviceState& values() { return recorded; }
     StateMask& mask() { return recordedMask; }
+    // Called by EndStateBlock: the mask is final from here on.
+    void endRecording() { recordedList = StateList::of(recordedMask); }
     bool heldByApplication() const override { return applicationReferences() > 0; }
     std::string creationTag() const override { return "state block"; }
 
@@ -30,4 +32,5 @@ private:
     BindingRef<Device> device;
     DeviceState recorded;
     StateMask recordedMask;
+    StateList recordedList;
 };

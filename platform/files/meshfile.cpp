@@ -4,7 +4,10 @@
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -37,6 +40,90 @@ MeshFileMaterial convertMaterial(const aiMaterial& source)
     if (source.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS)
         result.textureFilename = texture.C_Str();
     return result;
+}
+
+// Compressed .x files: the header names "tzip" or "bzip"; a DWORD of the unpacked file's size
+// follows, then blocks of a WORD unpacked size, a WORD packed size counting the "CK" that starts
+// the packed data, and raw deflate data that may refer back to the previous block's bytes.
+constexpr size_t xHeaderSize = 16;
+constexpr size_t deflateWindow = 32768;
+
+bool isCompressed(const uint8_t* data, size_t size)
+{
+    return size >= xHeaderSize &&
+           (std::memcmp(data + 8, "tzip", 4) == 0 || std::memcmp(data + 8, "bzip", 4) == 0);
+}
+
+uint32_t readLittleEndian(const uint8_t* bytes, int count)
+{
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+class Inflater
+{
+public:
+    Inflater() { ready = inflateInit2(&stream, -MAX_WBITS) == Z_OK; }
+    ~Inflater()
+    {
+        if (ready)
+            inflateEnd(&stream);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Unpacks one block of exactly unpackedSize bytes onto the end of out.
+    bool block(const uint8_t* packed, size_t packedSize, size_t unpackedSize, std::string& out)
+    {
+        if (!ready || inflateReset(&stream) != Z_OK)
+            return false;
+        const size_t history = std::min(out.size(), deflateWindow);
+        if (history > 0 &&
+            inflateSetDictionary(&stream,
+                                 reinterpret_cast<const Bytef*>(out.data() + out.size() - history),
+                                 uInt(history)) != Z_OK)
+            return false;
+        const size_t start = out.size();
+        out.resize(start + unpackedSize);
+        stream.next_in = const_cast<Bytef*>(packed);
+        stream.avail_in = uInt(packedSize);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+        stream.avail_out = uInt(unpackedSize);
+        return inflate(&stream, Z_FINISH) == Z_STREAM_END && stream.avail_out == 0;
+    }
+
+private:
+    z_stream stream{};
+    bool ready = false;
+};
+
+// The text or binary file a compressed one holds. The importer's own unpacking loses memory on
+// every damaged file, so it only ever sees unpacked ones.
+std::optional<std::string> unpack(const uint8_t* data, size_t size, std::string& error)
+{
+    error = "the compressed mesh file is damaged";
+    if (size < xHeaderSize + 4)
+        return std::nullopt;
+    const size_t declaredSize = readLittleEndian(data + xHeaderSize, 4);
+    std::string file(reinterpret_cast<const char*>(data), xHeaderSize);
+    file.replace(8, 4, data[8] == 't' ? "txt " : "bin ");
+    Inflater inflater;
+    for (size_t offset = xHeaderSize + 4; offset < size;) {
+        if (size - offset < 4)
+            return std::nullopt;
+        const size_t unpackedSize = readLittleEndian(data + offset, 2);
+        const size_t packedSize = readLittleEndian(data + offset + 2, 2);
+        offset += 4;
+        if (packedSize < 2 || size - offset < packedSize || data[offset] != 'C' ||
+            data[offset + 1] != 'K' || file.size() + unpackedSize > declaredSize + xHeaderSize ||
+            !inflater.block(data + offset + 2, packedSize - 2, unpackedSize, file))
+            return std::nullopt;
+        offset += packedSize;
+    }
+    error.clear();
+    return file;
 }
 
 class Merger
@@ -137,6 +224,12 @@ void MeshFile::joinIdenticalVertices()
 
 std::optional<MeshFile> MeshFile::read(const uint8_t* data, size_t size, std::string& error)
 {
+    if (isCompressed(data, size)) {
+        const std::optional<std::string> unpacked = unpack(data, size, error);
+        if (!unpacked)
+            return std::nullopt;
+        return read(reinterpret_cast<const uint8_t*>(unpacked->data()), unpacked->size(), error);
+    }
     Assimp::Importer importer;
     // The importer turns the file's left-handed data right-handed; the same steps again give
     // back the file's own coordinates, winding and texture orientation.

@@ -2,6 +2,7 @@
 
 #include "device.h"
 #include "surface.h"
+#include "textureresource.h"
 
 #include <optional>
 
@@ -68,7 +69,7 @@ QImage readSurface(IDirect3DSurface9* surface)
     target->GetDevice(&owner);
     QImage image = layerDevice(owner)->readSurface(*target);
     owner->Release();
-    return image;
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage readBackBuffer(IDirect3DDevice9* device)
@@ -76,19 +77,31 @@ QImage readBackBuffer(IDirect3DDevice9* device)
     Device* target = layerDevice(device);
     if (!target || !target->backBuffer())
         return {};
-    return target->readSurface(*target->backBuffer());
+    return target->readSurface(*target->backBuffer()).convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage lastPresentedFrame(IDirect3DDevice9* device)
 {
     Device* target = layerDevice(device);
-    return target ? target->lastPresentedFrame() : QImage();
+    return target ? target->lastPresentedFrame().convertToFormat(QImage::Format_ARGB32) : QImage();
 }
 
 UINT liveDefaultPoolResources(IDirect3DDevice9* device)
 {
     Device* target = layerDevice(device);
     return target ? target->liveDefaultPoolResources() : 0;
+}
+
+UINT imageBytesInMemory(IDirect3DBaseTexture9* texture)
+{
+    auto* resource = dynamic_cast<TextureResource*>(texture);
+    return resource ? UINT(resource->storage().memoryBytes()) : 0;
+}
+
+UINT shaderProgramCount(IDirect3DDevice9* device)
+{
+    Device* target = layerDevice(device);
+    return target ? UINT(target->shaderProgramCount()) : 0;
 }
 
 bool makeCurrent(IDirect3DDevice9* device)

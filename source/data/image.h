@@ -9,6 +9,15 @@
 #include <string>
 #include <vector>
 
+// Fuzzing builds (the fuzz preset) read smaller pictures: the decoders set up, and ImageMagick
+// fills, the whole picture a header claims before they find the data missing, so within the full
+// limits a 27-byte file costs hundreds of MB.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+inline constexpr bool imageFuzzingLimits = true;
+#else
+inline constexpr bool imageFuzzingLimits = false;
+#endif
+
 struct ImageColor
 {
     uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -48,8 +57,8 @@ public:
     };
 
     // Pictures larger than this are neither created nor read.
-    static constexpr int maximumSide = 16384;
-    static constexpr int64_t maximumPixels = int64_t(1) << 27;
+    static constexpr int maximumSide = imageFuzzingLimits ? 4096 : 16384;
+    static constexpr int64_t maximumPixels = int64_t(1) << (imageFuzzingLimits ? 22 : 27);
     static bool fitsLimits(int64_t width, int64_t height);
 
     Image();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 
@@ -116,18 +117,68 @@ bool readPnmNumber(const uint8_t*& position, const uint8_t* end, int64_t& number
     return true;
 }
 
-// The width and height a file claims. PNM headers are read here: ImageMagick's PNM coder loses
-// memory on every ping.
+bool readPnmSize(const uint8_t* data, size_t size, int64_t& width, int64_t& height)
+{
+    const uint8_t* position = data + std::min<size_t>(size, 2);
+    return readPnmNumber(position, data + size, width) &&
+           readPnmNumber(position, data + size, height);
+}
+
+uint32_t readBigEndian(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+// The contents of a JP2 file's top-level "jp2c" box; null when there is none.
+const uint8_t* jp2CodeStream(const uint8_t* data, const uint8_t* end)
+{
+    while (end - data >= 8) {
+        uint64_t length = readBigEndian(data);
+        size_t headerLength = 8;
+        if (length == 1) {
+            if (end - data < 16)
+                return nullptr;
+            length = uint64_t(readBigEndian(data + 8)) << 32 | readBigEndian(data + 12);
+            headerLength = 16;
+        } else if (length == 0) {
+            length = uint64_t(end - data);
+        }
+        if (std::memcmp(data + 4, "jp2c", 4) == 0)
+            return data + headerLength;
+        if (length < headerLength || length > uint64_t(end - data))
+            return nullptr;
+        data += length;
+    }
+    return nullptr;
+}
+
+// The size a JPEG 2000 code stream's SIZ segment gives: it follows the start marker, and after
+// its length and capabilities come the grid's width and height and the picture's offsets in it.
+bool readJpeg2000Size(const uint8_t* data, size_t size, bool inJp2File, int64_t& width,
+                      int64_t& height)
+{
+    const uint8_t* end = data + size;
+    const uint8_t* stream = inJp2File ? jp2CodeStream(data, end) : data;
+    if (!stream || end - stream < 24 || readBigEndian(stream) != 0xFF4FFF51)
+        return false;
+    width = int64_t(readBigEndian(stream + 8)) - readBigEndian(stream + 16);
+    height = int64_t(readBigEndian(stream + 12)) - readBigEndian(stream + 20);
+    return width > 0 && height > 0;
+}
+
+// The width and height a file claims. PNM and JPEG 2000 headers are read here: ImageMagick's PNM
+// coder loses memory on every ping, and its JPEG 2000 ping has OpenJPEG set up the tiles of any
+// size the code stream claims (hundreds of MB for a 200-byte file) before a limit is checked.
 bool claimedSize(const Magick::Blob& blob, const char* coder, int64_t& width, int64_t& height,
                  std::string& error)
 {
-    if (std::string_view(coder) == "PNM") {
-        const auto* start = static_cast<const uint8_t*>(blob.data());
-        const uint8_t* position = start + std::min<size_t>(blob.length(), 2);
-        const uint8_t* end = start + blob.length();
-        if (readPnmNumber(position, end, width) && readPnmNumber(position, end, height))
+    const auto* data = static_cast<const uint8_t*>(blob.data());
+    const std::string_view name(coder);
+    if (name == "PNM" || name == "JP2" || name == "J2K") {
+        if (name == "PNM" ? readPnmSize(data, blob.length(), width, height)
+                          : readJpeg2000Size(data, blob.length(), name == "JP2", width, height))
             return true;
-        error = "PNM: the header is damaged";
+        error = std::string(coder) + ": the header is damaged";
         return false;
     }
     Magick::Image header;

@@ -1,5 +1,12 @@
 #include "generators/generatorthread.h"
 
+GeneratorThread::GeneratorThread()
+{
+    // Runs on the pass's thread after the pass, before the thread counts as ended.
+    connect(
+        this, &QThread::finished, this, [this] { synchronisePassEnd(); }, Qt::DirectConnection);
+}
+
 bool GeneratorThread::cancel()
 {
     // Set even when idle: the next start clears it, so a cancel racing a pass's end is harmless.
@@ -16,6 +23,12 @@ void GeneratorThread::endPass()
 {
     cancelRequested = true;
     wait();
+    synchronisePassEnd();
+}
+
+void GeneratorThread::synchronisePassEnd() const
+{
+    const std::lock_guard<std::mutex> lock(pictureMutex);
 }
 
 void GeneratorThread::setProgress(int value)

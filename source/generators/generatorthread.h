@@ -16,9 +16,14 @@ public:
     bool cancel();
     // The page holds this lock while it copies a picture that a running pass rewrites.
     [[nodiscard]] std::unique_lock<std::mutex> lockPicture() const;
+    // Takes and releases the picture lock: the pass's thread does so last, and whoever has seen
+    // the thread end does so before touching what the pass used. This orders the pass before
+    // what follows through a lock that ThreadSanitizer sees; it cannot see into the toolkit's
+    // own wait.
+    void synchronisePassEnd() const;
 
 protected:
-    GeneratorThread() = default;
+    GeneratorThread();
 
     // Cancels a running pass and waits for its end. Every subclass destructor calls it first,
     // so no pass outlives the members it uses and no running thread object is destroyed.

@@ -4,8 +4,12 @@
 
 #include "data/image.h"
 
+#include <QString>
+
 struct TextureRecord
 {
+    // The name shown in the page's list and the base name of the texture's two files.
+    QString name;
     // The ground texture, any size, 24 bits; it repeats at its own pixel size.
     Image texture;
     // Grey picture over the whole landscape: white lets the texture lie, black keeps it away.

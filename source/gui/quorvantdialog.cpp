@@ -6,6 +6,7 @@
 #include "gui/loadgui.h"
 #include "gui/namecheck.h"
 #include "gui/pages/cloudsgui.h"
+#include "gui/pages/texturegui.h"
 #include "gui/pages/topografiegui.h"
 #include "gui/previewgui.h"
 #include "gui/windowflags.h"
@@ -53,6 +54,8 @@ void QuorvantDialog::buildEditorPages()
     topografieContainer->setGeometry(10, 10, 500, 460);
     cloudsContainer = new CloudsGUI(*this, clouds, "cloudsContainer");
     cloudsContainer->setGeometry(10, 10, 501, 461);
+    textureContainer = new TextureGUI(*this, texture, "textureContainer");
+    textureContainer->setGeometry(10, 10, 501, 461);
 }
 
 void QuorvantDialog::setOtherTabsEnabled(const QWidget* page, bool on)
@@ -114,6 +117,7 @@ bool QuorvantDialog::loadLandscape(const QString& name, int page)
     tabContainer->hide();
     topografieContainer->setLandscapePath(landscapePath);
     cloudsContainer->setLandscapePath(landscapePath);
+    textureContainer->setLandscapePath(landscapePath);
     previewContainer->setLandscapePath(landscapePath);
     tabContainer->setCurrentIndex(page);
     tabContainer->show();

@@ -11,6 +11,7 @@
 
 class CloudsGUI;
 class QMenuBar;
+class TextureGUI;
 class TopografieGUI;
 
 class QuorvantDialog : public QuorvantDialogBase, public PageHost
@@ -43,6 +44,7 @@ public:
     QMenuBar* menuBar;
     TopografieGUI* topografieContainer;
     CloudsGUI* cloudsContainer;
+    TextureGUI* textureContainer;
     QString startLandscape;
     int startPage = 0;
     QString landscapePath;

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -461,6 +462,60 @@ TEST(ImageFormats, ClaimedSizesBeyondTheLimitAreRefusedBeforeReading)
         EXPECT_NE(picture.lastError().find("larger than allowed"), std::string::npos)
             << picture.lastError();
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's hook; GCC ships no header that declares it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            size_t),
+                                                         void (*freeHook)(const volatile void*));
+
+namespace {
+
+// The largest single allocation since tracking began, seen through the sanitizer's malloc hook.
+std::atomic<size_t> largestAllocation{0};
+
+void trackAllocation(const volatile void*, size_t size)
+{
+    size_t largest = largestAllocation.load();
+    while (size > largest && !largestAllocation.compare_exchange_weak(largest, size)) {
+    }
+}
+
+// The runtime takes hooks in pairs.
+void ignoreFree(const volatile void*) {}
+
+} // namespace
+#endif
+
+TEST(ImageFormats, Jpeg2000SizesAreCheckedBeforeTheCodeStreamIsDecoded)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocations are seen through AddressSanitizer's hook";
+#else
+    static const bool hooked =
+        __sanitizer_install_malloc_and_free_hooks(trackAllocation, ignoreFree);
+    ASSERT_TRUE(hooked);
+    TemporaryDirectory directory;
+    for (Format format : {Format::J2k, Format::Jp2}) {
+        Bytes file = saved(colourRamp(16, 16), format);
+        const uint8_t start[] = {0xFF, 0x4F, 0xFF, 0x51};
+        const auto stream = std::search(file.begin(), file.end(), start, start + 4);
+        ASSERT_LT(stream + 32, file.end());
+        // A grid 838860811 x 1280 of tiles 8388619 x 5: OpenJPEG would set up 25600 tiles.
+        uint8_t* size = &*stream + 8;
+        putBigEndian(size, 838860811);
+        putBigEndian(size + 4, 1280);
+        putBigEndian(size + 16, 8388619);
+        putBigEndian(size + 20, 5);
+        largestAllocation = 0;
+        Image picture;
+        EXPECT_FALSE(picture.loadFromMemory(file.data(), file.size(), format));
+        EXPECT_NE(picture.lastError().find("larger than allowed"), std::string::npos)
+            << picture.lastError();
+        EXPECT_LT(largestAllocation.load(), size_t(16) << 20);
+    }
+#endif
 }
 
 TEST(ImageFormats, TheFirstBytesDecideBeforeTheFileIsRead)

@@ -1,10 +1,11 @@
-// Every text of the shell's forms shows whole, in English and in German, in the program's font:
+// Every text of the program's forms shows whole, in English and in German, in the program's font:
 // each label, button, check box, radio button and group box title fits the place the form gives
 // it.
 #include "gui/configguibase.h"
 #include "gui/infoguibase.h"
 #include "gui/keys3dmode.h"
 #include "gui/loadguibase.h"
+#include "gui/pages/textureguibase.h"
 #include "gui/previewfullscreenbase.h"
 #include "gui/previewguibase.h"
 #include "gui/quorvantdialogbase.h"
@@ -48,6 +49,7 @@ const Form forms[] = {
     form<QuorvantDialogBase>("main dialog"),
     form<PreviewGUIBase>("3D page"),
     form<PreviewFullscreenBase>("full screen"),
+    form<TextureGUIBase>("texture page"),
 };
 
 QString withoutMnemonics(QString text)

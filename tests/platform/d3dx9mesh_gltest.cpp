@@ -1,21 +1,20 @@
 // Meshes from text and binary .x files: counts, vertices as the file holds them, materials,
 // attribute sort, cloning, and DrawSubset with the mesh's own vertex format.
+#include "binaryxwriter.h"
 #include "d3dx9.h"
 #include "devicefixture.h"
 #include "support/temporarydirectory.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
 
-// Two triangles under a frame moved 10 along x; face 0 uses material 0, face 1 material 1.
+// Two triangles under a frame moved 10 along x; face 0 uses material 0, face 1 material 1: the
+// text form of binaryQuadMesh.
 const char* textMesh = R"(xof 0303txt 0032
 Frame Root {
   FrameTransformMatrix {
@@ -68,88 +67,6 @@ Frame Root {
   }
 }
 )";
-
-// Writes the binary form of a .x file with 32-bit floats: after the header, a stream of
-// little-endian WORD token ids, each followed by its data.
-class BinaryXWriter
-{
-public:
-    BinaryXWriter& name(std::string_view text)
-    {
-        token(1);
-        dword(uint32_t(text.size()));
-        bytes += text;
-        return *this;
-    }
-    // A quoted string ends with the separator that follows it in text, as a token of its own.
-    BinaryXWriter& string(std::string_view text)
-    {
-        token(2);
-        dword(uint32_t(text.size()));
-        bytes += text;
-        return token(20);
-    }
-    BinaryXWriter& integers(std::initializer_list<uint32_t> values)
-    {
-        token(6);
-        dword(uint32_t(values.size()));
-        for (uint32_t value : values)
-            dword(value);
-        return *this;
-    }
-    BinaryXWriter& floats(std::initializer_list<float> values)
-    {
-        token(7);
-        dword(uint32_t(values.size()));
-        for (float value : values)
-            dword(std::bit_cast<uint32_t>(value));
-        return *this;
-    }
-    BinaryXWriter& open() { return token(10); }
-    BinaryXWriter& close() { return token(11); }
-
-    const std::string& contents() const { return bytes; }
-
-private:
-    BinaryXWriter& token(uint16_t id)
-    {
-        bytes += char(id & 0xFF);
-        bytes += char(id >> 8);
-        return *this;
-    }
-    void dword(uint32_t value)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes += char((value >> shift) & 0xFF);
-    }
-
-    std::string bytes = "xof 0303bin 0032";
-};
-
-// The same mesh as textMesh, token by token.
-std::string binaryMesh()
-{
-    BinaryXWriter x;
-    x.name("Frame").name("Root").open();
-    x.name("FrameTransformMatrix").open();
-    x.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1}).close();
-    x.name("Mesh").name("quad").open();
-    x.integers({4}).floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1});
-    x.integers({2, 3, 0, 2, 1, 3, 1, 2, 3});
-    x.name("MeshNormals").open();
-    x.integers({1}).floats({0, 0, -1}).integers({2, 3, 0, 0, 0, 3, 0, 0, 0}).close();
-    x.name("MeshTextureCoords").open();
-    x.integers({4}).floats({0, 1, 1, 1, 0, 0, 1, 0.25f}).close();
-    x.name("MeshMaterialList").open().integers({2, 2, 0, 1});
-    x.name("Material").open().floats({1, 0, 0, 1, 5, 0.1f, 0.2f, 0.3f, 0, 0, 0}).close();
-    x.name("Material").open().floats({0, 1, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0});
-    x.name("TextureFilename").open().string("stone.jpg").close();
-    x.close(); // Material
-    x.close(); // MeshMaterialList
-    x.close(); // Mesh
-    x.close(); // Frame
-    return x.contents();
-}
 
 struct MeshFileCase
 {
@@ -233,7 +150,7 @@ TEST_P(D3DXMeshFileGLTest, LoadsAsTheFileHoldsIt)
 
 INSTANTIATE_TEST_SUITE_P(Formats, D3DXMeshFileGLTest,
                          ::testing::Values(MeshFileCase{"Text", textMesh},
-                                           MeshFileCase{"Binary", binaryMesh()}),
+                                           MeshFileCase{"Binary", binaryQuadMesh()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(D3DXMeshGLTest, AttributeSortBuildsTheTableAndDrawSubsetDrawsOneSubset)

@@ -53,6 +53,12 @@ protected:
     IDirect3DVertexShader9* makeVertexShader(const char* text);
     IDirect3DPixelShader9* makePixelShader(const char* text);
     QRgb pixel(int x, int y);
+    DWORD renderState(D3DRENDERSTATETYPE state)
+    {
+        DWORD value = 0;
+        device->GetRenderState(state, &value);
+        return value;
+    }
     QImage backBuffer() { return d3d9test::readBackBuffer(device); }
 
     IDirect3D9* direct3D = nullptr;

@@ -112,9 +112,9 @@ TEST_F(DeviceShaderGLTest, StageSetToNullReadsOpaqueBlackAfterAnotherTextureWasT
     device->SetTexture(2, nullptr);
     IDirect3DBaseTexture9* white = filledTarget(0xFFFFFFFF, false, 0);
     ID3DXRenderToSurface* helper = nullptr;
-    ASSERT_EQ(D3DXCreateRenderToSurface(device, 8, 8, D3DFMT_X8R8G8B8, FALSE, D3DFMT_UNKNOWN,
-                                        &helper),
-              D3D_OK);
+    ASSERT_EQ(
+        D3DXCreateRenderToSurface(device, 8, 8, D3DFMT_X8R8G8B8, FALSE, D3DFMT_UNKNOWN, &helper),
+        D3D_OK);
     IDirect3DSurface9* whiteLevel = nullptr;
     static_cast<IDirect3DTexture9*>(white)->GetSurfaceLevel(0, &whiteLevel);
     helper->BeginScene(whiteLevel, nullptr);
@@ -139,8 +139,8 @@ TEST_F(DeviceShaderGLTest, StageSetToNullReadsOpaqueBlackAfterAnotherTextureWasT
     device->SetPixelShader(nullptr);
     for (DWORD stage = 0; stage < 3; ++stage)
         device->SetTexture(stage, nullptr);
-    for (IUnknown* object : std::initializer_list<IUnknown*>{flat, cube, red, greenCube, white,
-                                                             whiteCube, blue})
+    for (IUnknown* object :
+         std::initializer_list<IUnknown*>{flat, cube, red, greenCube, white, whiteCube, blue})
         object->Release();
 }
 
@@ -155,8 +155,8 @@ TEST_F(DeviceShaderGLTest, CubeSamplerInAPixelShaderReadsEachFace)
         D3DLOCKED_RECT locked{};
         ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES(face), 0, &locked, nullptr, 0), D3D_OK);
         for (int row = 0; row < 4; ++row) {
-            auto* line = reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) +
-                                                     row * locked.Pitch);
+            auto* line =
+                reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + row * locked.Pitch);
             std::fill(line, line + 4, colours[face]);
         }
         cube->UnlockRect(D3DCUBEMAP_FACES(face), 0);
@@ -324,4 +324,45 @@ TEST_F(DeviceShaderGLTest, PretransformedVerticesWithAPixelShaderCoverTheirPixel
     }
     device->SetPixelShader(nullptr);
     shader->Release();
+}
+
+TEST_F(DeviceShaderGLTest, ReleasedShadersTakeTheirProgramsWithThem)
+{
+    const UINT before = d3d9test::shaderProgramCount(device);
+    IDirect3DVertexShader9* vertex = makeVertexShader(depthShader);
+    IDirect3DPixelShader9* first = makePixelShader(diffuseShader);
+    IDirect3DPixelShader9* second = makePixelShader(readStageOne);
+    const float rows[20] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0};
+    device->SetVertexShaderConstantF(0, rows, 5);
+    const float white[4] = {1, 1, 1, 1};
+    device->SetVertexShaderConstantF(5, white, 1);
+    device->SetVertexShader(vertex);
+    auto drawQuad = [&] {
+        draw(std::vector<WorldVertex>{{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
+                                      {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},
+                                      {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1},
+                                      {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}},
+             worldFvf);
+    };
+    for (IDirect3DPixelShader9* pixels :
+         {first, second, static_cast<IDirect3DPixelShader9*>(nullptr)}) {
+        device->SetPixelShader(pixels);
+        drawQuad();
+    }
+    EXPECT_EQ(d3d9test::shaderProgramCount(device), before + 3);
+    device->SetPixelShader(nullptr);
+    first->Release();
+    EXPECT_EQ(d3d9test::shaderProgramCount(device), before + 2) << "the pair with the first";
+    device->SetVertexShader(nullptr);
+    vertex->Release();
+    EXPECT_EQ(d3d9test::shaderProgramCount(device), before) << "every program had it";
+
+    // The remaining shader still draws, with fixed-function vertices now.
+    device->SetPixelShader(second);
+    drawQuad();
+    EXPECT_EQ(pixel(32, 32), 0xFF000000u) << "stage 1 is NULL";
+    EXPECT_EQ(d3d9test::shaderProgramCount(device), before + 1);
+    device->SetPixelShader(nullptr);
+    second->Release();
+    EXPECT_EQ(d3d9test::shaderProgramCount(device), before);
 }

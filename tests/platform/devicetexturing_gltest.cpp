@@ -224,3 +224,58 @@ TEST_F(DeviceTexturingGLTest, TextureFormatsSampleTheirTexelValue)
     surface->Release();
     target->Release();
 }
+
+TEST_F(DeviceTexturingGLTest, DrawnTexturesLeaveMemoryAndLockBackWhatTheyHeld)
+{
+    struct Case
+    {
+        D3DFORMAT format;
+        UINT levels;
+    };
+    for (const Case c : {Case{D3DFMT_A8R8G8B8, 3}, Case{D3DFMT_DXT1, 2}, Case{D3DFMT_R5G6B5, 1}}) {
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(
+            device->CreateTexture(8, 8, c.levels, 0, c.format, D3DPOOL_MANAGED, &texture, nullptr),
+            D3D_OK);
+        std::vector<std::vector<BYTE>> written;
+        for (UINT level = 0; level < c.levels; ++level) {
+            D3DLOCKED_RECT locked{};
+            ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+            D3DSURFACE_DESC desc{};
+            texture->GetLevelDesc(level, &desc);
+            const UINT rows = c.format == D3DFMT_DXT1 ? std::max(1u, desc.Height / 4) : desc.Height;
+            written.emplace_back(size_t(locked.Pitch) * rows);
+            for (size_t i = 0; i < written.back().size(); ++i)
+                written.back()[i] = BYTE(i * 7 + level * 31 + 1);
+            std::memcpy(locked.pBits, written.back().data(), written.back().size());
+            texture->UnlockRect(level);
+        }
+        EXPECT_GT(d3d9test::imageBytesInMemory(texture), 0u) << "held until drawn";
+        device->SetTexture(0, texture);
+        drawScreenQuad(0, 0, 8, 8, white);
+        device->SetTexture(0, nullptr);
+        EXPECT_EQ(d3d9test::imageBytesInMemory(texture), 0u) << c.format << ": only in OpenGL";
+
+        // A read lock brings each level back as it was written.
+        for (UINT level = 0; level < c.levels; ++level) {
+            D3DLOCKED_RECT locked{};
+            ASSERT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+            EXPECT_EQ(std::memcmp(locked.pBits, written[level].data(), written[level].size()), 0)
+                << c.format << " level " << level;
+            texture->UnlockRect(level);
+        }
+        // A write lock's change is drawn, then the image leaves memory again.
+        D3DLOCKED_RECT locked{};
+        texture->LockRect(0, &locked, nullptr, 0);
+        static_cast<BYTE*>(locked.pBits)[0] ^= 0xFF;
+        texture->UnlockRect(0);
+        device->SetTexture(0, texture);
+        drawScreenQuad(0, 0, 8, 8, white);
+        device->SetTexture(0, nullptr);
+        EXPECT_EQ(d3d9test::imageBytesInMemory(texture), 0u);
+        texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY);
+        EXPECT_EQ(static_cast<BYTE*>(locked.pBits)[0], BYTE(written[0][0] ^ 0xFF));
+        texture->UnlockRect(0);
+        texture->Release();
+    }
+}

@@ -89,7 +89,8 @@ D3DXMATRIX Sea::mirrorProjectionFor(float fieldOfView, float aspect)
     projection._31 = 0.5f;
     // The mirror camera sees a point on the water at the screen position where the camera sees
     // it, turned left to right: (0.5 - x / 2, 0.5 - y / 2) of the mirror picture, whose rows run
-    // downwards. (With -0.5 here the lookup would land in the mirror's lower half, under water.)
+    // downwards. (With -0.5 here and the mirror addressing the lookup would read the picture
+    // upside down, where it holds only the cleared water below the sea plane.)
     projection._32 = 0.5f;
     return projection;
 }
@@ -173,24 +174,25 @@ int Sea::createAll()
 
 int Sea::createTextures()
 {
-    const D3DXVECTOR3 first(cells.at(1, 0).position.x, level, cells.at(1, 0).position.z);
-    const D3DXVECTOR3 second(0, level, 0);
-    const D3DXVECTOR3 third(cells.at(0, 1).position.x, level, cells.at(0, 1).position.z);
+    // Through the points (1, 0), (0, 0) and (0, 1) of the sea: y = level, facing upwards.
+    const D3DXVECTOR3 first(1, level, 0), second(0, level, 0), third(0, level, 1);
     D3DXPlaneFromPoints(&seaPlane, &first, &second, &third);
-    const std::string waves = gConfig->engineFolder() + "/waves.dds";
-    for (const std::string& path : {waves, std::string(defaultWaves)}) {
-        if (SUCCEEDED(D3DXCreateTextureFromFileExA(
-                device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_V8U8,
-                D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &wavesTexture)))
+    HRESULT result = E_FAIL;
+    for (const std::string& path :
+         {gConfig->engineFolder() + "/waves.dds", std::string(defaultWaves)}) {
+        result = D3DXCreateTextureFromFileExA(
+            device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_V8U8,
+            D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &wavesTexture);
+        if (SUCCEEDED(result))
             break;
         wavesTexture = nullptr;
     }
-    if (!wavesTexture) {
+    if (FAILED(result)) {
         LOG_MESSAGE("Loading waves texture failed", errorLevel);
-        return E_FAIL;
+        return result;
     }
     IDirect3DSurface9* backBuffer = nullptr;
-    HRESULT result = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    result = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     if (FAILED(result)) {
         LOG_MESSAGE("Retrieving back buffer failed", errorLevel);
         return result;
@@ -346,7 +348,8 @@ int Sea::update(float elapsed)
     D3DXMatrixIdentity(&waveMatrix);
     waveMatrix._31 = waveOffsetU;
     waveMatrix._32 = waveOffsetV;
-    if (!gConfig || !gConfig->waterReflection || !gCamera)
+    // The mirror exists only when the switch was on at creation.
+    if (!gConfig || !gConfig->waterReflection || !mirrorRenderer || !gCamera)
         return 0;
     mirrorProjection = mirrorProjectionFor(gCamera->fieldOfView, gCamera->aspect);
     return renderMirror(reflectedModules(*gConfig, gSky, gTerrain, gSubMeshes, rivers));

@@ -78,6 +78,7 @@ void PageFrame::stopAndWait(GeneratorThread& worker)
 {
     worker.cancel();
     worker.wait();
+    worker.synchronisePassEnd();
 }
 
 void PageFrame::readSlider(SettingsFile& file, const char* key, CoolSlider& slider, int marker)

@@ -163,13 +163,6 @@ protected:
         return result;
     }
 
-    DWORD renderState(D3DRENDERSTATETYPE state)
-    {
-        DWORD value = 0;
-        device->GetRenderState(state, &value);
-        return value;
-    }
-
     RecordingLog log;
     Camera camera;
     SubMeshes pool;

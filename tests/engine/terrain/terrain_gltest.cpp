@@ -110,13 +110,6 @@ protected:
         return backBuffer();
     }
 
-    DWORD renderState(D3DRENDERSTATETYPE state)
-    {
-        DWORD value = 0;
-        device->GetRenderState(state, &value);
-        return value;
-    }
-
     bool logged(const std::string& text) const { return log.has({text, errorLevel}); }
 
     TemporaryDirectory directory;

@@ -111,9 +111,7 @@ TEST_F(SeaTileGLTest, TrianglesFaceUpwardsWhereCounterClockwiseFacesAreCulled)
     device->BeginScene();
     ASSERT_EQ(tile.render(quadTree, framePass), 0);
     device->EndScene();
-    DWORD cullMode = 0;
-    device->GetRenderState(D3DRS_CULLMODE, &cullMode);
-    EXPECT_EQ(cullMode, DWORD(D3DCULL_CCW));
+    EXPECT_EQ(renderState(D3DRS_CULLMODE), DWORD(D3DCULL_CCW));
     EXPECT_TRUE(coloursNear(pixel(32, 32), qRgb(0, 0, 255)));
     EXPECT_TRUE(coloursNear(pixel(5, 60), qRgb(0, 0, 255)));
 }

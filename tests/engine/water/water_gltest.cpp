@@ -210,13 +210,6 @@ protected:
         return eye;
     }
 
-    DWORD renderState(D3DRENDERSTATETYPE state)
-    {
-        DWORD value = 0;
-        device->GetRenderState(state, &value);
-        return value;
-    }
-
     bool logged(const std::string& text) const { return log.has({text, errorLevel}); }
 
     TemporaryDirectory directory;

@@ -1,23 +1,36 @@
-// A new user's first steps through the real main dialog: a new landscape, its heightmap and its
-// cirrus clouds, with the real generators.
+// A new user's first steps through the real main dialog: a new landscape, its heightmap, its
+// cirrus clouds and its ground textures, with the real generators, and the landscape in the 3D
+// page on the layer's headless device.
 #include "gui/quorvantdialog.h"
 
 #include "data/image.h"
+#include "dinput.h"
+#include "dinputtest.h"
+#include "engine/recordinglog.h"
 #include "gui/loadgui.h"
 #include "gui/pages/cloudsgui.h"
 #include "gui/pages/coolslider.h"
+#include "gui/pages/texturegui.h"
 #include "gui/pages/topografiegui.h"
+#include "gui/previewgui.h"
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
+#include "win32test.h"
 #include "windowscript.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -102,6 +115,116 @@ TEST(NewUser, ClosingTheMainDialogDuringAGenerationKeepsTheMap)
     EXPECT_EQ(heightmap.width(), 256);
     EXPECT_NE(readFileBytes("landscapes/Meadow/topografie.txt").find("<drops>10000</drops>"),
               std::string::npos);
+}
+
+// The shares of the picture's pixels that have the colours of the grass, rock and snow textures:
+// green, a slightly warm grey and a slightly blue white. The window around a screenshot is of
+// neutral greys and white, which count as none of them.
+struct GroundShares
+{
+    double grass = 0, rock = 0, snow = 0;
+};
+
+GroundShares groundShares(const Image& picture)
+{
+    GroundShares shares;
+    const double pixel = 1.0 / double(picture.width() * picture.height());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const ImageColor c = picture.pixelColor(x, y);
+            const int lowest = std::min({c.r, c.g, c.b}), highest = std::max({c.r, c.g, c.b});
+            if (c.g > c.r + 20 && c.g > c.b + 20)
+                shares.grass += pixel;
+            else if (lowest > 150 && c.b > c.r + 3)
+                shares.snow += pixel;
+            else if (c.r > c.b + 2 && highest - lowest < 25 && c.g > 50 && c.g < 170)
+                shares.rock += pixel;
+        }
+    return shares;
+}
+
+TEST(NewUser, PaintsTheGroundWithThreeTexturesAndSeesThemInThe3DPage)
+{
+    TemporaryDirectory directory;
+    RecordingLog log;
+    fs::create_directories("landscapes/Meadow");
+    fs::create_directory("screenshots");
+    fs::copy(QUORVANT_RUN_DIRECTORY "/groundtextures", "groundtextures");
+    fs::copy(QUORVANT_RUN_DIRECTORY "/detailmaps", "detailmaps");
+    win32test::resetAll();
+    QStringList boxes;
+    win32test::setMessageBoxHook([&](const win32test::MessageBoxRequest& request) {
+        boxes << request.text;
+        return QMessageBox::Ok;
+    });
+    ScriptedDialogs dialogs;
+    QuorvantDialog dialog;
+    dialog.setStartLandscape("Meadow", 0);
+    dialog.show();
+    ASSERT_TRUE(waitFor([&] { return dialog.landscapeName == "Meadow"; }));
+    TopografieGUI* topography = dialog.topografieContainer;
+    topography->generateButton->click();
+    ASSERT_TRUE(waitFor([&] { return !topography->isGenerating(); }, 60000));
+
+    dialog.tabContainer->setCurrentIndex(2);
+    TextureGUI* texture = dialog.textureContainer;
+    ASSERT_TRUE(texture->isVisible());
+    EXPECT_EQ(texture->parentWidget(), dialog.texture);
+    // Grass everywhere, rock on the steep slopes above it, snow on the heights above both.
+    const auto add = [&](const char* name) {
+        dialogs.openAnswer = QString("./groundtextures/") + name + ".jpg";
+        dialogs.textAnswers = {QString(name)};
+        texture->addButton->click();
+    };
+    add("grass");
+    add("rock");
+    texture->slopeSlider->setValue(0, 30);
+    add("snow");
+    texture->heightSlider->setValue(0, 750);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.askedFolder, "./groundtextures/");
+    ASSERT_TRUE(waitFor([&] { return !texture->isPreviewing(); }, 30000));
+    texture->resolution->setCurrentIndex(0);
+    texture->generateButton->click();
+    EXPECT_FALSE(dialog.menuBar->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return !texture->isGenerating(); }, 60000));
+    EXPECT_TRUE(dialog.menuBar->isEnabled());
+    for (int column = 0; column < 8; ++column)
+        for (int row = 0; row < 8; ++row)
+            EXPECT_TRUE(fs::exists("landscapes/Meadow/engine/textures/terrain_" +
+                                   std::to_string(column) + "_" + std::to_string(row) + ".jpg"));
+    Image minimap;
+    ASSERT_TRUE(minimap.load("landscapes/Meadow/engine/minimap.jpg"));
+    const GroundShares map = groundShares(minimap);
+    EXPECT_GT(map.grass, 0.05);
+    EXPECT_GT(map.rock, 0.05);
+    EXPECT_GT(map.snow, 0.05);
+
+    // No cirrus frames, so the clouds page has nothing to generate.
+    std::ofstream("landscapes/Meadow/engine/clouds.txt", std::ios::binary)
+        << "<cirrusFrames>0</cirrusFrames>\r\n";
+    dialog.tabContainer->setCurrentIndex(6);
+    PreviewGUI* preview = dialog.previewContainer;
+    ASSERT_TRUE(preview->window->isEnabled());
+    preview->window->click();
+    waitFor([] { return false; }, 3000);
+    dinputtest::pressKey(DIK_C);
+    ASSERT_TRUE(waitFor([] { return fs::exists("screenshots/Meadow_shot_000.bmp"); }, 60000));
+    dinputtest::releaseKey(DIK_C);
+    dinputtest::pressKey(DIK_ESCAPE);
+    ASSERT_TRUE(
+        waitFor([&] { return preview->renderTarget->findChildren<QWidget*>().isEmpty(); }, 60000));
+    dinputtest::releaseKey(DIK_ESCAPE);
+    EXPECT_TRUE(boxes.isEmpty());
+    Image shot;
+    ASSERT_TRUE(shot.load("screenshots/Meadow_shot_000.bmp"));
+    // The terrain fills only part of the picture; each texture shows on it.
+    const GroundShares seen = groundShares(shot);
+    EXPECT_GT(seen.grass, 0.005);
+    EXPECT_GT(seen.rock, 0.02);
+    EXPECT_GT(seen.snow, 0.02);
+    win32test::resetAll();
+    dinputtest::resetAll();
 }
 
 } // namespace

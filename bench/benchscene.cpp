@@ -1,0 +1,79 @@
+#include "benchscene.h"
+
+#include "support/landscapemaker.h"
+
+#include "d3d9test.h"
+#include "glapi.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Landscapes
+{
+public:
+    Landscapes()
+        : root(fs::temp_directory_path() / ("quorvant_bench_" + std::to_string(::getpid())))
+    {
+        fs::current_path(QUORVANT_RUN_DIRECTORY);
+    }
+    ~Landscapes() { fs::remove_all(root); }
+
+    std::string folder(int size)
+    {
+        const fs::path landscape = root / std::to_string(size);
+        if (!made.contains(size)) {
+            LandscapeRecipe recipe;
+            recipe.size = size;
+            made[size] = makeLandscape(landscape, recipe);
+        }
+        return made[size] ? landscape.string() : std::string();
+    }
+
+private:
+    fs::path root;
+    std::map<int, bool> made;
+};
+
+} // namespace
+
+std::string benchLandscape(int size)
+{
+    static Landscapes landscapes;
+    return landscapes.folder(size);
+}
+
+void setEngineTextureStages(IDirect3DDevice9* device)
+{
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    for (DWORD sampler : {0u, 1u}) {
+        device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+        device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
+        device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    }
+}
+
+void beginBenchFrame(IDirect3DDevice9* device)
+{
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+}
+
+void endBenchFrame(IDirect3DDevice9* device)
+{
+    device->EndScene();
+    d3d9test::makeCurrent(device);
+    glFinish();
+}
+
+double fastestRun(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
