@@ -2,7 +2,7 @@
 // with the fog switched off in the configuration (the depth pass and the fog make nothing) and
 // with the fog on (the terrain's depth pass, the three layer scenes and the full-screen quad).
 #include "benchdevice.h"
-#include "benchlandscapes.h"
+#include "benchscene.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/config.h"

@@ -2,7 +2,7 @@
 // tiles of 64 and 256 texels, one and 19 sun samples, objects off and on, on one core and on all
 // (texels per second); the terrain's line test from the sun at three hours; the shading of one
 // cirrus frame; the shadow preview at 1024; and how long a cancel takes to end a generation.
-#include "benchlandscapes.h"
+#include "benchscene.h"
 
 #include "data/image.h"
 #include "data/log.h"
