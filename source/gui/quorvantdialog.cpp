@@ -6,6 +6,7 @@
 #include "gui/loadgui.h"
 #include "gui/namecheck.h"
 #include "gui/pages/cloudsgui.h"
+#include "gui/pages/objectsgui.h"
 #include "gui/pages/topografiegui.h"
 #include "gui/previewgui.h"
 #include "gui/windowflags.h"
@@ -51,6 +52,8 @@ void QuorvantDialog::buildEditorPages()
 {
     topografieContainer = new TopografieGUI(*this, topografie, "topografieContainer");
     topografieContainer->setGeometry(10, 10, 500, 460);
+    objectsContainer = new ObjectsGUI(*this, objects, "objectsContainer");
+    objectsContainer->setGeometry(10, 10, 500, 460);
     cloudsContainer = new CloudsGUI(*this, clouds, "cloudsContainer");
     cloudsContainer->setGeometry(10, 10, 501, 461);
 }
@@ -113,6 +116,7 @@ bool QuorvantDialog::loadLandscape(const QString& name, int page)
     // Hiding lets the visible page store its settings into the folder it had.
     tabContainer->hide();
     topografieContainer->setLandscapePath(landscapePath);
+    objectsContainer->setLandscapePath(landscapePath);
     cloudsContainer->setLandscapePath(landscapePath);
     previewContainer->setLandscapePath(landscapePath);
     tabContainer->setCurrentIndex(page);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CloudsGUI;
+class ObjectsGUI;
 class QMenuBar;
 class TopografieGUI;
 
@@ -42,6 +43,7 @@ public:
 
     QMenuBar* menuBar;
     TopografieGUI* topografieContainer;
+    ObjectsGUI* objectsContainer;
     CloudsGUI* cloudsContainer;
     QString startLandscape;
     int startPage = 0;
