@@ -185,7 +185,7 @@ void ObjectsGUI::showEvent(QShowEvent* event)
     bitmapNavContainer->setBitmap(GUIHelpers::toQImage(heightmapImage));
     readExpertMode();
     if (!entries.empty()) {
-        objectList->setCurrentRow(0);
+        selectRow(0);
         return;
     }
     setObjectControlsHidden(true);
@@ -421,8 +421,7 @@ void ObjectsGUI::readExpertMode()
 
 QString ObjectsGUI::chooseLibraryObject()
 {
-    const QString chosen =
-        HelperDialogs::current().openFileName(this, "./objects", "settings.txt");
+    const QString chosen = HelperDialogs::current().openFileName(this, "./objects", "settings.txt");
     if (chosen.isEmpty())
         return QString();
     if (!isValidObject(chosen)) {
@@ -484,8 +483,8 @@ void ObjectsGUI::addClicked()
         return;
     }
     if (!ObjectFolders::mayCopy(libraryFolder, target)) {
-        HelperDialogs::current().information(
-            this, tr("An object can't be copied into its own folder!"));
+        HelperDialogs::current().information(this,
+                                             tr("An object can't be copied into its own folder!"));
         return;
     }
     if (!QFileInfo(target).isDir() && !QDir().mkdir(target)) {
@@ -503,7 +502,7 @@ void ObjectsGUI::addClicked()
         setObjectControlsHidden(false);
     if (loadType(index)) {
         entries[size_t(index)].orgName = libraryName;
-        objectList->setCurrentRow(index);
+        selectRow(index);
         typeTextLabel->setText(typeName(entries[size_t(index)].type));
         orgNameLabel->setText(libraryName);
     } else {
@@ -619,9 +618,8 @@ void ObjectsGUI::removeClicked()
     ObjectFolders::remove(landscapePath + "/engine/objects", name);
     if (QFileInfo(folder).isDir())
         HelperDialogs::current().information(
-            this,
-            tr("Can't delete directory \"%1\"!\nPlease remove it to avoid further errors.")
-                .arg(folder));
+            this, tr("Can't delete directory \"%1\"!\nPlease remove it to avoid further errors.")
+                      .arg(folder));
     QFile::remove(maskPath(name));
     selected = -1;
     entries.erase(entries.begin() + row);
@@ -631,7 +629,15 @@ void ObjectsGUI::removeClicked()
         selected = -1;
         return;
     }
-    objectList->setCurrentRow(std::min(row, int(entries.size()) - 1));
+    selectRow(std::min(row, int(entries.size()) - 1));
+}
+
+void ObjectsGUI::selectRow(int row)
+{
+    objectList->setCurrentRow(row);
+    // The list reports no change when the row was current already, as after a removal.
+    if (selected != row)
+        objectSelected();
 }
 
 void ObjectsGUI::editClicked()
@@ -643,9 +649,8 @@ void ObjectsGUI::editClicked()
         return;
     }
     const QString file = objectFolder(objectList->item(row)->text()) + "/settings.txt";
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(nullptr, nullptr, QFile::encodeName(file).constData(), nullptr, nullptr,
-                      SW_SHOW));
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(
+        nullptr, nullptr, QFile::encodeName(file).constData(), nullptr, nullptr, SW_SHOW));
     if (result <= 32)
         HelperDialogs::current().critical(this, tr("Error"),
                                           tr("Unable to open a \"settings.txt\". Ensure that you "
@@ -668,6 +673,10 @@ void ObjectsGUI::objectSelected()
         return copy;
     }();
     loading = true;
+    // The button comes first, so the markers' signals never store a distribution the entry
+    // does not have.
+    if (QAbstractButton* button = distributionButtons->button(values.distributionType))
+        button->setChecked(true);
     heightSlider->setValue(0, heightSlider->minimum());
     heightSlider->setValue(1, heightSlider->maximum());
     slopeSlider->setValue(0, slopeSlider->minimum());
@@ -676,8 +685,6 @@ void ObjectsGUI::objectSelected()
     smoothnessSlider->setValue(0, smoothnessSlider->minimum());
     scaleSlider->setValue(0, scaleSlider->minimum());
     scaleSlider->setValue(1, scaleSlider->maximum());
-    if (QAbstractButton* button = distributionButtons->button(values.distributionType))
-        button->setChecked(true);
     heightSlider->setValue(0, values.lowestHeight);
     heightSlider->setValue(1, values.highestHeight);
     slopeSlider->setValue(0, values.flattestSlope);

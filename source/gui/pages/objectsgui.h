@@ -103,6 +103,8 @@ private:
     QString chooseLibraryObject();
     // Asks for a name; empty when the user cancelled or the name was refused (and said so).
     QString askNewName(const QString& label, const QString& defaultText, const QString& emptyText);
+    // Makes the row current and selected, and the page's selected entry.
+    void selectRow(int row);
     bool nameTaken(const QString& name, int except) const;
     bool replaceObjectFolder(const QString& libraryFolder, const QString& name);
     void setMask(Image mask);
