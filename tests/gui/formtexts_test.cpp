@@ -5,6 +5,7 @@
 #include "gui/infoguibase.h"
 #include "gui/keys3dmode.h"
 #include "gui/loadguibase.h"
+#include "gui/pages/objectsguibase.h"
 #include "gui/previewfullscreenbase.h"
 #include "gui/previewguibase.h"
 #include "gui/quorvantdialogbase.h"
@@ -48,6 +49,7 @@ const Form forms[] = {
     form<QuorvantDialogBase>("main dialog"),
     form<PreviewGUIBase>("3D page"),
     form<PreviewFullscreenBase>("full screen"),
+    form<ObjectsGUIBase>("objects page"),
 };
 
 QString withoutMnemonics(QString text)

@@ -544,7 +544,7 @@ void ObjectsGUI::importObjectClicked()
     haltPreview();
     ObjectEntry& entry = entries[size_t(selected)];
     // The stored places survive the replacement of the folder that holds them.
-    if (entry.positions.size() < size_t(entry.count) || entry.positions.empty())
+    if (entry.positions.empty())
         readPositions(entry);
     const QString libraryFolder = QFileInfo(chosen).absolutePath();
     if (!replaceObjectFolder(libraryFolder, entry.name)) {
