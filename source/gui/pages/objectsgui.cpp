@@ -560,14 +560,20 @@ void ObjectsGUI::importObjectClicked()
     updatePreview();
 }
 
-void ObjectsGUI::renameClicked()
+int ObjectsGUI::currentRowOrHint()
 {
     const int row = objectList->currentRow();
-    if (row < 0 || row >= int(entries.size())) {
-        HelperDialogs::current().information(this,
-                                             tr("Please select an object in the list first!"));
+    if (row >= 0 && row < int(entries.size()))
+        return row;
+    HelperDialogs::current().information(this, tr("Please select an object in the list first!"));
+    return -1;
+}
+
+void ObjectsGUI::renameClicked()
+{
+    const int row = currentRowOrHint();
+    if (row < 0)
         return;
-    }
     const QString oldName = entries[size_t(row)].name;
     const QString name =
         askNewName(tr("New name of object?"), oldName, tr("You must enter a name!"));
@@ -604,12 +610,9 @@ void ObjectsGUI::renameClicked()
 
 void ObjectsGUI::removeClicked()
 {
-    const int row = objectList->currentRow();
-    if (row < 0 || row >= int(entries.size())) {
-        HelperDialogs::current().information(this,
-                                             tr("Please select an object in the list first!"));
+    const int row = currentRowOrHint();
+    if (row < 0)
         return;
-    }
     const QString name = entries[size_t(row)].name;
     if (!HelperDialogs::current().confirm(this, tr("Delete object") + " \"" + name + "\"?"))
         return;
@@ -642,12 +645,9 @@ void ObjectsGUI::selectRow(int row)
 
 void ObjectsGUI::editClicked()
 {
-    const int row = objectList->currentRow();
-    if (row < 0) {
-        HelperDialogs::current().information(this,
-                                             tr("Please select an object in the list first!"));
+    const int row = currentRowOrHint();
+    if (row < 0)
         return;
-    }
     const QString file = objectFolder(objectList->item(row)->text()) + "/settings.txt";
     const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(
         nullptr, nullptr, QFile::encodeName(file).constData(), nullptr, nullptr, SW_SHOW));

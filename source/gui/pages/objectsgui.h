@@ -103,6 +103,8 @@ private:
     QString chooseLibraryObject();
     // Asks for a name; empty when the user cancelled or the name was refused (and said so).
     QString askNewName(const QString& label, const QString& defaultText, const QString& emptyText);
+    // The list's current row; -1 after telling the user to select one.
+    int currentRowOrHint();
     // Makes the row current and selected, and the page's selected entry.
     void selectRow(int row);
     bool nameTaken(const QString& name, int except) const;

@@ -2,7 +2,6 @@
 // library, the tree generated, and the 3D page's engine on the headless device drawing them.
 #include "gui/quorvantdialog.h"
 
-#include "d3d9test.h"
 #include "data/image.h"
 #include "dinput.h"
 #include "dinputtest.h"
@@ -10,12 +9,12 @@
 #include "engine/objects/object.h"
 #include "engine/objects/objects.h"
 #include "engine/recordinglog.h"
+#include "enginehooks.h"
 #include "gui/pages/objectsgui.h"
 #include "gui/previewgui.h"
 #include "scripteddialogs.h"
 #include "support/landscapemaker.h"
 #include "support/temporarydirectory.h"
-#include "win32test.h"
 #include "windowscript.h"
 
 #include <QLabel>
@@ -60,28 +59,11 @@ std::vector<int> shootIn3D(QuorvantDialog& dialog, QStringList& boxes)
 class NewUserObjectsGLTest : public testing::Test
 {
 protected:
-    NewUserObjectsGLTest()
-    {
-        d3d9test::resetAll();
-        dinputtest::resetAll();
-        win32test::resetAll();
-        win32test::setSleepHook([](DWORD) {});
-        win32test::setMessageBoxHook([this](const win32test::MessageBoxRequest& request) {
-            boxes << request.text;
-            return QMessageBox::Ok;
-        });
-    }
-    ~NewUserObjectsGLTest() override
-    {
-        d3d9test::resetAll();
-        dinputtest::resetAll();
-        win32test::resetAll();
-    }
-
     TemporaryDirectory directory;
     RecordingLog log;
     ScriptedDialogs dialogs;
-    QStringList boxes;
+    EngineHooks hooks;
+    QStringList& boxes = hooks.boxes;
 };
 
 TEST_F(NewUserObjectsGLTest, AddsATreeAndGrassAndSeesThemIn3D)
