@@ -946,6 +946,332 @@ Ein Name hat höchstens 64 Zeichen, beginnt nicht mit &quot;.&quot; oder &quot;-
     </message>
 </context>
 <context>
+    <name>ObjectsGUI</name>
+    <message>
+        <source>static</source>
+        <translation>statisch</translation>
+    </message>
+    <message>
+        <source>dynamic</source>
+        <translation>dynamisch</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Slope</source>
+        <translation>Neigung</translation>
+    </message>
+    <message>
+        <source>Smoothness</source>
+        <translation>Glätte</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>Dichte</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Skalierung</translation>
+    </message>
+    <message>
+        <source>Can&apos;t load &quot;settings.txt&quot;!
+You shouldn&apos;t ignore this.</source>
+        <translation>„settings.txt“ kann nicht geladen werden!
+Sie sollten das nicht ignorieren.</translation>
+    </message>
+    <message>
+        <source>This is not a valid object!
+Please check the &quot;settings.txt&quot;</source>
+        <translation>Dies ist kein gültiges Objekt!
+Bitte prüfen Sie die „settings.txt“</translation>
+    </message>
+    <message>
+        <source>Name of object?</source>
+        <translation>Name des Objekts?</translation>
+    </message>
+    <message>
+        <source>You must enter a name</source>
+        <translation>Sie müssen einen Namen eingeben</translation>
+    </message>
+    <message>
+        <source>Object with this name already exists!
+Please choose another name.</source>
+        <translation>Ein Objekt mit diesem Namen existiert bereits!
+Bitte wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
+        <source>The directory &quot;%1&quot; already exists!
+Please delete it and try again, or choose another name.</source>
+        <translation>Das Verzeichnis „%1“ existiert bereits!
+Bitte löschen Sie es und versuchen Sie es erneut, oder wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
+        <source>An object can&apos;t be copied into its own folder!</source>
+        <translation>Ein Objekt kann nicht in seinen eigenen Ordner kopiert werden!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t create directory!</source>
+        <translation>Verzeichnis kann nicht erstellt werden!</translation>
+    </message>
+    <message>
+        <source>An object can&apos;t be imported from its own folder!</source>
+        <translation>Ein Objekt kann nicht aus seinem eigenen Ordner importiert werden!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t remove directory &quot;%1&quot;!
+You have to remove the object and to add it again to avoid further errors.</source>
+        <translation>Das Verzeichnis „%1“ kann nicht entfernt werden!
+Sie müssen das Objekt entfernen und erneut hinzufügen, um weitere Fehler zu vermeiden.</translation>
+    </message>
+    <message>
+        <source>Please select an object in the list first!</source>
+        <translation>Bitte wählen Sie zuerst ein Objekt in der Liste aus!</translation>
+    </message>
+    <message>
+        <source>New name of object?</source>
+        <translation>Neuer Name des Objekts?</translation>
+    </message>
+    <message>
+        <source>You must enter a name!</source>
+        <translation>Sie müssen einen Namen eingeben!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t rename object!</source>
+        <translation>Objekt kann nicht umbenannt werden!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t rename mask of object!</source>
+        <translation>Maske des Objekts kann nicht umbenannt werden!</translation>
+    </message>
+    <message>
+        <source>Delete object</source>
+        <translation>Objekt löschen</translation>
+    </message>
+    <message>
+        <source>Can&apos;t delete directory &quot;%1&quot;!
+Please remove it to avoid further errors.</source>
+        <translation>Das Verzeichnis „%1“ kann nicht gelöscht werden!
+Bitte entfernen Sie es, um weitere Fehler zu vermeiden.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Unable to open a &quot;settings.txt&quot;. Ensure that you have a text editor installed.</source>
+        <translation>Eine „settings.txt“ kann nicht geöffnet werden. Stellen Sie sicher, dass ein Texteditor installiert ist.</translation>
+    </message>
+    <message>
+        <source>Do you want to clear all positions for this object?</source>
+        <translation>Wollen Sie alle Positionen dieses Objekts löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>ObjectsGUIBase</name>
+    <message>
+        <source>ObjectsGUI</source>
+        <translation>ObjectsGUI</translation>
+    </message>
+    <message>
+        <source>Here, objects are placed on the landscape.</source>
+        <translation>Hier werden Objekte in der Landschaft platziert.</translation>
+    </message>
+    <message>
+        <source>A list of all objects used in the current landscape. A click on the name of an object selects it.</source>
+        <translation>Eine Liste aller Objekte der aktuellen Landschaft. Ein Klick auf den Namen eines Objekts wählt es aus.</translation>
+    </message>
+    <message>
+        <source>Add object</source>
+        <translation>Objekt hinzufügen</translation>
+    </message>
+    <message>
+        <source>Adds an object to the landscape: choose the &quot;settings.txt&quot; of an object folder and give the object a name.</source>
+        <translation>Fügt der Landschaft ein Objekt hinzu: Wählen Sie die „settings.txt“ eines Objektordners und geben Sie dem Objekt einen Namen.</translation>
+    </message>
+    <message>
+        <source>Remove object</source>
+        <translation>Objekt entfernen</translation>
+    </message>
+    <message>
+        <source>Deletes the selected object.</source>
+        <translation>Löscht das ausgewählte Objekt.</translation>
+    </message>
+    <message>
+        <source>Rename object</source>
+        <translation>Objekt umbenennen</translation>
+    </message>
+    <message>
+        <source>Allows changing the name of the selected object.</source>
+        <translation>Ändert den Namen des ausgewählten Objekts.</translation>
+    </message>
+    <message>
+        <source>Edit object</source>
+        <translation>Objekt bearbeiten</translation>
+    </message>
+    <message>
+        <source>Opens the &quot;settings.txt&quot; of the selected object in the default text editor. Change it only with care.</source>
+        <translation>Öffnet die „settings.txt“ des ausgewählten Objekts im Standard-Texteditor. Ändern Sie sie nur mit Vorsicht.</translation>
+    </message>
+    <message>
+        <source>Informations</source>
+        <translation>Informationen</translation>
+    </message>
+    <message>
+        <source>Object:</source>
+        <translation>Objekt:</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Shows the original name of the selected object.</source>
+        <translation>Zeigt den ursprünglichen Namen des ausgewählten Objekts.</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Import a object</source>
+        <translation>Ein Objekt importieren</translation>
+    </message>
+    <message>
+        <source>Replaces the object folder of the selected object by another one: choose its &quot;settings.txt&quot;. Name, mask and distribution stay.</source>
+        <translation>Ersetzt den Objektordner des ausgewählten Objekts durch einen anderen: Wählen Sie dessen „settings.txt“. Name, Maske und Verteilung bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Typ:</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>Static objects get fixed positions that are saved, for rare objects seen from far away such as trees. For dynamic objects only the settings are saved, and instances are shown near the camera.</source>
+        <translation>Statische Objekte erhalten feste, gespeicherte Positionen, für seltene, von weitem sichtbare Objekte wie Bäume. Für dynamische Objekte werden nur die Einstellungen gespeichert, und Exemplare erscheinen in der Nähe der Kamera.</translation>
+    </message>
+    <message>
+        <source>Count:</source>
+        <translation>Anzahl:</translation>
+    </message>
+    <message>
+        <source>Shows the count of places where the selected object will appear. Only for static objects.</source>
+        <translation>Zeigt die Anzahl der Stellen, an denen das ausgewählte Objekt erscheint. Nur für statische Objekte.</translation>
+    </message>
+    <message>
+        <source>Manual distribution</source>
+        <translation>Manuelle Verteilung</translation>
+    </message>
+    <message>
+        <source>Places the object by hand with the pen tool of the map, for rare objects such as buildings.</source>
+        <translation>Platziert das Objekt von Hand mit dem Stift der Karte, für seltene Objekte wie Gebäude.</translation>
+    </message>
+    <message>
+        <source>Random distribution</source>
+        <translation>Zufällige Verteilung</translation>
+    </message>
+    <message>
+        <source>The distribution generator sets the positions, for frequent objects whose places depend on the landscape.</source>
+        <translation>Der Verteilungsgenerator setzt die Positionen, für häufige Objekte, deren Orte von der Landschaft abhängen.</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Clear manual distribution</source>
+        <translation>Manuelle Verteilung leeren</translation>
+    </message>
+    <message>
+        <source>Clears all positions of the selected object.</source>
+        <translation>Löscht alle Positionen des ausgewählten Objekts.</translation>
+    </message>
+    <message>
+        <source>Shows the distribution for the selected object.</source>
+        <translation>Zeigt die Verteilung des ausgewählten Objekts.</translation>
+    </message>
+    <message>
+        <source>The range of slopes on which the object occurs; low values for grass.</source>
+        <translation>Der Bereich der Hangneigungen, an denen das Objekt vorkommt; niedrige Werte für Gras.</translation>
+    </message>
+    <message>
+        <source>How often the object occurs.</source>
+        <translation>Wie häufig das Objekt vorkommt.</translation>
+    </message>
+    <message>
+        <source>The width of the fading edge of the area in which the object occurs.</source>
+        <translation>Die Breite des auslaufenden Randes des Gebiets, in dem das Objekt vorkommt.</translation>
+    </message>
+    <message>
+        <source>The range of heights in which the object occurs; high values for pine trees.</source>
+        <translation>Der Höhenbereich, in dem das Objekt vorkommt; hohe Werte für Kiefern.</translation>
+    </message>
+    <message>
+        <source>The range of sizes of the object.</source>
+        <translation>Der Größenbereich des Objekts.</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Maske</translation>
+    </message>
+    <message>
+        <source>Shows a picture of a mask, used to limit the distribution of the object.</source>
+        <translation>Zeigt das Bild einer Maske, die die Verteilung des Objekts begrenzt.</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Ändern</translation>
+    </message>
+    <message>
+        <source>Changes a mask</source>
+        <translation>Ändert eine Maske</translation>
+    </message>
+    <message>
+        <source>Changes the mask for the selected object.</source>
+        <translation>Ändert die Maske des ausgewählten Objekts.</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset to default mask</source>
+        <translation>Auf Standardmaske zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Sets mask for the selected object to default mask.</source>
+        <translation>Setzt die Maske des ausgewählten Objekts auf die Standardmaske.</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Erzeugen</translation>
+    </message>
+    <message>
+        <source>Start generating object distribution</source>
+        <translation>Erzeugung der Objektverteilung starten</translation>
+    </message>
+    <message>
+        <source>Distributes the objects.</source>
+        <translation>Verteilt die Objekte.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel generating object distribution</source>
+        <translation>Erzeugung der Objektverteilung abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>PageHeightmap</name>
     <message>
         <source>it is not square (%1 x %2 pixels)</source>

@@ -5,10 +5,16 @@
 #include "data/image.h"
 #include "generators/objectposition.h"
 
+#include <QString>
+
 #include <vector>
 
 struct ObjectEntry
 {
+    // The object's name in the landscape (its folder and mask file carry it) and the name of the
+    // library folder it was copied from; only the page uses them.
+    QString name;
+    QString orgName;
     // Grey picture of any size over the landscape: white allows the object, black keeps it away.
     Image mask;
     // Mask pixels per heightmap cell; written when a distribution starts.
@@ -29,7 +35,15 @@ struct ObjectEntry
     // Written from smoothness whenever a pass starts.
     int heightFade = 0;
     int slopeFade = 0;
+    // 0 manual, 1 random.
+    int distributionType = 1;
     // The places; only the first count are valid.
     std::vector<ObjectPosition> positions;
+    // Grey chance of a dynamic object at every heightmap sample.
+    Image probability;
     int count = 0;
+    // 0 static, 1 dynamic; other values are unknown types.
+    int type = 0;
+    // The positions or the object's folder changed since the page loaded the entry.
+    bool modified = false;
 };

@@ -101,3 +101,8 @@ void HelperDialogs::warning(QWidget* parent, const QString& text)
 {
     QMessageBox::warning(parent, GUIHelpers::tr("Quorvant"), text);
 }
+
+void HelperDialogs::critical(QWidget* parent, const QString& caption, const QString& text)
+{
+    QMessageBox::critical(parent, caption, text);
+}

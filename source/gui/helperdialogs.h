@@ -44,4 +44,6 @@ public:
                                         const QString& defaultText);
     virtual void information(QWidget* parent, const QString& text);
     virtual void warning(QWidget* parent, const QString& text);
+    // A critical box with its own caption and one OK button.
+    virtual void critical(QWidget* parent, const QString& caption, const QString& text);
 };

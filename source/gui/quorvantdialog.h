@@ -10,6 +10,7 @@
 #include <vector>
 
 class CloudsGUI;
+class ObjectsGUI;
 class QMenuBar;
 class TextureGUI;
 class TopografieGUI;
@@ -43,6 +44,7 @@ public:
 
     QMenuBar* menuBar;
     TopografieGUI* topografieContainer;
+    ObjectsGUI* objectsContainer;
     CloudsGUI* cloudsContainer;
     TextureGUI* textureContainer;
     QString startLandscape;

@@ -5,6 +5,7 @@
 #include "gui/infoguibase.h"
 #include "gui/keys3dmode.h"
 #include "gui/loadguibase.h"
+#include "gui/pages/objectsguibase.h"
 #include "gui/pages/textureguibase.h"
 #include "gui/previewfullscreenbase.h"
 #include "gui/previewguibase.h"
@@ -49,6 +50,7 @@ const Form forms[] = {
     form<QuorvantDialogBase>("main dialog"),
     form<PreviewGUIBase>("3D page"),
     form<PreviewFullscreenBase>("full screen"),
+    form<ObjectsGUIBase>("objects page"),
     form<TextureGUIBase>("texture page"),
 };
 

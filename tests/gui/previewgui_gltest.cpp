@@ -2,17 +2,16 @@
 // landscape, a few hundred frames, a screenshot entered on the console, Escape back to the page.
 #include "gui/previewgui.h"
 
-#include "d3d9test.h"
 #include "data/image.h"
 #include "dinputtest.h"
 #include "engine/camera/camera.h"
 #include "engine/console/console.h"
 #include "engine/engine.h"
 #include "engine/recordinglog.h"
+#include "enginehooks.h"
 #include "filetree.h"
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
-#include "win32test.h"
 #include "windowscript.h"
 
 #include <QCoreApplication>
@@ -64,24 +63,6 @@ protected:
 class PreviewGUIGLTest : public testing::Test
 {
 protected:
-    PreviewGUIGLTest()
-    {
-        d3d9test::resetAll();
-        dinputtest::resetAll();
-        win32test::resetAll();
-        win32test::setSleepHook([](DWORD) {});
-        win32test::setMessageBoxHook([this](const win32test::MessageBoxRequest& request) {
-            boxes << request.text;
-            return QMessageBox::Ok;
-        });
-    }
-    ~PreviewGUIGLTest() override
-    {
-        d3d9test::resetAll();
-        dinputtest::resetAll();
-        win32test::resetAll();
-    }
-
     void runFrames(int count)
     {
         const int target = page->frames + count;
@@ -102,7 +83,8 @@ protected:
     ScriptedDialogs dialogs;
     QWidget topLevel;
     RealEnginePage* page = nullptr;
-    QStringList boxes;
+    EngineHooks hooks;
+    QStringList& boxes = hooks.boxes;
 };
 
 // A 32 x 32 landscape: one terrain tile and no cirrus frames.

@@ -67,3 +67,8 @@ void ScriptedDialogs::warning(QWidget*, const QString& text)
 {
     messages << "warning: " + text;
 }
+
+void ScriptedDialogs::critical(QWidget*, const QString& caption, const QString& text)
+{
+    messages << "critical " + caption + ": " + text;
+}

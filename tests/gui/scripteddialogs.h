@@ -33,7 +33,8 @@ public:
     QStringList confirmQuestions;
     // Label and default text of every text question, as "label | default".
     QStringList textQuestions;
-    // "information: " or "warning: " followed by the text, in the order shown.
+    // "information: ", "warning: " or "critical " + caption + ": " followed by the text, in the
+    // order shown.
     QStringList messages;
 
     QString openFileName(QWidget* parent, const QString& folder, const QString& filter) override;
@@ -46,4 +47,5 @@ public:
                                 const QString& defaultText) override;
     void information(QWidget* parent, const QString& text) override;
     void warning(QWidget* parent, const QString& text) override;
+    void critical(QWidget* parent, const QString& caption, const QString& text) override;
 };
