@@ -97,9 +97,9 @@ ObjectsGUIBase::ObjectsGUIBase(QWidget* parent, const char* name, Qt::WindowFlag
     distributionGroup->setLineWidth(0);
     distributionButtons = new QButtonGroup(distributionGroup);
     manualDistribution =
-        placeWidget<QRadioButton>(distributionGroup, "manualDistribution", 5, 5, 135, 16);
+        placeWidget<QRadioButton>(distributionGroup, "manualDistribution", 5, 4, 135, 19);
     randomDistribution =
-        placeWidget<QRadioButton>(distributionGroup, "randomDistribution", 5, 25, 135, 16);
+        placeWidget<QRadioButton>(distributionGroup, "randomDistribution", 5, 24, 135, 19);
     distributionButtons->addButton(manualDistribution, 0);
     distributionButtons->addButton(randomDistribution, 1);
     manualDistribution->setChecked(true);
