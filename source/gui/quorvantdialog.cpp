@@ -8,6 +8,7 @@
 #include "gui/pages/cloudsgui.h"
 #include "gui/pages/texturegui.h"
 #include "gui/pages/topografiegui.h"
+#include "gui/pages/watergui.h"
 #include "gui/previewgui.h"
 #include "gui/windowflags.h"
 
@@ -52,6 +53,8 @@ void QuorvantDialog::buildEditorPages()
 {
     topografieContainer = new TopografieGUI(*this, topografie, "topografieContainer");
     topografieContainer->setGeometry(10, 10, 500, 460);
+    waterContainer = new WaterGUI(*this, water, "waterContainer");
+    waterContainer->setGeometry(10, 10, 500, 460);
     cloudsContainer = new CloudsGUI(*this, clouds, "cloudsContainer");
     cloudsContainer->setGeometry(10, 10, 501, 461);
     textureContainer = new TextureGUI(*this, texture, "textureContainer");
@@ -116,6 +119,7 @@ bool QuorvantDialog::loadLandscape(const QString& name, int page)
     // Hiding lets the visible page store its settings into the folder it had.
     tabContainer->hide();
     topografieContainer->setLandscapePath(landscapePath);
+    waterContainer->setLandscapePath(landscapePath);
     cloudsContainer->setLandscapePath(landscapePath);
     textureContainer->setLandscapePath(landscapePath);
     previewContainer->setLandscapePath(landscapePath);

@@ -13,6 +13,7 @@ class CloudsGUI;
 class QMenuBar;
 class TextureGUI;
 class TopografieGUI;
+class WaterGUI;
 
 class QuorvantDialog : public QuorvantDialogBase, public PageHost
 {
@@ -43,6 +44,7 @@ public:
 
     QMenuBar* menuBar;
     TopografieGUI* topografieContainer;
+    WaterGUI* waterContainer;
     CloudsGUI* cloudsContainer;
     TextureGUI* textureContainer;
     QString startLandscape;
