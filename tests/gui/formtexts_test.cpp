@@ -6,6 +6,7 @@
 #include "gui/keys3dmode.h"
 #include "gui/loadguibase.h"
 #include "gui/pages/textureguibase.h"
+#include "gui/pages/waterguibase.h"
 #include "gui/previewfullscreenbase.h"
 #include "gui/previewguibase.h"
 #include "gui/quorvantdialogbase.h"
@@ -50,6 +51,7 @@ const Form forms[] = {
     form<PreviewGUIBase>("3D page"),
     form<PreviewFullscreenBase>("full screen"),
     form<TextureGUIBase>("texture page"),
+    form<WaterGUIBase>("water page"),
 };
 
 QString withoutMnemonics(QString text)
