@@ -328,21 +328,31 @@ void WaterGUI::startSeaPreview()
     // A simulation carves the heights the pass would read.
     if (heightmap == nullptr || isSimulating())
         return;
-    if (seaPreviewRunning)
-        killTimer(seaPreviewTimerId);
-    else
-        frame.workStarted();
     seaDepthThread.start(heightmap.get(), &seaImage, float(heightSlider->value(0)),
                          transparencySlider->value(0), int(waterColor.rgb() & 0xffffff));
-    seaPreviewTimerId = startTimer(previewInterval);
-    seaPreviewRunning = true;
+    pollPreview(seaPreviewRunning, seaPreviewTimerId);
+}
+
+void WaterGUI::pollPreview(bool& running, int& timerId)
+{
+    if (running)
+        killTimer(timerId);
+    else
+        frame.workStarted();
+    timerId = startTimer(previewInterval);
+    running = true;
+}
+
+void WaterGUI::endPoll(bool& running, int& timerId)
+{
+    killTimer(timerId);
+    timerId = -1;
+    running = false;
 }
 
 void WaterGUI::endSeaPreview()
 {
-    killTimer(seaPreviewTimerId);
-    seaPreviewTimerId = -1;
-    seaPreviewRunning = false;
+    endPoll(seaPreviewRunning, seaPreviewTimerId);
     seaDepthThread.synchronisePassEnd();
     seaMapImage = PreviewBlend::blend(heightmapImage, seaImage);
     updateMapImage();
@@ -549,14 +559,9 @@ void WaterGUI::startRiverPreview()
 {
     if (heightmap == nullptr || isSimulating())
         return;
-    if (riverPreviewRunning)
-        killTimer(riverPreviewTimerId);
-    else
-        frame.workStarted();
     riverGenerator.startPreview(heightmap.get(), &riversImage, sources.data(), int(sources.size()),
                                 std::max(sourceList->currentRow(), 0));
-    riverPreviewTimerId = startTimer(previewInterval);
-    riverPreviewRunning = true;
+    pollPreview(riverPreviewRunning, riverPreviewTimerId);
 }
 
 void WaterGUI::stopRiverPreview()
@@ -564,17 +569,13 @@ void WaterGUI::stopRiverPreview()
     if (!riverPreviewRunning)
         return;
     PageFrame::stopAndWait(riverGenerator);
-    killTimer(riverPreviewTimerId);
-    riverPreviewTimerId = -1;
-    riverPreviewRunning = false;
+    endPoll(riverPreviewRunning, riverPreviewTimerId);
     frame.workEnded();
 }
 
 void WaterGUI::endRiverPreview()
 {
-    killTimer(riverPreviewTimerId);
-    riverPreviewTimerId = -1;
-    riverPreviewRunning = false;
+    endPoll(riverPreviewRunning, riverPreviewTimerId);
     riverGenerator.synchronisePassEnd();
     updateMapImage();
     frame.workEnded();

@@ -103,6 +103,9 @@ private:
     void writeEngineSettings() const;
     void paintColorButton();
     void fillSourceList();
+    // Counts a preview pass that starts, or restarts the poll timer of one that runs.
+    void pollPreview(bool& running, int& timerId);
+    void endPoll(bool& running, int& timerId);
     void startSeaPreview();
     void endSeaPreview();
     void startRiverPreview();
