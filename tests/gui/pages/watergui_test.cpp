@@ -8,6 +8,7 @@
 #include "support/testheightmap.h"
 #include "windowscript.h"
 
+#include <QColorDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -399,6 +400,96 @@ TEST_F(WaterGUITest, TheWaterMaskCoversTheSeaAndTheInnerRiverCells)
         EXPECT_EQ(mask.pixelGray(x, y), 0) << x << "," << y;
     for (const auto& [x, y] : {std::pair{41, 40}, {40, 41}, {50, 50}, {49, 49}})
         EXPECT_EQ(mask.pixelGray(x, y), 255) << x << "," << y;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WaterGUITest, TheColourDialogChangesTheColourOnlyWhenAccepted)
+{
+    writeValley();
+    page->show();
+    ASSERT_TRUE(waitForIdle());
+    WindowScript script;
+    script.answerModal([](QWidget* window) {
+        auto* colours = qobject_cast<QColorDialog*>(window);
+        ASSERT_NE(colours, nullptr);
+        EXPECT_EQ(colours->currentColor(), QColor(100, 100, 100));
+        colours->setCurrentColor(QColor(200, 10, 10));
+        colours->reject();
+    });
+    script.answerModal([](QWidget* window) {
+        auto* colours = qobject_cast<QColorDialog*>(window);
+        ASSERT_NE(colours, nullptr);
+        colours->setCurrentColor(QColor(20, 60, 140));
+        colours->accept();
+    });
+    script.start();
+    page->colorButton->click();
+    EXPECT_EQ(page->waterColor, QColor(100, 100, 100));
+    EXPECT_FALSE(page->isSeaPreviewing());
+    page->colorButton->click();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(page->waterColor, QColor(20, 60, 140));
+    EXPECT_TRUE(page->isSeaPreviewing());
+    EXPECT_EQ(
+        page->colorButton->icon().pixmap(page->colorButton->size()).toImage().pixelColor(5, 5),
+        QColor(20, 60, 140));
+    ASSERT_TRUE(waitForIdle());
+    page->hide();
+    EXPECT_EQ(readFileBytes(file("engine/water.txt")),
+              "<reflection>50</reflection>\r\n<transparency>50</transparency>\r\n"
+              "<rColor>20</rColor>\r\n<gColor>60</gColor>\r\n<bColor>140</bColor>\r\n");
+}
+
+TEST_F(WaterGUITest, MinimisingWritesTheFilesAndKeepsEverything)
+{
+    writeValley();
+    page->show();
+    ASSERT_TRUE(waitForIdle());
+    pen(20, 20);
+    ASSERT_TRUE(waitForIdle());
+    host.minimised = true;
+    page->hide();
+    EXPECT_NE(page->heightmap, nullptr);
+    EXPECT_EQ(page->sources.size(), 1u);
+    EXPECT_NE(readFileBytes(file("water.txt")).find("<positionX>20</positionX>"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(file("engine/sea.txt")));
+    host.minimised = false;
+}
+
+TEST_F(WaterGUITest, LeavingThePageDuringASimulationFinishesIt)
+{
+    writeValley();
+    page->show();
+    ASSERT_TRUE(waitForIdle());
+    pen(55, 31);
+    page->generateButton->click();
+    waitFor([] { return false; }, 500);
+    page->hide();
+    EXPECT_FALSE(page->isSimulating());
+    EXPECT_TRUE(host.tabsEnabled());
+    EXPECT_EQ(page->heightmap, nullptr);
+    EXPECT_TRUE(page->sources.empty());
+    EXPECT_NE(readFileBytes(file("engine/rivers.txt")).find("<x>"), std::string::npos);
+    EXPECT_NE(readFileBytes(file("engine/heightmap.png")),
+              readFileBytes(file("engine/heightmap_tmp.png")));
+}
+
+TEST_F(WaterGUITest, WithoutTheExpertSwitchOnlyTheSeaControlsShow)
+{
+    std::ofstream("guifiles/config.txt", std::ios::binary) << "<expert>0</expert>\r\n";
+    page->show();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_FALSE(page->exportButton->isVisible());
+    EXPECT_FALSE(page->wavesGroup->isVisible());
+    EXPECT_FALSE(page->riversGroup->isVisible());
+    EXPECT_FALSE(page->bitmapNavContainer->findChild<QWidget*>("penButton")->isVisible());
+    EXPECT_FALSE(page->bitmapNavContainer->findChild<QWidget*>("rubberButton")->isVisible());
+    EXPECT_TRUE(page->seaGroup->isVisible());
+    EXPECT_TRUE(page->colorButton->isVisible());
 }
 
 } // namespace
