@@ -4,19 +4,13 @@
 // holds the waves' slope along u and whose green channel the slope along v, both centred on 128,
 // which become the du and dv offsets centred on zero when the sea loads it as V8U8. Both come from
 // the same sum of plane waves with whole periods across the picture, so they repeat seamlessly.
-#include "ddsheader.h"
+#include "wavemap.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <numbers>
-#include <vector>
 
 namespace {
 
@@ -25,12 +19,6 @@ constexpr int side = 256;
 // most about a tenth of the picture.
 constexpr double largestOffset = 12;
 
-struct PlaneWave
-{
-    int periodsU, periodsV;
-    double amplitude, phase;
-};
-
 constexpr std::array<PlaneWave, 6> waves = {{{3, 1, 1.0, 0.0},
                                              {-2, 3, 0.8, 1.3},
                                              {5, -4, 0.45, 2.1},
@@ -38,37 +26,10 @@ constexpr std::array<PlaneWave, 6> waves = {{{3, 1, 1.0, 0.0},
                                              {1, 9, 0.25, 4.0},
                                              {11, 6, 0.15, 5.2}}};
 
-struct Sample
-{
-    double height, slopeU, slopeV;
-};
-
-Sample sampleAt(int x, int y)
-{
-    Sample sample{0, 0, 0};
-    for (const PlaneWave& wave : waves) {
-        const double k = 2 * std::numbers::pi / side;
-        const double angle = k * (wave.periodsU * x + wave.periodsV * y) + wave.phase;
-        sample.height += wave.amplitude * std::sin(angle);
-        sample.slopeU += wave.amplitude * k * wave.periodsU * std::cos(angle);
-        sample.slopeV += wave.amplitude * k * wave.periodsV * std::cos(angle);
-    }
-    return sample;
-}
-
-std::vector<Sample> sampleAll()
-{
-    std::vector<Sample> samples;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            samples.push_back(sampleAt(x, y));
-    return samples;
-}
-
-QImage drawWaterSurface(const std::vector<Sample>& samples)
+QImage drawWaterSurface(const std::vector<WaveSample>& samples)
 {
     double highest = 0;
-    for (const Sample& sample : samples)
+    for (const WaveSample& sample : samples)
         highest = std::max(highest, std::abs(sample.height));
     QImage picture(side, side, QImage::Format_RGB32);
     for (int y = 0; y < side; ++y) {
@@ -84,36 +45,6 @@ QImage drawWaterSurface(const std::vector<Sample>& samples)
     return picture;
 }
 
-// The wave map as an A8R8G8B8 DDS file.
-std::vector<uint8_t> encodeWaveMap(const std::vector<Sample>& samples)
-{
-    double steepest = 0;
-    for (const Sample& sample : samples)
-        steepest = std::max({steepest, std::abs(sample.slopeU), std::abs(sample.slopeV)});
-    std::vector<uint8_t> bytes = ddsFileWithHeader(side, side, true);
-    uint8_t* texel = bytes.data() + 128;
-    for (const Sample& sample : samples) {
-        const auto channel = [&](double slope) {
-            return uint8_t(std::lround(128 + largestOffset * slope / steepest));
-        };
-        texel[0] = 128;
-        texel[1] = channel(sample.slopeV);
-        texel[2] = channel(sample.slopeU);
-        texel[3] = 255;
-        texel += 4;
-    }
-    return bytes;
-}
-
-bool writeFile(const QString& path, const std::vector<uint8_t>& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
-               qint64(bytes.size()) &&
-           file.flush();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,10 +54,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir run(QString::fromLocal8Bit(argv[1]));
-    const std::vector<Sample> samples = sampleAll();
+    const std::vector<WaveSample> samples = sampleWaves(side, waves);
     if (!run.mkpath("enginefiles") || !run.mkpath("wavetextures") ||
         !drawWaterSurface(samples).save(run.filePath("enginefiles/water.jpg"), "JPG", 95) ||
-        !writeFile(run.filePath("wavetextures/default.dds"), encodeWaveMap(samples))) {
+        !writeBytes(run.filePath("wavetextures/default.dds"),
+                    encodeWaveMap(samples, side, largestOffset))) {
         std::fprintf(stderr, "drawwaterpictures: cannot write into %s\n", argv[1]);
         return 1;
     }

@@ -2013,4 +2013,214 @@ Bitte wählen Sie einen anderen Namen.</translation>
         <translation>Die linke Marke ist die Höhe schwarzer Pixel, die rechte Marke die Höhe weißer Pixel.</translation>
     </message>
 </context>
+<context>
+    <name>WaterGUI</name>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Reflection</source>
+        <translation>Spiegelung</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Durchsichtigkeit</translation>
+    </message>
+    <message>
+        <source>Water amount</source>
+        <translation>Wassermenge</translation>
+    </message>
+    <message>
+        <source>Stream speed</source>
+        <translation>Strömung</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Quelle</translation>
+    </message>
+    <message>
+        <source>Quorvant</source>
+        <translation>Quorvant</translation>
+    </message>
+    <message>
+        <source>Normalmaps (*.dds)</source>
+        <translation>Normalmaps (*.dds)</translation>
+    </message>
+    <message>
+        <source>Please select a source in the list first!</source>
+        <translation>Bitte wählen Sie zuerst eine Quelle in der Liste aus!</translation>
+    </message>
+    <message>
+        <source>New name of source?</source>
+        <translation>Neuer Name der Quelle?</translation>
+    </message>
+    <message>
+        <source>You must enter a name!</source>
+        <translation>Sie müssen einen Namen eingeben!</translation>
+    </message>
+    <message>
+        <source>A source name must not contain &quot;&lt;&quot;, &quot;&gt;&quot; or control characters and must not be longer than 255 bytes.</source>
+        <translation>Ein Quellenname darf weder &quot;&lt;&quot;, &quot;&gt;&quot; noch Steuerzeichen enthalten und nicht länger als 255 Bytes sein.</translation>
+    </message>
+    <message>
+        <source>-default-</source>
+        <translation>-Standard-</translation>
+    </message>
+</context>
+<context>
+    <name>WaterGUIBase</name>
+    <message>
+        <source>WaterGUI</source>
+        <translation>WasserGUI</translation>
+    </message>
+    <message>
+        <source>Here, all settings for the sea are defined.</source>
+        <translation>Hier werden alle Einstellungen für das Meer festgelegt.</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation>Farbe:</translation>
+    </message>
+    <message>
+        <source>Color of water</source>
+        <translation>Farbe des Wassers</translation>
+    </message>
+    <message>
+        <source>Shows the waters color. Click on the color to change it.</source>
+        <translation>Zeigt die Farbe des Wassers. Ein Klick auf die Farbe ändert sie.</translation>
+    </message>
+    <message>
+        <source>Export mask</source>
+        <translation>Maske exportieren</translation>
+    </message>
+    <message>
+        <source>Export a mask of water</source>
+        <translation>Eine Maske des Wassers exportieren</translation>
+    </message>
+    <message>
+        <source>Exports a mask of all water elements. Can be used to mask out terrain objects.</source>
+        <translation>Exportiert eine Maske aller Wasserflächen. Damit lassen sich Geländeobjekte ausblenden.</translation>
+    </message>
+    <message>
+        <source>Sets the transparency of the sea, that is up to which deepness the ground gleams through.</source>
+        <translation>Legt die Durchsichtigkeit des Meeres fest, also bis zu welcher Tiefe der Grund durchschimmert.</translation>
+    </message>
+    <message>
+        <source>Defines the reflectivity of the water in %.</source>
+        <translation>Legt das Spiegelungsvermögen des Wassers in % fest.</translation>
+    </message>
+    <message>
+        <source>Waves</source>
+        <translation>Wellen</translation>
+    </message>
+    <message>
+        <source>-default-</source>
+        <translation>-Standard-</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Import a waves texture</source>
+        <translation>Eine Wellentextur importieren</translation>
+    </message>
+    <message>
+        <source>Imports a waves texture. It is no colour texture but a normal map, which describes the structure of the water's surface.</source>
+        <translation>Importiert eine Wellentextur. Sie ist keine Farbtextur, sondern eine Normalmap, die die Struktur der Wasseroberfläche beschreibt.</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset to default waves texture</source>
+        <translation>Auf die Standard-Wellentextur zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Sets the default wave texture.</source>
+        <translation>Setzt die Standard-Wellentextur.</translation>
+    </message>
+    <message>
+        <source>Sea</source>
+        <translation>Meer</translation>
+    </message>
+    <message>
+        <source>Defines the speed of the waves.</source>
+        <translation>Legt die Geschwindigkeit der Wellen fest.</translation>
+    </message>
+    <message>
+        <source>Sets the height of the sea level. 0 deactivates the sea.</source>
+        <translation>Legt die Höhe des Meeresspiegels fest. 0 schaltet das Meer ab.</translation>
+    </message>
+    <message>
+        <source>Shows a preview of the distribution of water.</source>
+        <translation>Zeigt eine Vorschau der Verteilung des Wassers.</translation>
+    </message>
+    <message>
+        <source>Rivers</source>
+        <translation>Flüsse</translation>
+    </message>
+    <message>
+        <source>List of all set sources.</source>
+        <translation>Liste aller gesetzten Quellen.</translation>
+    </message>
+    <message>
+        <source>Remove a source</source>
+        <translation>Eine Quelle entfernen</translation>
+    </message>
+    <message>
+        <source>Removes the selected source from the list.</source>
+        <translation>Entfernt die ausgewählte Quelle aus der Liste.</translation>
+    </message>
+    <message>
+        <source>Rename a source</source>
+        <translation>Eine Quelle umbenennen</translation>
+    </message>
+    <message>
+        <source>Sets a new name for the current selected source.</source>
+        <translation>Gibt der ausgewählten Quelle einen neuen Namen.</translation>
+    </message>
+    <message>
+        <source>The amount of water the selected source delivers. The right marker is the amount at the beginning of the generation, which later goes down to the amount of the left marker.</source>
+        <translation>Die Wassermenge, die die ausgewählte Quelle liefert. Die rechte Marke ist die Menge zu Beginn der Generierung, die später auf die Menge der linken Marke sinkt.</translation>
+    </message>
+    <message>
+        <source>Sets the amount of stream for the current selected source. A higher value will create more steamy and white rivers.</source>
+        <translation>Legt die Strömung der ausgewählten Quelle fest. Ein höherer Wert erzeugt dampfendere und weißere Flüsse.</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Generieren</translation>
+    </message>
+    <message>
+        <source>Generate rivers</source>
+        <translation>Flüsse generieren</translation>
+    </message>
+    <message>
+        <source>Starts the generation of rivers. This generation has no end, so you'll have to stop it manually.</source>
+        <translation>Startet die Generierung der Flüsse. Diese Generierung endet nicht von selbst, Sie müssen sie von Hand anhalten.</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Stop generating rivers</source>
+        <translation>Generierung der Flüsse anhalten</translation>
+    </message>
+    <message>
+        <source>Use pen tool to set new sources.</source>
+        <translation>Mit dem Stift neue Quellen setzen.</translation>
+    </message>
+    <message>
+        <source>Stop generation, if results suit your imagination.</source>
+        <translation>Anhalten, wenn das Ergebnis Ihren Vorstellungen entspricht.</translation>
+    </message>
+</context>
 </TS>

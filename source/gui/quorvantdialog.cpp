@@ -9,6 +9,7 @@
 #include "gui/pages/objectsgui.h"
 #include "gui/pages/texturegui.h"
 #include "gui/pages/topografiegui.h"
+#include "gui/pages/watergui.h"
 #include "gui/previewgui.h"
 #include "gui/windowflags.h"
 
@@ -53,6 +54,8 @@ void QuorvantDialog::buildEditorPages()
 {
     topografieContainer = new TopografieGUI(*this, topografie, "topografieContainer");
     topografieContainer->setGeometry(10, 10, 500, 460);
+    waterContainer = new WaterGUI(*this, water, "waterContainer");
+    waterContainer->setGeometry(10, 10, 500, 460);
     objectsContainer = new ObjectsGUI(*this, objects, "objectsContainer");
     objectsContainer->setGeometry(10, 10, 500, 460);
     cloudsContainer = new CloudsGUI(*this, clouds, "cloudsContainer");
@@ -119,6 +122,7 @@ bool QuorvantDialog::loadLandscape(const QString& name, int page)
     // Hiding lets the visible page store its settings into the folder it had.
     tabContainer->hide();
     topografieContainer->setLandscapePath(landscapePath);
+    waterContainer->setLandscapePath(landscapePath);
     objectsContainer->setLandscapePath(landscapePath);
     cloudsContainer->setLandscapePath(landscapePath);
     textureContainer->setLandscapePath(landscapePath);

@@ -14,6 +14,7 @@ class ObjectsGUI;
 class QMenuBar;
 class TextureGUI;
 class TopografieGUI;
+class WaterGUI;
 
 class QuorvantDialog : public QuorvantDialogBase, public PageHost
 {
@@ -44,6 +45,7 @@ public:
 
     QMenuBar* menuBar;
     TopografieGUI* topografieContainer;
+    WaterGUI* waterContainer;
     ObjectsGUI* objectsContainer;
     CloudsGUI* cloudsContainer;
     TextureGUI* textureContainer;

@@ -7,6 +7,7 @@
 #include "gui/loadguibase.h"
 #include "gui/pages/objectsguibase.h"
 #include "gui/pages/textureguibase.h"
+#include "gui/pages/waterguibase.h"
 #include "gui/previewfullscreenbase.h"
 #include "gui/previewguibase.h"
 #include "gui/quorvantdialogbase.h"
@@ -52,6 +53,7 @@ const Form forms[] = {
     form<PreviewFullscreenBase>("full screen"),
     form<ObjectsGUIBase>("objects page"),
     form<TextureGUIBase>("texture page"),
+    form<WaterGUIBase>("water page"),
 };
 
 QString withoutMnemonics(QString text)
