@@ -7,6 +7,7 @@
 #include "engine/config.h"
 #include "engine/objects/objects.h"
 #include "engine/objects/objectsettings.h"
+#include "engine/postprocessing/heightbasedfog.h"
 #include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
 
@@ -368,7 +369,8 @@ D3DCOLOR StaticTerrainObject::getColor(int instance)
                      mix(ambient.b, diffuse.b), mix(ambient.a, diffuse.a));
 }
 
-// 1 when the sun reaches every sample point, less by a fifth for each one it does not reach.
+// 1 when the sun reaches every sample point, less by a fifth for each one it does not reach;
+// objects and the height fog between a point and the sun let part of the light through.
 float StaticTerrainObject::lightAlongBox(int instance, const BoundingBox& box) const
 {
     const float limit = float(gTerrain->size + 1) - 0.00001f;
@@ -394,6 +396,9 @@ float StaticTerrainObject::lightAlongBox(int instance, const BoundingBox& box) c
             test.skipObject = this;
             test.skipInstance = instance;
             passed = gObjects->intersectRay(test) ? test.transmission : 1.0f;
+            float fog = 1;
+            if (gHeightBasedFog && gHeightBasedFog->getTransmission(sun, point - sun, &fog, true))
+                passed *= fog;
         }
         light -= (1 - passed) * 0.2f;
         if (light < 0.00001f)

@@ -5,6 +5,7 @@
 
 #include "engine/common/enginehelpers.h"
 #include "engine/objects/objectscene.h"
+#include "engine/postprocessing/heightbasedfog.h"
 #include "engine/sky/skyfiles.h"
 
 #include <fstream>
@@ -143,6 +144,29 @@ TEST_F(StaticTerrainObjectGLTest, ColourIsTracedTowardsTheSun)
     EXPECT_EQ(shade, 0xFF283C50u);
     EXPECT_EQ(roof.instances[0].values[0].colour, sun) << "the roof does not shadow itself";
     EXPECT_EQ(target.instances[0].values[0].colour, shade) << "all five samples under the roof";
+}
+
+// Height fog between an instance and the sun dims its light: a slab 100 units thick at density
+// 1 lets about 70 % through along the steep noon ray, so the colour lies 70 % of the way from
+// the ambient to the diffuse light.
+TEST_F(StaticTerrainObjectGLTest, HeightFogTowardsTheSunDimsTheColour)
+{
+    copySkyFiles("enginefiles");
+    std::ofstream("landscape/engine/sky.txt")
+        << "<time>12</time>\r\n<sunDirection>30</sunDirection>\r\n<rAmbient>40</rAmbient>\r\n"
+           "<rDiffuse>250</rDiffuse>\r\n";
+    ASSERT_EQ(sky.createGeometry(device), 0);
+    writeStaticObject(objectFolder("target"), {5000}, {{16, 16}});
+    std::ofstream("landscape/engine/heightbasedfog.txt")
+        << "<lowerLayer>0</lowerLayer>\r\n<higherLayer>5000</higherLayer>\r\n"
+           "<density>1</density>\r\n";
+    HeightBasedFog fog;
+    ASSERT_EQ(fog.createGeometry(nullptr, true), 0);
+    ASSERT_NEAR(fog.getHigherLayerHeight() - fog.getLowerLayerHeight(), 100, 0.01);
+    ASSERT_EQ(objects.createGeometry(device, false), 0);
+
+    const unsigned red = (objects.objects[0]->instances[0].values[0].colour >> 16) & 0xFF;
+    EXPECT_NEAR(red, 0.3 * 40 + 0.7 * 250, 8);
 }
 
 // Without a level and a collision mesh an instance has no box: it stays out of the tree, is
