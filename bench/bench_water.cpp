@@ -4,20 +4,18 @@
 // reflecting the terrain.
 #include "benchdevice.h"
 #include "benchscene.h"
-#include "data/heightmap.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/config.h"
 #include "engine/terrain/terrain.h"
 #include "engine/water/water.h"
+#include "support/landscapemaker.h"
 
 #include "d3d9.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace fs = std::filesystem;

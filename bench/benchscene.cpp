@@ -1,6 +1,5 @@
 #include "benchscene.h"
 
-#include "data/heightmap.h"
 #include "support/landscapemaker.h"
 
 #include "d3d9test.h"
@@ -8,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <unistd.h>
 
@@ -48,26 +46,6 @@ std::string benchLandscape(int size)
 {
     static Landscapes landscapes;
     return landscapes.folder(size);
-}
-
-SeaPlacement placeSea(const std::string& folder)
-{
-    const Heightmap heightmap(folder + "/engine/", "heightmap.png");
-    SeaPlacement sea;
-    std::vector<float> heights;
-    for (int y = 0; y < heightmap.getSize(); ++y) {
-        for (int x = 0; x < heightmap.getSize(); ++x) {
-            heights.push_back(heightmap.height(x, y));
-            if (heightmap.height(x, y) < heightmap.height(sea.deepestX, sea.deepestY)) {
-                sea.deepestX = x;
-                sea.deepestY = y;
-            }
-        }
-    }
-    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 3), heights.end());
-    sea.height = int(heights[heights.size() / 3]);
-    std::ofstream(folder + "/engine/sea.txt") << "<height>" << sea.height << "</height>\n";
-    return sea;
 }
 
 void setEngineTextureStages(IDirect3DDevice9* device)

@@ -12,15 +12,6 @@
 
 // The landscape folder of the size; empty when it could not be made.
 std::string benchLandscape(int size);
-// A sea over the lowest third of the landscape's samples, written as its "sea.txt", and the
-// deepest sample.
-struct SeaPlacement
-{
-    int height = 0;
-    int deepestX = 0;
-    int deepestY = 0;
-};
-SeaPlacement placeSea(const std::string& folder);
 // The render states and texture stages the engine sets on its device before the modules draw.
 void setEngineTextureStages(IDirect3DDevice9* device);
 // Clears the back buffer and its depth and begins the scene.
