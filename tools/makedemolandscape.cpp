@@ -1,7 +1,7 @@
 // Makes the demo landscape in the folder named on the command line, as the editor pages would
 // leave it, with the program's own generators and fixed seeds: a 256 heightmap with its ground
-// textures, three rivers, a sea over the lowest third, trees, houses and grass from the object
-// library, a loop of cirrus frames and the light of the sun on ground and water. Runs in the
+// textures, three rivers, a sea over the lowest third, trees and grass from the object
+// library, a frame of cirrus clouds and the light of the sun on ground and water. Runs in the
 // program's run directory, where the object library and the sun's icons are.
 #include "data/cornerweighttable.h"
 #include "data/image.h"
@@ -78,7 +78,6 @@ bool makeDemo(const fs::path& landscape)
         return failed("the rivers");
     placeSea(landscape);
     if (placeStaticObject(landscape, "objects/tree", 4, 11) <= 0 ||
-        placeStaticObject(landscape, "objects/house", 1, 12) <= 0 ||
         !placeDynamicObject(landscape, "objects/grass", 200))
         return failed("the objects");
     if (!makeClouds(engine))
