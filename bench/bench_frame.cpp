@@ -4,6 +4,7 @@
 // each module's share of the frame, and the floor: as many triangles as the frame drew, in one
 // draw by direct OpenGL with one trivial program.
 #include "benchdevice.h"
+#include "benchgl.h"
 #include "benchscene.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
@@ -211,7 +212,10 @@ public:
     RawTriangles(IDirect3DDevice9* device, GLuint triangles) : device(device), count(triangles)
     {
         d3d9test::makeCurrent(device);
-        program = buildProgram();
+        program = buildGlProgram("#version 330 core\nlayout(location = 0) in vec3 position;\n"
+                                 "void main() { gl_Position = vec4(position, 1.0); }\n",
+                                 "#version 330 core\nout vec4 colour;\n"
+                                 "void main() { colour = vec4(0.4, 0.6, 0.3, 1.0); }\n");
         const int columns = std::max(1, int(std::sqrt(double(triangles) / 2 * 4 / 3)));
         std::vector<float> positions;
         positions.reserve(size_t(triangles) * 9);
@@ -263,25 +267,6 @@ public:
     }
 
 private:
-    static GLuint buildProgram()
-    {
-        const char* vertexSource = "#version 330 core\nlayout(location = 0) in vec3 position;\n"
-                                   "void main() { gl_Position = vec4(position, 1.0); }\n";
-        const char* fragmentSource = "#version 330 core\nout vec4 colour;\n"
-                                     "void main() { colour = vec4(0.4, 0.6, 0.3, 1.0); }\n";
-        const GLuint program = glCreateProgram();
-        for (auto [type, source] : {std::pair{GL_VERTEX_SHADER, vertexSource},
-                                    std::pair{GL_FRAGMENT_SHADER, fragmentSource}}) {
-            const GLuint shader = glCreateShader(type);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program);
-        return program;
-    }
-
     IDirect3DDevice9* device;
     GLuint count;
     GLuint program = 0;
