@@ -8,6 +8,7 @@
 // skipped with an error instead of timed. Also timed: Present at 1024 x 768; and measured: the
 // memory that 256 managed 512 x 512 DXT1 tiles with mips take once drawn.
 #include "benchdevice.h"
+#include "benchgl.h"
 #include "d3d9.h"
 #include "d3d9test.h"
 #include "d3dx9math.h"
@@ -119,21 +120,6 @@ void buildMesh(std::vector<MeshVertex>& vertices, std::vector<WORD>& indices)
             indices.insert(indices.end(), {a, c, b, b, c, d});
         }
     }
-}
-
-GLuint buildProgram(const char* vertexSource, const char* fragmentSource)
-{
-    const GLuint program = glCreateProgram();
-    for (auto [type, source] : {std::pair{GL_VERTEX_SHADER, vertexSource},
-                                std::pair{GL_FRAGMENT_SHADER, fragmentSource}}) {
-        GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
-    return program;
 }
 
 // What the layer's fixed-function shaders do for these draws, written directly.
@@ -442,7 +428,7 @@ private:
 
     void createDirectObjects()
     {
-        program = buildProgram(vertexSource, fragmentSource);
+        program = buildGlProgram(vertexSource, fragmentSource);
         glUseProgram(program);
         matrixLocation = glGetUniformLocation(program, "worldViewProjection");
         factorLocation = glGetUniformLocation(program, "factor");

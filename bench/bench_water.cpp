@@ -4,20 +4,18 @@
 // reflecting the terrain.
 #include "benchdevice.h"
 #include "benchscene.h"
-#include "data/heightmap.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/config.h"
 #include "engine/terrain/terrain.h"
 #include "engine/water/water.h"
+#include "support/landscapemaker.h"
 
 #include "d3d9.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -34,34 +32,6 @@ enum WaterMode
     seaWithoutMirror = 1,
     seaWithMirror = 2,
 };
-
-// A sea over the lowest third of the map's samples; the deepest point is where the eye goes.
-struct SeaPlacement
-{
-    int height = 0;
-    int deepestX = 0;
-    int deepestY = 0;
-};
-
-SeaPlacement placeSea(const std::string& folder)
-{
-    const Heightmap heightmap(folder + "/engine/", "heightmap.png");
-    SeaPlacement sea;
-    std::vector<float> heights;
-    for (int y = 0; y < heightmap.getSize(); ++y) {
-        for (int x = 0; x < heightmap.getSize(); ++x) {
-            heights.push_back(heightmap.height(x, y));
-            if (heightmap.height(x, y) < heightmap.height(sea.deepestX, sea.deepestY)) {
-                sea.deepestX = x;
-                sea.deepestY = y;
-            }
-        }
-    }
-    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 3), heights.end());
-    sea.height = int(heights[heights.size() / 3]);
-    std::ofstream(folder + "/engine/sea.txt") << "<height>" << sea.height << "</height>\n";
-    return sea;
-}
 
 class WaterScene
 {

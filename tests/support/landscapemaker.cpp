@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -287,4 +288,25 @@ bool placeDynamicObject(const fs::path& landscapeFolder, const fs::path& library
            file.open((folder / "positions.txt").string(), SettingsFile::ModeWrite) &&
            file.writeFloat("minimalScale", 0.8f) && file.writeFloat("maximalScale", 1.2f) &&
            file.close();
+}
+
+SeaPlacement placeSea(const fs::path& landscapeFolder)
+{
+    const Heightmap heightmap((landscapeFolder / "engine/").string(), "heightmap.png");
+    SeaPlacement sea;
+    std::vector<float> heights;
+    for (int y = 0; y < heightmap.getSize(); ++y) {
+        for (int x = 0; x < heightmap.getSize(); ++x) {
+            heights.push_back(heightmap.height(x, y));
+            if (heightmap.height(x, y) < heightmap.height(sea.deepestX, sea.deepestY)) {
+                sea.deepestX = x;
+                sea.deepestY = y;
+            }
+        }
+    }
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 3), heights.end());
+    sea.height = int(heights[heights.size() / 3]);
+    std::ofstream(landscapeFolder / "engine" / "sea.txt")
+        << "<height>" << sea.height << "</height>\n";
+    return sea;
 }

@@ -37,6 +37,15 @@ int placeStaticObject(const std::filesystem::path& landscapeFolder,
 bool placeDynamicObject(const std::filesystem::path& landscapeFolder,
                         const std::filesystem::path& libraryObject, uint8_t grey);
 
+// A sea over the lowest third of the landscape's samples, written as its "sea.txt", and the
+// deepest sample.
+struct SeaPlacement
+{
+    int height = 0;
+    int deepestX = 0;
+    int deepestY = 0;
+};
+SeaPlacement placeSea(const std::filesystem::path& landscapeFolder);
 // Runs the river simulation on the landscape's "heightmap.png" for the given number of steps, as
 // the water page runs it until stopped, with sources at the highest cells of the middle half of
 // the map that lie at least a quarter of the map apart; then writes "rivers.txt" and the heightmap
