@@ -2,7 +2,6 @@
 
 #include "data/log.h"
 #include "engine/common/enginehelpers.h"
-#include "engine/common/filledvertexbuffer.h"
 #include "engine/common/release.h"
 #include "engine/config.h"
 #include "engine/sky/sky.h"
@@ -11,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -93,11 +93,21 @@ int CloudLayer::createSquare(int repetition)
                                                 {e, height, minZ, colour, r, 0},
                                                 {minX, height, e, colour, 0, r},
                                                 {e, height, e, colour, r, r}}};
-    const HRESULT result =
-        createFilledVertexBuffer(device, square.data(), sizeof square, layerFormat, &vertexBuffer);
-    if (FAILED(result))
+    HRESULT result = device->CreateVertexBuffer(sizeof square, D3DUSAGE_WRITEONLY, layerFormat,
+                                                D3DPOOL_MANAGED, &vertexBuffer, nullptr);
+    if (FAILED(result)) {
         LOG_MESSAGE("Creating vertex buffer for cloud layer failed", errorLevel);
-    return result;
+        return result;
+    }
+    void* data = nullptr;
+    result = vertexBuffer->Lock(0, 0, &data, 0);
+    if (FAILED(result)) {
+        LOG_MESSAGE("Locking vertex buffer for cloud layer failed", errorLevel);
+        return result;
+    }
+    std::memcpy(data, square.data(), sizeof square);
+    vertexBuffer->Unlock();
+    return 0;
 }
 
 int CloudLayer::loadFrame(int index, D3DFORMAT format)
