@@ -45,7 +45,8 @@ Clouds::~Clouds()
 int Clouds::cloudCount(int size, int density)
 {
     const int base = ((size + 1) * (size + 1) / 65536) * 300;
-    return int(float(base) * float(density) * 0.0099999998f);
+    // The single-precision 0.01 falls just short: a base of 1200 at 20 percent gives 239.
+    return int(double(base) * double(density) * double(0.0099999998f));
 }
 
 int Clouds::createGeometry(IDirect3DDevice9* newDevice)
