@@ -193,6 +193,42 @@ TEST_F(EngineRunGLTest, FrameShowsThePooledMeshTheMinimapAndTheStatusLine)
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }
 
+// Cumulus puffs drift over the landscape under the cirrus layer of the landscape's frame; the sun
+// stands behind the viewer.
+TEST_F(EngineRunGLTest, CloudsDriftAboveTheLandscape)
+{
+    std::ofstream("landscapes/test/engine/clouds.txt")
+        << "<cumulusDensity>100</cumulusDensity>\n<cumulusSpeed>100</cumulusSpeed>\n"
+           "<cirrusMovingSpeed>100</cirrusMovingSpeed>\n";
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    EXPECT_EQ(gClouds->getClouds().size(), 299u);
+    gCamera->setPosition(128, 45, 128);
+    gCamera->setLookAt(60, 60, 60);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(frame(), 0);
+    int puffs = 0;
+    for (const std::unique_ptr<Cloud>& cloud : gClouds->getClouds())
+        puffs += cloud->puffCount();
+    EXPECT_GT(puffs, 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+
+    const QImage picture = screenshot("test_shot_000.bmp");
+    ASSERT_EQ(picture.size(), QSize(400, 300));
+    // High in the view, where the dome is deep blue, whitish cirrus lies over it in places.
+    int whitish = 0, blue = 0;
+    for (int y = 0; y < 60; y += 4) {
+        for (int x = 0; x < 400; x += 4) {
+            const QRgb colour = picture.pixel(x, y);
+            whitish += qRed(colour) > 100 && qGreen(colour) > 100;
+            blue += qRed(colour) < 60 && qBlue(colour) > 200;
+        }
+    }
+    EXPECT_GT(whitish, 100 * 15 / 20);
+    EXPECT_GT(blue, 100 * 15 / 20);
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
+}
+
 TEST_F(EngineRunGLTest, ScriptedRunThroughLossAndSwitchesWritesTheScreenshotOfTheGround)
 {
     std::ofstream("enginefiles/scripts/run.txt")
