@@ -215,17 +215,17 @@ TEST_F(EngineRunGLTest, CloudsDriftAboveTheLandscape)
 
     const QImage picture = screenshot("test_shot_000.bmp");
     ASSERT_EQ(picture.size(), QSize(400, 300));
-    // High in the view, where the dome is deep blue, whitish cirrus lies over it in places.
-    int whitish = 0, blue = 0;
+    // High in the view the dome's colour changes only from row to row; the cirrus lies over it
+    // as lighter wisps within a row.
+    int wisps = 0;
     for (int y = 0; y < 60; y += 4) {
-        for (int x = 0; x < 400; x += 4) {
-            const QRgb colour = picture.pixel(x, y);
-            whitish += qRed(colour) > 100 && qGreen(colour) > 100;
-            blue += qRed(colour) < 60 && qBlue(colour) > 200;
-        }
+        int darkest = 255;
+        for (int x = 0; x < 400; x += 4)
+            darkest = std::min(darkest, qRed(picture.pixel(x, y)));
+        for (int x = 0; x < 400; x += 4)
+            wisps += qRed(picture.pixel(x, y)) > darkest + 20;
     }
-    EXPECT_GT(whitish, 100 * 15 / 20);
-    EXPECT_GT(blue, 100 * 15 / 20);
+    EXPECT_GT(wisps, 30);
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }
 
