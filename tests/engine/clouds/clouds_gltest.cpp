@@ -4,6 +4,7 @@
 #include "engine/clouds/cloudscene.h"
 
 #include "engine/common/enginehelpers.h"
+#include "engine/timer.h"
 
 #include "d3dx9.h"
 
@@ -182,6 +183,7 @@ TEST_F(CloudGLTest, TheNumberOfCloudsFollowsTheMapSizeAndTheDensity)
     ASSERT_EQ(clouds.createGeometry(device), 0);
     EXPECT_EQ(clouds.created, 1);
     ASSERT_EQ(clouds.getClouds().size(), 59u);
+    const float lifeOfFirst = clouds.getClouds().front()->getLife();
     for (const std::unique_ptr<Cloud>& cloud : clouds.getClouds()) {
         EXPECT_FLOAT_EQ(cloud->getPosition().y, terrain.getMaxHeight() + 15);
         EXPECT_GE(cloud->getLife(), 100);
@@ -190,6 +192,21 @@ TEST_F(CloudGLTest, TheNumberOfCloudsFollowsTheMapSizeAndTheDensity)
     }
     // The cirrus layer is never lower than the highest ground.
     EXPECT_FLOAT_EQ(clouds.cirrusLayer().getHeight(), terrain.getMaxHeight());
+
+    // Without game time nothing moves; once their lives have run out, clouds without wind are
+    // replaced by new ones in their places in the list.
+    Timer timer([](int) { return 0.0; });
+    const Vec3 first = clouds.getClouds().front()->getPosition();
+    ASSERT_EQ(clouds.update(), 0);
+    EXPECT_FLOAT_EQ(clouds.getClouds().front()->getPosition().x, first.x);
+    EXPECT_FLOAT_EQ(clouds.getClouds().front()->getLife(), lifeOfFirst);
+    timer.gameFrameTime = 200;
+    ASSERT_EQ(clouds.update(), 0);
+    ASSERT_EQ(clouds.getClouds().size(), 59u);
+    for (const std::unique_ptr<Cloud>& cloud : clouds.getClouds()) {
+        EXPECT_FALSE(cloud->isDead());
+        EXPECT_GE(cloud->getLife(), 100);
+    }
     EXPECT_EQ(clouds.destroyGeometry(), 0);
     EXPECT_TRUE(clouds.getClouds().empty());
 }
