@@ -8,6 +8,8 @@
 #include "engine/terrain/terrain.h"
 #include "engine/timer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 Clouds* gClouds = nullptr;
