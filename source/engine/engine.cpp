@@ -4,6 +4,7 @@
 #include "data/log.h"
 #include "dxerr9.h"
 #include "engine/camera/camera.h"
+#include "engine/clouds/clouds.h"
 #include "engine/common/enginehelpers.h"
 #include "engine/common/submeshes.h"
 #include "engine/hud/hud.h"
@@ -76,6 +77,7 @@ Engine::Modules Engine::createSceneModules()
     modules.push_back(std::make_unique<Sky>());
     modules.push_back(std::make_unique<Hud>());
     modules.push_back(std::make_unique<Water>());
+    modules.push_back(std::make_unique<Clouds>());
     modules.push_back(std::make_unique<Objects>());
     modules.push_back(std::make_unique<Depth>());
     modules.push_back(std::make_unique<HeightBasedFog>());

@@ -3,6 +3,8 @@
 // screen and back that ends with a screenshot of the ground, the sky, a sea with its reflection,
 // and the status line's providers.
 #include "engine/camera/camera.h"
+#include "engine/clouds/cloudfiles.h"
+#include "engine/clouds/clouds.h"
 #include "engine/common/squaremesh.h"
 #include "engine/common/submeshes.h"
 #include "engine/console/console.h"
@@ -64,6 +66,7 @@ protected:
         writePicture("enginefiles/minimap_arrow.png", 16, qRgba(255, 0, 0, 255), true);
         writePicture("enginefiles/water.jpg", 16, qRgb(30, 80, 130));
         copySkyFiles("enginefiles");
+        copyCloudFiles("enginefiles");
         engine = std::make_unique<TestEngine>();
         engine->setLandscapePath("./landscapes/test");
     }
@@ -78,6 +81,13 @@ protected:
         }
     }
 
+    // Neither cumulus clouds nor a cirrus layer.
+    static void writeCloudlessSky()
+    {
+        std::ofstream("landscapes/test/engine/clouds.txt")
+            << "<cumulusDensity>0</cumulusDensity>\n<cirrusFrames>0</cirrusFrames>\n";
+    }
+
     // Frames with the key held, then released.
     void press(int key)
     {
@@ -88,13 +98,15 @@ protected:
     }
 
     // Frames until the camera, the depth pass, the pool, the particles, the terrain, the display,
-    // the sky, the fog, the objects and the water are loaded and the console has closed.
+    // the sky, the fog, the clouds, the objects and the water are loaded and the console has
+    // closed.
     void loadModules()
     {
-        for (int i = 0; i < 11; ++i)
+        for (int i = 0; i < 12; ++i)
             ASSERT_EQ(frame(), 0);
         ASSERT_EQ(gTerrain->created, 1);
         ASSERT_EQ(gHud->created, 1);
+        ASSERT_EQ(gClouds->created, 1);
         ASSERT_EQ(gWater->created, 1);
         ASSERT_FALSE(gConsole->isOpen());
     }
@@ -118,6 +130,7 @@ TEST_F(EngineRunGLTest, FrameShowsThePooledMeshTheMinimapAndTheStatusLine)
 {
     std::ofstream("square.x") << squareMesh;
     writeBlackSky();
+    writeCloudlessSky();
     ASSERT_EQ(start(true), 0);
     loadModules();
     ID3DXMesh* mesh = nullptr;
@@ -177,6 +190,42 @@ TEST_F(EngineRunGLTest, FrameShowsThePooledMeshTheMinimapAndTheStatusLine)
             textPixels += qGray(picture.pixel(x, y)) < 60;
     }
     EXPECT_GT(textPixels, 20);
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
+}
+
+// Cumulus puffs drift over the landscape under the cirrus layer of the landscape's frame; the sun
+// stands behind the viewer.
+TEST_F(EngineRunGLTest, CloudsDriftAboveTheLandscape)
+{
+    std::ofstream("landscapes/test/engine/clouds.txt")
+        << "<cumulusDensity>100</cumulusDensity>\n<cumulusSpeed>100</cumulusSpeed>\n"
+           "<cirrusMovingSpeed>100</cirrusMovingSpeed>\n";
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    EXPECT_EQ(gClouds->getClouds().size(), 299u);
+    gCamera->setPosition(128, 45, 128);
+    gCamera->setLookAt(60, 60, 60);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(frame(), 0);
+    int puffs = 0;
+    for (const std::unique_ptr<Cloud>& cloud : gClouds->getClouds())
+        puffs += cloud->puffCount();
+    EXPECT_GT(puffs, 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+
+    const QImage picture = screenshot("test_shot_000.bmp");
+    ASSERT_EQ(picture.size(), QSize(400, 300));
+    // High in the view the dome's colour changes only from row to row; the cirrus lies over it
+    // as lighter wisps within a row.
+    int wisps = 0;
+    for (int y = 0; y < 60; y += 4) {
+        int darkest = 255;
+        for (int x = 0; x < 400; x += 4)
+            darkest = std::min(darkest, qRed(picture.pixel(x, y)));
+        for (int x = 0; x < 400; x += 4)
+            wisps += qRed(picture.pixel(x, y)) > darkest + 20;
+    }
+    EXPECT_GT(wisps, 30);
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }
 
@@ -244,6 +293,7 @@ TEST_F(EngineRunGLTest, ScriptedRunThroughLossAndSwitchesWritesTheScreenshotOfTh
 TEST_F(EngineRunGLTest, TheSkyStandsAboveTheGround)
 {
     std::ofstream("landscapes/test/engine/dust.txt") << "<start>50</start>\n<end>100</end>\n";
+    writeCloudlessSky();
     ASSERT_EQ(start(true), 0);
     loadModules();
     ASSERT_EQ(gSky->created, 1);

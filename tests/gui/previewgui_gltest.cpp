@@ -111,6 +111,8 @@ TEST_F(PreviewGUIGLTest, WindowRunsTheEngineAndAConsoleScreenshotIsWritten)
 {
     writeSmallLandscape("landscapes/Hills");
     fs::create_directory("screenshots");
+    fs::create_directory("enginefiles");
+    fs::copy_file(QUORVANT_RUN_DIRECTORY "/enginefiles/lensflare.png", "enginefiles/lensflare.png");
     topLevel.resize(520, 500);
     page = new RealEnginePage(&topLevel, "previewContainer");
     page->setGeometry(10, 10, 500, 460);

@@ -4,6 +4,7 @@
 #include "data/image.h"
 #include "data/riverelements.h"
 #include "data/settingsfile.h"
+#include "generators/cloudlayergenerator.h"
 #include "generators/heightmapgenerator.h"
 #include "generators/objectentry.h"
 #include "generators/objectgenerator.h"
@@ -208,6 +209,24 @@ RiverPlace widestRiverPlace(const fs::path& landscapeFolder, int size)
     return widest;
 }
 
+namespace {
+
+// The clouds page's cirrus frames with its default coverage, size and smoothness.
+bool writeCirrusFrames(const fs::path& engine, const LandscapeRecipe& recipe)
+{
+    fs::create_directories(engine / "cloudlayer");
+    Image view;
+    std::atomic<int> progress = 0;
+    CloudLayerGenerator generator;
+    generator.setFixedSeed(recipe.seed);
+    generator.startGenerate(&progress, &view, QString::fromStdString(engine.string() + "/"),
+                            recipe.cirrusResolution, 50, 4, 50, recipe.cirrusFrames);
+    generator.wait();
+    return generator.failedWrites() == 0 && fs::exists(engine / "cloudlayer" / "frame_0.png");
+}
+
+} // namespace
+
 bool makeLandscape(const fs::path& landscapeFolder, const LandscapeRecipe& recipe)
 {
     const fs::path engine = landscapeFolder / "engine";
@@ -216,7 +235,7 @@ bool makeLandscape(const fs::path& landscapeFolder, const LandscapeRecipe& recip
         return false;
     Heightmap heightmap(engine.string() + "/", "heightmap.png");
     return heightmap.getSize() == recipe.size && writeLightmap(engine, heightmap) &&
-           writeTiles(engine, heightmap, recipe);
+           writeTiles(engine, heightmap, recipe) && writeCirrusFrames(engine, recipe);
 }
 
 namespace {

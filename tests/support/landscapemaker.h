@@ -15,13 +15,17 @@ struct LandscapeRecipe
     int tileResolution = 64;
     int highestHeight = 1500;
     bool tileable = false;
+    // The cirrus frames in "cloudlayer", resolution x resolution pixels each.
+    int cirrusFrames = 1;
+    int cirrusResolution = 128;
 };
 
 // Writes into landscapeFolder + "/engine/": "heightmap.png" (eroded by the heightmap generator
 // from a white picture, as the topography page starts it), "heightmap_tmp.png", "heightmap.txt",
 // "lightmap.jpg" (the sun's light on the heightmap's normals), "minimap.jpg" and the tiles
 // "textures/terrain_x_y.jpg" (painted by the texture generator with grass low, rock on steep
-// slopes and snow high up). False when a file could not be written.
+// slopes and snow high up) and the cirrus frames "cloudlayer/frame_n.png" of the cloud layer
+// generator. False when a file could not be written.
 bool makeLandscape(const std::filesystem::path& landscapeFolder, const LandscapeRecipe& recipe);
 
 // Copies the library's folder of a static object into the landscape's "engine/objects" and places

@@ -147,8 +147,19 @@ int Camera::createGeometry(IDirect3DDevice9* newDevice)
     positionMove.active = false;
     lookAtMove.active = false;
     screenshot.createGeometry(device, "./screenshots/");
+    const int result = lensFlare.createGeometry(device);
+    if (FAILED(result))
+        return result;
     viewChanged = true;
     return Module::createGeometry(device);
+}
+
+int Camera::destroyGeometry()
+{
+    const int result = lensFlare.destroyGeometry();
+    if (FAILED(result))
+        return result;
+    return Module::destroyGeometry();
 }
 
 int Camera::update()
@@ -156,7 +167,20 @@ int Camera::update()
     steer(readControls(), gTimer->frameTime);
     advanceMoves(gTimer->frameTime);
     rebuildView();
+    const int result = lensFlare.update();
+    if (FAILED(result))
+        return result;
     return Module::update();
+}
+
+int Camera::render(int pass)
+{
+    if (pass == framePass) {
+        const int result = lensFlare.render();
+        if (FAILED(result))
+            return result;
+    }
+    return Module::render(pass);
 }
 
 void Camera::buildProjection()

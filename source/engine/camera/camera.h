@@ -1,9 +1,11 @@
 // The viewer of the 3D view: eye, look-at point and axes, view and projection matrices with their
-// frustums, the view mirrored in the sea plane, keyboard and mouse steering, timed moves and the
-// screenshot writer. Owned by the engine and reached through gCamera. GUI thread only.
+// frustums, the view mirrored in the sea plane, keyboard and mouse steering, timed moves, the
+// screenshot writer and the lens flare. Owned by the engine and reached through gCamera. GUI thread
+// only.
 #pragma once
 
 #include "data/vec3.h"
+#include "engine/camera/lensflare.h"
 #include "engine/camera/screenshot.h"
 #include "engine/common/cullingview.h"
 #include "engine/common/frustum.h"
@@ -41,8 +43,12 @@ public:
     void setAspectRatio(float aspect);
 
     int createGeometry(IDirect3DDevice9* device) override;
-    // Steers, plays the timed moves and rebuilds the view. Returns 0.
+    int destroyGeometry() override;
+    // Steers, plays the timed moves, rebuilds the view and updates the lens flare. 0 or the lens
+    // flare's failing code.
     int update() override;
+    // The lens flare in the frame pass.
+    int render(int pass) override;
 
     // Moves and turns the viewer as the controls say, frameTime being the last frame's real
     // seconds.
@@ -146,6 +152,9 @@ private:
     Move positionMove;
     Move lookAtMove;
     Screenshot screenshot;
+
+public:
+    LensFlare lensFlare;
 };
 
 extern Camera* gCamera;

@@ -2,6 +2,7 @@
 
 #include "data/log.h"
 #include "engine/camera/camera.h"
+#include "engine/clouds/clouds.h"
 #include "engine/common/enginehelpers.h"
 #include "engine/common/release.h"
 #include "engine/common/submeshes.h"
@@ -216,9 +217,9 @@ int Depth::renderScene()
         const char* failure;
         int line;
     };
-    // The clouds module adds its meshes to the pool as well once it exists.
     const bool meshesReady = gSubMeshes && gSubMeshes->created == 1 && gObjects &&
-                             gObjects->created == 1 && gParticles && gParticles->created == 1;
+                             gObjects->created == 1 && gParticles && gParticles->created == 1 &&
+                             gClouds && gClouds->created == 1;
     const Drawn drawn[] = {
         {gTerrain, gTerrain && gTerrain->created == 1, "Rendering depth of terrain failed",
          __LINE__},

@@ -3,6 +3,7 @@
 #include "data/log.h"
 #include "data/settingsfile.h"
 #include "engine/camera/camera.h"
+#include "engine/clouds/clouds.h"
 #include "engine/common/release.h"
 #include "engine/common/submeshes.h"
 #include "engine/config.h"
@@ -96,8 +97,8 @@ D3DXMATRIX Sea::mirrorProjectionFor(float fieldOfView, float aspect)
 }
 
 std::vector<ReflectedModule> Sea::reflectedModules(const Config& config, Module* sky,
-                                                   Module* terrain, Module* subMeshes,
-                                                   Rivers* rivers)
+                                                   Module* clouds, Module* terrain,
+                                                   Module* subMeshes, Rivers* rivers)
 {
     std::vector<ReflectedModule> modules;
     const auto add = [&](Module* module, bool reflected, const char* failure) {
@@ -105,6 +106,7 @@ std::vector<ReflectedModule> Sea::reflectedModules(const Config& config, Module*
             modules.push_back({module, failure});
     };
     add(sky, config.skyReflection, "Rendering sky in mirror failed");
+    add(clouds, config.subMeshesReflection, "Rendering clouds in mirror failed");
     add(terrain, config.terrainReflection, "Rendering terrain in mirror failed");
     if (config.terrainReflection && rivers)
         modules.push_back({nullptr, "Rendering rivers in mirror failed", rivers});
@@ -352,7 +354,7 @@ int Sea::update(float elapsed)
     if (!gConfig || !gConfig->waterReflection || !mirrorRenderer || !gCamera)
         return 0;
     mirrorProjection = mirrorProjectionFor(gCamera->fieldOfView, gCamera->aspect);
-    return renderMirror(reflectedModules(*gConfig, gSky, gTerrain, gSubMeshes, rivers));
+    return renderMirror(reflectedModules(*gConfig, gSky, gClouds, gTerrain, gSubMeshes, rivers));
 }
 
 int Sea::renderMirror(const std::vector<ReflectedModule>& modules)

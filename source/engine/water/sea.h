@@ -61,7 +61,8 @@ public:
     // The modules whose reflection switch is on, in the mirror's drawing order; modules that are
     // missing or without geometry are left out. The rivers follow the terrain.
     static std::vector<ReflectedModule> reflectedModules(const Config& config, Module* sky,
-                                                         Module* terrain, Module* subMeshes,
+                                                         Module* clouds, Module* terrain,
+                                                         Module* subMeshes,
                                                          Rivers* rivers = nullptr);
 
     // Which grid points of the terrain carry sea at the level, with the opacity of each; anySea

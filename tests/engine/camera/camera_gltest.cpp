@@ -1,6 +1,7 @@
 // The camera on the headless device with the layer's keyboard and mouse: the transforms it sets,
 // what a device reset restores, and the keys and mouse reaching it through the engine's input.
 #include "engine/camera/camera.h"
+#include "engine/clouds/cloudfiles.h"
 
 #include "engine/config.h"
 #include "engine/input/input.h"
@@ -29,6 +30,7 @@ protected:
     void SetUp() override
     {
         DeviceFixture::SetUp();
+        copyCloudFiles("enginefiles");
         ASSERT_FALSE(HasFatalFailure());
         AdapterProfile profile = d3d9test::adapterProfile();
         profile.displayMode.Width = 80;

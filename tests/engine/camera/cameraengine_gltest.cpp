@@ -2,6 +2,7 @@
 // ratio, and its eye handed to the shaders.
 #include "engine/camera/camera.h"
 
+#include "engine/clouds/cloudfiles.h"
 #include "engine/enginefixture.h"
 
 namespace {
@@ -16,6 +17,7 @@ TEST_F(CameraEngineGLTest, EngineLoadsTheCameraFirstWithTheRenderTargetsAspect)
 {
     TemporaryDirectory directory;
     RecordingLog log;
+    copyCloudFiles("enginefiles");
     engine = std::make_unique<TestEngine>();
     ASSERT_NE(gCamera, nullptr);
     engine->setLandscapePath("./landscapes/test");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/camera/camera.h"
+#include "engine/clouds/cloudfiles.h"
 #include "engine/common/submeshes.h"
 #include "engine/config.h"
 #include "engine/objects/objectfiles.h"
@@ -28,6 +29,7 @@ protected:
         writeHeightmap("landscape/engine", terrainSize, [](int, int) { return 0; });
         ASSERT_EQ(terrain.loadHeightmap("landscape/engine/"), 0);
         config.load("landscape");
+        copyCloudFiles("enginefiles");
         ASSERT_EQ(camera.createGeometry(device), 0);
         sky.fogEnd = 1000;
     }

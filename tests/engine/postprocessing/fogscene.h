@@ -5,6 +5,7 @@
 
 #include "data/image.h"
 #include "engine/camera/camera.h"
+#include "engine/clouds/cloudfiles.h"
 #include "engine/config.h"
 #include "engine/postprocessing/depth.h"
 #include "engine/postprocessing/heightbasedfog.h"
@@ -47,7 +48,10 @@ protected:
         config.load("landscapes/test");
         config.heightBasedFog = true;
         camera.setAspectRatio(float(viewWidth) / float(viewHeight));
+        copyCloudFiles("enginefiles");
         ASSERT_EQ(camera.createGeometry(device), 0);
+        // The flare's state blocks would stand in the way of the device resets made here.
+        ASSERT_EQ(camera.lensFlare.destroyGeometry(), 0);
     }
 
     void TearDown() override

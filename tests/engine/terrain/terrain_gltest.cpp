@@ -2,6 +2,7 @@
 // (tile pictures, mirrored copies, the detail map near the eye, culling per pass, wireframe), the
 // status text, the detail map's fallbacks, clean-up after failures, and the camera walking on the
 // created ground.
+#include "engine/clouds/cloudfiles.h"
 #include "engine/terrain/terrain.h"
 
 #include "data/image.h"
@@ -66,7 +67,10 @@ protected:
         ASSERT_TRUE(writeSolidPicture("detailmaps/default.jpg", 8, {128, 128, 128, 255}));
         config.load("landscapes/test");
         camera.setAspectRatio(float(viewWidth) / float(viewHeight));
+        copyCloudFiles("enginefiles");
         ASSERT_EQ(camera.createGeometry(device), 0);
+        // The flare's state blocks would stand in the way of the device resets made here.
+        ASSERT_EQ(camera.lensFlare.destroyGeometry(), 0);
     }
 
     void TearDown() override

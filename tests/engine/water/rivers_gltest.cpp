@@ -532,7 +532,7 @@ TEST_F(RiversGLTest, WaterModuleOwnsTheRiversAndTakesTheirSurface)
     for (const bool reflection : {true, false}) {
         config.terrainReflection = reflection;
         const std::vector<ReflectedModule> mirrored =
-            Sea::reflectedModules(config, nullptr, &terrain, nullptr, &water.rivers);
+            Sea::reflectedModules(config, nullptr, nullptr, &terrain, nullptr, &water.rivers);
         ASSERT_EQ(mirrored.size(), reflection ? 2u : 0u);
         if (reflection) {
             EXPECT_EQ(mirrored[0].module, &terrain);

@@ -150,7 +150,8 @@ TEST(SeaTest, MirrorShowsTheModulesWhoseSwitchesAreOnInOrder)
 {
     TemporaryDirectory directory;
     Config config;
-    CreatedModule sky("Sky"), terrain("Terrain"), subMeshes("SubMeshes"), unloaded("Terrain");
+    CreatedModule sky("Sky"), clouds("Clouds"), terrain("Terrain"), subMeshes("SubMeshes"),
+        unloaded("Terrain");
     unloaded.created = 0;
     // The configuration's choices "Sky", "Sky and terrain", "Sky, terrain, clouds and objects",
     // and single switches.
@@ -162,23 +163,23 @@ TEST(SeaTest, MirrorShowsTheModulesWhoseSwitchesAreOnInOrder)
     const Case cases[] = {{false, false, false, {}},
                           {true, false, false, {"Sky"}},
                           {true, true, false, {"Sky", "Terrain"}},
-                          {true, true, true, {"Sky", "Terrain", "SubMeshes"}},
+                          {true, true, true, {"Sky", "Clouds", "Terrain", "SubMeshes"}},
                           {false, true, false, {"Terrain"}},
-                          {false, false, true, {"SubMeshes"}}};
+                          {false, false, true, {"Clouds", "SubMeshes"}}};
     for (const Case& c : cases) {
         config.skyReflection = c.skyReflection;
         config.terrainReflection = c.terrainReflection;
         config.subMeshesReflection = c.subMeshesReflection;
         std::vector<std::string> names;
         for (const ReflectedModule& reflected :
-             Sea::reflectedModules(config, &sky, &terrain, &subMeshes))
+             Sea::reflectedModules(config, &sky, &clouds, &terrain, &subMeshes))
             names.push_back(reflected.module->name());
         EXPECT_EQ(names, c.names);
     }
     // Missing modules and modules without geometry take no part.
     config.skyReflection = config.terrainReflection = true;
-    EXPECT_TRUE(Sea::reflectedModules(config, nullptr, &unloaded, nullptr).empty());
-    ASSERT_EQ(Sea::reflectedModules(config, &sky, nullptr, nullptr).size(), 1u);
-    EXPECT_STREQ(Sea::reflectedModules(config, &sky, nullptr, nullptr)[0].failure,
+    EXPECT_TRUE(Sea::reflectedModules(config, nullptr, nullptr, &unloaded, nullptr).empty());
+    ASSERT_EQ(Sea::reflectedModules(config, &sky, nullptr, nullptr, nullptr).size(), 1u);
+    EXPECT_STREQ(Sea::reflectedModules(config, &sky, nullptr, nullptr, nullptr)[0].failure,
                  "Rendering sky in mirror failed");
 }

@@ -2,6 +2,7 @@
 // water height, the sea's colour and transparency over a known ground, the mirror pass (order,
 // switches, clear, clip planes, restore, failure) and the orientation of the reflection, the
 // console switches, the camera over a lake and the default wave map.
+#include "engine/clouds/cloudfiles.h"
 #include "engine/water/water.h"
 
 #include "data/image.h"
@@ -122,7 +123,10 @@ protected:
         writeFlatWaveMap("wavetextures/default.dds");
         config.load("landscapes/test");
         camera.setAspectRatio(float(viewWidth) / float(viewHeight));
+        copyCloudFiles("enginefiles");
         ASSERT_EQ(camera.createGeometry(device), 0);
+        // The flare's state blocks would stand in the way of the device resets made here.
+        ASSERT_EQ(camera.lensFlare.destroyGeometry(), 0);
     }
 
     void TearDown() override

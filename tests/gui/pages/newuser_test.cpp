@@ -151,6 +151,8 @@ TEST(NewUser, PaintsTheGroundWithThreeTexturesAndSeesThemInThe3DPage)
     fs::create_directory("screenshots");
     fs::copy(QUORVANT_RUN_DIRECTORY "/groundtextures", "groundtextures");
     fs::copy(QUORVANT_RUN_DIRECTORY "/detailmaps", "detailmaps");
+    fs::create_directory("enginefiles");
+    fs::copy_file(QUORVANT_RUN_DIRECTORY "/enginefiles/lensflare.png", "enginefiles/lensflare.png");
     win32test::resetAll();
     QStringList boxes;
     win32test::setMessageBoxHook([&](const win32test::MessageBoxRequest& request) {
