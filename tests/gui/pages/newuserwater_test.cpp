@@ -7,6 +7,7 @@
 #include "dinput.h"
 #include "dinputtest.h"
 #include "engine/recordinglog.h"
+#include "engine/water/water.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
 #include "gui/pages/watergui.h"
@@ -108,7 +109,9 @@ TEST(NewUser, SetsASeaAndARiverAndSeesThemInThe3DPage)
     PreviewGUI* preview = dialog.previewContainer;
     ASSERT_TRUE(preview->window->isEnabled()) << dialogs.messages.join("; ").toStdString();
     preview->window->click();
-    waitFor([] { return false; }, 5000);
+    // The water loads last; a few frames after it the whole scene is drawn.
+    ASSERT_TRUE(waitFor([] { return gWater && gWater->created == 1; }, 60000));
+    waitFor([] { return false; }, 1000);
     dinputtest::pressKey(DIK_C);
     ASSERT_TRUE(waitFor([] { return fs::exists("screenshots/Bay_shot_000.bmp"); }, 60000));
     dinputtest::releaseKey(DIK_C);
