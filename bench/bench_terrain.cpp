@@ -4,6 +4,7 @@
 // landscape also the frame with the object library's trees (about 10,000, placed by the object
 // generator) and dense grass, drawn by the sub-mesh pool, against the terrain alone.
 #include "benchdevice.h"
+#include "benchlandscapes.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
 #include "engine/common/submeshes.h"
@@ -13,7 +14,6 @@
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrainindexlayout.h"
 #include "engine/terrain/terraintile.h"
-#include "support/landscapemaker.h"
 
 #include "d3d9.h"
 #include "d3d9test.h"
@@ -25,10 +25,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -40,41 +38,6 @@ constexpr UINT height = 768;
 // Above the highest ground (30 units), looking ahead and a little down.
 constexpr float eyeHeight = 40;
 
-// Each landscape is generated once per run, into a folder removed at exit. The run works in the
-// program's run directory, where the terrain finds the default detail map.
-class Landscapes
-{
-public:
-    Landscapes()
-        : root(fs::temp_directory_path() / ("quorvant_bench_terrain_" + std::to_string(::getpid())))
-    {
-        fs::current_path(QUORVANT_RUN_DIRECTORY);
-    }
-    ~Landscapes() { fs::remove_all(root); }
-
-    // The landscape folder of the size.
-    std::string folder(int size)
-    {
-        const fs::path landscape = root / std::to_string(size);
-        if (!made[size]) {
-            LandscapeRecipe recipe;
-            recipe.size = size;
-            made[size] = makeLandscape(landscape, recipe);
-        }
-        return landscape.string();
-    }
-
-private:
-    fs::path root;
-    std::map<int, bool> made;
-};
-
-Landscapes& landscapes()
-{
-    static Landscapes instance;
-    return instance;
-}
-
 // The engine's pieces the terrain needs, around a headless 1024 x 768 device.
 class TerrainScene
 {
@@ -84,7 +47,7 @@ public:
           benchDevice(width, height), device(benchDevice.device)
     {
         gLog = &log;
-        config.load(landscapes().folder(size).c_str());
+        config.load(benchLandscape(size).c_str());
         config.terrainLOD = terrainLOD;
         config.detailTexture = true;
         // The engine's own texture stage set-up.
@@ -327,7 +290,7 @@ void lineOfSight(benchmark::State& state)
     const int size = int(state.range(0));
     const bool exact = state.range(1) != 0;
     Terrain terrain;
-    terrain.loadHeightmap(landscapes().folder(size) + "/engine/");
+    terrain.loadHeightmap(benchLandscape(size) + "/engine/");
     std::vector<Vec3> points;
     uint32_t seed = 99;
     const auto next = [&] {

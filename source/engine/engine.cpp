@@ -9,8 +9,12 @@
 #include "engine/hud/hud.h"
 #include "engine/input/keystate.h"
 #include "engine/objects/objects.h"
+#include "engine/particles/particles.h"
+#include "engine/postprocessing/depth.h"
+#include "engine/postprocessing/heightbasedfog.h"
 #include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
+#include "engine/water/water.h"
 
 #include <algorithm>
 #include <array>
@@ -67,10 +71,14 @@ Engine::Modules Engine::createSceneModules()
     Modules modules;
     modules.push_back(std::make_unique<Camera>());
     modules.push_back(std::make_unique<Terrain>());
+    modules.push_back(std::make_unique<Particles>());
     modules.push_back(std::make_unique<SubMeshes>());
     modules.push_back(std::make_unique<Sky>());
     modules.push_back(std::make_unique<Hud>());
+    modules.push_back(std::make_unique<Water>());
     modules.push_back(std::make_unique<Objects>());
+    modules.push_back(std::make_unique<Depth>());
+    modules.push_back(std::make_unique<HeightBasedFog>());
     return modules;
 }
 
@@ -204,13 +212,14 @@ int Engine::render()
     return 0;
 }
 
-// The identity world with its shader constants, and the camera's eye in c10 for the shaders.
+// The identity world with its shader constants, and the camera's eye in c10 for the shaders (a
+// point, w 1, as the sea's mirror pass sets it too).
 void Engine::setShaderTransforms()
 {
     D3DXMATRIX world;
     setWorldTransform(device, *D3DXMatrixIdentity(&world), true);
     if (gCamera) {
-        const float eye[4] = {gCamera->eye.x, gCamera->eye.y, gCamera->eye.z, 0};
+        const float eye[4] = {gCamera->eye.x, gCamera->eye.y, gCamera->eye.z, 1};
         device->SetVertexShaderConstantF(10, eye, 1);
     }
 }

@@ -1,6 +1,7 @@
 // The engine with its own modules on a generated 256 x 256 landscape: a pooled mesh, the minimap
 // and the status line in one frame, a scripted run through a device loss and a switch to full
-// screen and back that ends with a screenshot of the ground, and the status line's providers.
+// screen and back that ends with a screenshot of the ground, the sky, a sea with its reflection,
+// and the status line's providers.
 #include "engine/camera/camera.h"
 #include "engine/common/squaremesh.h"
 #include "engine/common/submeshes.h"
@@ -8,16 +9,22 @@
 #include "engine/enginefixture.h"
 #include "engine/hud/hud.h"
 #include "engine/objects/objects.h"
+#include "engine/postprocessing/heightbasedfog.h"
 #include "engine/sky/sky.h"
 #include "engine/sky/skyfiles.h"
 #include "engine/terrain/terrain.h"
+#include "engine/water/water.h"
 
+#include "data/heightmap.h"
 #include "data/image.h"
 #include "platform/devicefixture.h"
 #include "support/landscapemaker.h"
 
 #include <QColor>
 #include <QImage>
+
+#include <algorithm>
+#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -34,7 +41,8 @@ void writePicture(const std::string& name, int side, QRgb colour, bool alpha = f
 }
 
 // "./landscapes/test" made by the generators at 256 samples with a green minimap, a neutral detail
-// map, the arrow picture, the screenshot folder and the display of the 400 x 300 render target.
+// map, the arrow and water pictures, the screenshot folder and the display of the 400 x 300 render
+// target.
 class EngineRunGLTest : public EngineFixture
 {
 protected:
@@ -53,6 +61,7 @@ protected:
         writePicture("detailmaps/default.jpg", 32, qRgb(128, 128, 128));
         writePicture("landscapes/test/engine/minimap.jpg", 32, mapColour);
         writePicture("enginefiles/minimap_arrow.png", 16, qRgba(255, 0, 0, 255), true);
+        writePicture("enginefiles/water.jpg", 16, qRgb(30, 80, 130));
         copySkyFiles("enginefiles");
         engine = std::make_unique<TestEngine>();
         engine->setLandscapePath("./landscapes/test");
@@ -77,14 +86,15 @@ protected:
         ASSERT_EQ(frame(), 0);
     }
 
-    // Frames until the camera, the pool, the terrain, the sky, the display and the objects are
-    // loaded and the console has closed.
+    // Frames until the camera, the depth pass, the pool, the particles, the terrain, the display,
+    // the sky, the fog, the objects and the water are loaded and the console has closed.
     void loadModules()
     {
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < 11; ++i)
             ASSERT_EQ(frame(), 0);
         ASSERT_EQ(gTerrain->created, 1);
         ASSERT_EQ(gHud->created, 1);
+        ASSERT_EQ(gWater->created, 1);
         ASSERT_FALSE(gConsole->isOpen());
     }
 
@@ -254,6 +264,155 @@ TEST_F(EngineRunGLTest, TheSkyStandsAboveTheGround)
     EXPECT_EQ(skyAtTop, 50);
     EXPECT_GT(groundAtBottom, 45);
     EXPECT_GT(gTerrain->renderedTileCount, 0);
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
+}
+
+// With the fog switched on in the configuration and set for the landscape, the valleys seen from
+// above lie in the sky's fog colour while the sky above the horizon stays as it was.
+TEST_F(EngineRunGLTest, FogFillsTheValleysSeenFromAbove)
+{
+    // The fog needs the 32-bit display format.
+    std::ofstream("enginefiles/config.txt")
+        << "<format>22</format>\n<heightBasedFog>1</heightBasedFog>\n";
+    std::filesystem::create_directories("enginefiles/shaders");
+    for (const char* name :
+         {"rampred.dds", "rampgreen.dds", "rampblue.dds", "shaders/depth.vsh", "shaders/depth.psh",
+          "shaders/heightBasedFogBack.psh", "shaders/heightBasedFogFinal.psh"})
+        std::filesystem::copy_file(std::filesystem::path(QUORVANT_RUN_ENGINEFILES) / name,
+                                   std::filesystem::path("enginefiles") / name);
+    std::ofstream("landscapes/test/engine/heightbasedfog.txt")
+        << "<lowerLayer>0</lowerLayer>\n<higherLayer>400</higherLayer>\n<density>40</density>\n";
+    // The framework reads the display format when it is made.
+    engine.reset();
+    engine = std::make_unique<TestEngine>();
+    engine->setLandscapePath("./landscapes/test");
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    ASSERT_EQ(gHeightBasedFog->created, 1);
+    ASSERT_TRUE(gHeightBasedFog->isEnabled());
+    gCamera->setPosition(128, 60, -20);
+    gCamera->setLookAt(128, 30, 100);
+    ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+    gHeightBasedFog->disable();
+    ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(gCamera->makeScreenshot(), 0);
+
+    const QImage fogged = screenshot("test_shot_000.bmp");
+    const QImage clear = screenshot("test_shot_001.bmp");
+    ASSERT_EQ(fogged.size(), QSize(400, 300));
+    const D3DXCOLOR fog = gSky->getFogColor();
+    const int fogGrey = qGray(int(fog.r * 255), int(fog.g * 255), int(fog.b * 255));
+    int foggedPixels = 0;
+    int skyChanged = 0;
+    for (int x = 0; x < 400; x += 8) {
+        skyChanged += !coloursNear(fogged.pixel(x, 5), clear.pixel(x, 5), 2);
+        for (int y = 150; y < 300; y += 8) {
+            const int before = std::abs(qGray(clear.pixel(x, y)) - fogGrey);
+            const int after = std::abs(qGray(fogged.pixel(x, y)) - fogGrey);
+            foggedPixels += after < before - 10;
+        }
+    }
+    EXPECT_EQ(skyChanged, 0);
+    EXPECT_GT(foggedPixels, 50 * 19 / 4);
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
+}
+
+TEST_F(EngineRunGLTest, TheSeaReflectsTheSkyAndTheGroundBeyondIt)
+{
+    // The sea covers the lowest third of the map's samples; the mirror shows sky and terrain.
+    const Heightmap heightmap("landscapes/test/engine/", "heightmap.png");
+    std::vector<float> heights;
+    int deepestX = 0, deepestY = 0;
+    for (int y = 0; y < heightmap.getSize(); ++y) {
+        for (int x = 0; x < heightmap.getSize(); ++x) {
+            heights.push_back(heightmap.height(x, y));
+            if (heightmap.height(x, y) < heightmap.height(deepestX, deepestY)) {
+                deepestX = x;
+                deepestY = y;
+            }
+        }
+    }
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 3), heights.end());
+    const int seaHeight = int(heights[heights.size() / 3]);
+    std::ofstream("landscapes/test/engine/sea.txt") << "<height>" << seaHeight << "</height>\n";
+    std::ofstream("landscapes/test/engine/water.txt") << "<reflection>100</reflection>\n";
+    std::ofstream("enginefiles/config.txt")
+        << "<waterReflection>1</waterReflection>\n<skyReflection>1</skyReflection>\n"
+           "<terrainReflection>1</terrainReflection>\n<subMeshesReflection>0</"
+           "subMeshesReflection>\n";
+    std::filesystem::create_directories("wavetextures");
+    std::filesystem::copy_file(std::filesystem::path(QUORVANT_RUN_DIRECTORY) /
+                                   "wavetextures/default.dds",
+                               "wavetextures/default.dds");
+    ASSERT_EQ(start(true), 0);
+    loadModules();
+    ASSERT_TRUE(gWater->sea.present);
+    ASSERT_NE(gWater->sea.mirrorTexture, nullptr);
+
+    // Above the deepest point, looking towards the middle of the map.
+    const float level = gWater->sea.level;
+    gCamera->setPosition(float(deepestX), level + 6, float(deepestY));
+    gCamera->setLookAt(128, level + 2, 128);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(frame(), 0);
+    // A pixel shows the sea where its ray meets the water over ground below the level with no
+    // ground in between.
+    const float tangent = std::tan(gCamera->fieldOfView / 2);
+    const auto showsSea = [&](int x, int y) {
+        const float across = (float(x) + 0.5f) / 200 - 1, upwards = 1 - (float(y) + 0.5f) / 150;
+        const Vec3 direction = gCamera->forward + gCamera->right * (across * tangent * 4 / 3) +
+                               gCamera->up * (upwards * tangent);
+        if (direction.y >= 0)
+            return false;
+        const Vec3 hit = gCamera->eye + direction * ((level - gCamera->eye.y) / direction.y);
+        return hit.x > 0 && hit.x < 256 && hit.z > 0 && hit.z < 256 &&
+               gTerrain->getHeight(hit.x, hit.z) < level &&
+               gTerrain->isLineFree(gCamera->eye, hit, nullptr, false);
+    };
+    struct Counts
+    {
+        int sea = 0, blueSea = 0, brownSea = 0, ground = 0, sky = 0;
+    };
+    const auto count = [&](const char* name) {
+        EXPECT_EQ(gCamera->makeScreenshot(), 0);
+        const QImage picture = screenshot(name);
+        EXPECT_EQ(picture.size(), QSize(400, 300));
+        const auto skyBlue = [](QRgb colour) { return qBlue(colour) > qRed(colour) + 60; };
+        Counts counts;
+        for (int y = 0; y < picture.height(); y += 3) {
+            for (int x = 0; x < picture.width(); x += 3) {
+                const QRgb colour = picture.pixel(x, y);
+                if (showsSea(x, y)) {
+                    ++counts.sea;
+                    counts.blueSea += skyBlue(colour);
+                    counts.brownSea += !skyBlue(colour) && qGray(colour) > 15;
+                } else if (y < 40) {
+                    counts.sky += skyBlue(colour);
+                } else if (y > 150) {
+                    counts.ground += !skyBlue(colour) && qGray(colour) > 15;
+                }
+            }
+        }
+        return counts;
+    };
+    const Counts reflecting = count("test_shot_000.bmp");
+    EXPECT_GT(reflecting.sea, 3000);
+    EXPECT_GT(reflecting.ground, 1000);
+    EXPECT_GT(reflecting.sky, 1500);
+    // The sky in the water close by, the far shores and their mountains upside down near them.
+    EXPECT_GT(reflecting.blueSea, reflecting.sea / 3);
+    EXPECT_GT(reflecting.brownSea, reflecting.sea / 5);
+
+    // Without the mirror image the water keeps its own blue, except where the shallows let the
+    // ground show through.
+    ASSERT_EQ(gWater->destroyGeometry(), 0);
+    std::ofstream("landscapes/test/engine/water.txt") << "<reflection>0</reflection>\n";
+    ASSERT_EQ(gWater->createGeometry(engine->device), 0);
+    ASSERT_EQ(frame(), 0);
+    const Counts plain = count("test_shot_001.bmp");
+    EXPECT_EQ(plain.sea, reflecting.sea);
+    EXPECT_LT(plain.brownSea * 2, reflecting.brownSea);
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }
 

@@ -5,12 +5,14 @@
 #include "engine/input/keystate.h"
 #include "engine/terrain/terrain.h"
 #include "engine/timer.h"
+#include "engine/water/water.h"
 
 #include "dinput.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 Camera* gCamera = nullptr;
 
@@ -275,6 +277,8 @@ void Camera::rebuildView()
     frustum.build(viewMatrix, projectionMatrix);
     if (device)
         device->SetTransform(D3DTS_VIEW, &viewMatrix);
+    if (gWater && gWater->created == 1)
+        updateMirror(gWater->sea.level);
     viewChanged = false;
 }
 
@@ -310,20 +314,26 @@ void Camera::moveStep(float alongRight, float alongUp, float alongForward)
 
 void Camera::clampToGround()
 {
-    if (!groundClamp || !gTerrain)
+    if (!groundClamp || (!gTerrain && !gWater))
         return;
     const float distance = lookAtDistance();
     // Until a heightmap has been loaded the terrain has no size to keep the eye in.
-    if (gTerrain->size > 0) {
+    if (gTerrain && gTerrain->size > 0) {
         const float highest = float(gTerrain->size + 1 - groundBorder);
         eye.x = std::min(std::max(eye.x, groundBorder), highest);
         eye.z = std::min(std::max(eye.z, groundBorder), highest);
     }
-    // The ground is known only while the terrain has its geometry.
-    if (gTerrain->created == 1) {
-        const float ground = gTerrain->getHeight(eye.x, eye.z);
-        eye.y =
-            mode == walking ? ground + walkingEyeHeight : std::max(eye.y, ground + flyingClearance);
+    // The ground and the water are known only while their modules have their geometry.
+    std::optional<float> ground;
+    if (gTerrain && gTerrain->created == 1)
+        ground = gTerrain->getHeight(eye.x, eye.z);
+    if (gWater && gWater->created == 1) {
+        const float water = gWater->getWaterHeight(eye.x, eye.z);
+        ground = ground ? std::max(*ground, water) : water;
+    }
+    if (ground) {
+        eye.y = mode == walking ? *ground + walkingEyeHeight
+                                : std::max(eye.y, *ground + flyingClearance);
     }
     lookAt = eye + forward * distance;
 }

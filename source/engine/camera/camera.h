@@ -64,8 +64,9 @@ public:
     // Steps along right (times up x forward), up and forward, then clamps to the ground; the
     // distance to the look-at point stays.
     void moveStep(float alongRight, float alongUp, float alongForward);
-    // Keeps the eye inside the terrain, away from its borders, and above the ground: on it while
-    // walking, at least a little above it while flying. The view direction stays.
+    // Keeps the eye inside the terrain, away from its borders, and above the ground or the water,
+    // whichever is higher: on it while walking, at least a little above it while flying. The view
+    // direction stays.
     void clampToGround();
     // Turns about the camera's right, then up, then forward axis as they were before the call.
     void rotate(float aboutRight, float aboutUp, float aboutForward);

@@ -6,8 +6,10 @@
 #include "engine/console/console.h"
 #include "engine/console/scriptexpressions.h"
 #include "engine/hud/hud.h"
+#include "engine/postprocessing/heightbasedfog.h"
 #include "engine/terrain/terrain.h"
 #include "engine/timer.h"
+#include "engine/water/water.h"
 #include "win32.h"
 
 namespace {
@@ -227,6 +229,8 @@ bool ScriptRunner::execute(const CallRecord& call)
         executeCameraCommand(call);
     else if (object == "console")
         executeConsoleCommand(call);
+    else if (object == "heightBasedFog")
+        executeHeightBasedFogCommand(call);
     else if (object == "hud")
         executeHudCommand(call);
     else if (object == "scripts")
@@ -235,6 +239,8 @@ bool ScriptRunner::execute(const CallRecord& call)
         executeTerrainCommand(call);
     else if (object == "time")
         executeTimeCommand(call);
+    else if (object == "water")
+        executeWaterCommand(call);
     return true;
 }
 
@@ -291,6 +297,16 @@ void ScriptRunner::executeConsoleCommand(const CallRecord& call)
     }
 }
 
+void ScriptRunner::executeHeightBasedFogCommand(const CallRecord& call)
+{
+    if (!gHeightBasedFog)
+        return;
+    if (call.commandIndex == CommandTable::heightBasedFogEnable)
+        gHeightBasedFog->enable();
+    else
+        gHeightBasedFog->disable();
+}
+
 void ScriptRunner::executeHudCommand(const CallRecord& call)
 {
     if (gHud)
@@ -318,6 +334,28 @@ void ScriptRunner::executeTerrainCommand(const CallRecord& call)
 {
     if (gTerrain)
         gTerrain->wireframe = call.commandIndex == CommandTable::terrainEnableWireframe;
+}
+
+void ScriptRunner::executeWaterCommand(const CallRecord& call)
+{
+    if (!gWater)
+        return;
+    switch (call.commandIndex) {
+    case CommandTable::waterEnable:
+        gWater->enable();
+        break;
+    case CommandTable::waterDisable:
+        gWater->disable();
+        break;
+    case CommandTable::waterEnableWireframe:
+        gWater->enableWireframe();
+        break;
+    case CommandTable::waterDisableWireframe:
+        gWater->disableWireframe();
+        break;
+    default:
+        break;
+    }
 }
 
 void ScriptRunner::executeTimeCommand(const CallRecord& call)

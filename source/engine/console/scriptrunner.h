@@ -55,10 +55,12 @@ private:
     // One dispatch function per target object.
     void executeCameraCommand(const CallRecord& call);
     void executeConsoleCommand(const CallRecord& call);
+    void executeHeightBasedFogCommand(const CallRecord& call);
     void executeHudCommand(const CallRecord& call);
     void executeScriptsCommand(const CallRecord& call);
     void executeTerrainCommand(const CallRecord& call);
     void executeTimeCommand(const CallRecord& call);
+    void executeWaterCommand(const CallRecord& call);
 
     std::vector<RunningScript> scripts;
     // Set when a command removes every script while update walks the list.

@@ -14,6 +14,11 @@
 
 Sky* gSky = nullptr;
 
+float visibilityLimit()
+{
+    return (gSky ? gSky->fogEnd : SkySettings().fogEnd) + 10;
+}
+
 namespace {
 
 constexpr int errorLevel = 32;

@@ -68,3 +68,7 @@ private:
 };
 
 extern Sky* gSky;
+
+// The distance beyond which the scene modules draw nothing: the sky's fog end + 10, or its default
+// fog end's without a sky.
+float visibilityLimit();

@@ -23,13 +23,6 @@ constexpr const char* defaultDetailMap = "./detailmaps/default.jpg";
 constexpr Vec3 upNormal(0, 1, 0);
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
-// Tiles farther than the sky's fog end + 10 are not drawn; without a sky its default fog end
-// holds.
-float visibilityLimit()
-{
-    return (gSky ? gSky->fogEnd : SkySettings().fogEnd) + 10;
-}
-
 // Tiles are cut from the map 32 cells at a time, and the quad tree needs a power of two of them.
 bool isSupportedSize(int size)
 {

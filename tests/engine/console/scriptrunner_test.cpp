@@ -6,8 +6,12 @@
 #include "engine/config.h"
 #include "engine/console/commandtable.h"
 #include "engine/console/console.h"
+#include "engine/postprocessing/depth.h"
+#include "engine/postprocessing/heightbasedfog.h"
+#include "engine/recordinglog.h"
 #include "engine/terrain/terrain.h"
 #include "engine/timer.h"
+#include "engine/water/water.h"
 #include "support/temporarydirectory.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +147,33 @@ TEST_F(ScriptRunnerTest, TerrainCommandsSwitchItsWireframe)
     EXPECT_TRUE(terrain.wireframe);
     runner.executeCommand("terrain.disableWireframe()");
     EXPECT_FALSE(terrain.wireframe);
+}
+
+// A fog that was never drawn only says so when enabled; disabling asks for the depth pass.
+TEST_F(ScriptRunnerTest, HeightBasedFogCommandsReachTheFog)
+{
+    RecordingLog log;
+    Depth depth;
+    HeightBasedFog fog;
+    runner.executeCommand("heightBasedFog.enable()");
+    EXPECT_FALSE(fog.isEnabled());
+    EXPECT_TRUE(log.has({"Height based fog not available", 20}));
+    EXPECT_FALSE(depth.isRequested());
+    runner.executeCommand("heightBasedFog.disable()");
+    EXPECT_TRUE(depth.isRequested());
+}
+
+TEST_F(ScriptRunnerTest, WaterCommandsSwitchTheSeaAndItsWireframe)
+{
+    Water water;
+    runner.executeCommand("water.disable()");
+    EXPECT_FALSE(water.sea.enabled);
+    runner.executeCommand("water.enable()");
+    EXPECT_TRUE(water.sea.enabled);
+    runner.executeCommand("water.enableWireframe()");
+    EXPECT_TRUE(water.sea.wireframe);
+    runner.executeCommand("water.disableWireframe()");
+    EXPECT_FALSE(water.sea.wireframe);
 }
 
 TEST_F(ScriptRunnerTest, AScriptWithAnyErrorIsReportedAndNotStarted)

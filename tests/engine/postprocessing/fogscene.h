@@ -1,0 +1,132 @@
+// The fixture of the depth pass and fog device tests: a 160 x 120 device with the program's depth
+// and fog shaders and ramps, the configuration with the fog switched on, the camera and a small
+// flat-topped landscape, half of it a valley at height 0 and half a plateau.
+#pragma once
+
+#include "data/image.h"
+#include "engine/camera/camera.h"
+#include "engine/config.h"
+#include "engine/postprocessing/depth.h"
+#include "engine/postprocessing/heightbasedfog.h"
+#include "engine/recordinglog.h"
+#include "engine/terrain/terrain.h"
+#include "platform/devicefixture.h"
+#include "support/temporarydirectory.h"
+#include "support/testheightmap.h"
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+class FogSceneGLTest : public DeviceFixture
+{
+protected:
+    static constexpr UINT viewWidth = 160;
+    static constexpr UINT viewHeight = 120;
+    static constexpr int side = 64;
+    static constexpr int plateauGrey = 200;
+    inline static const std::string engineFolder = "landscapes/test/engine/";
+
+    void SetUp() override
+    {
+        DeviceFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
+        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        namespace fs = std::filesystem;
+        fs::create_directories("enginefiles/shaders");
+        for (const char* name :
+             {"rampred.dds", "rampgreen.dds", "rampblue.dds", "shaders/depth.vsh",
+              "shaders/depth.psh", "shaders/heightBasedFogBack.psh",
+              "shaders/heightBasedFogFinal.psh"})
+            fs::copy_file(fs::path(QUORVANT_RUN_ENGINEFILES) / name,
+                          fs::path("enginefiles") / name);
+        config.load("landscapes/test");
+        config.heightBasedFog = true;
+        camera.setAspectRatio(float(viewWidth) / float(viewHeight));
+        ASSERT_EQ(camera.createGeometry(device), 0);
+    }
+
+    void TearDown() override
+    {
+        if (fog.created)
+            fog.destroyGeometry();
+        if (depth.created)
+            depth.destroyGeometry();
+        if (terrain.created)
+            terrain.destroyGeometry();
+        DeviceFixture::TearDown();
+    }
+
+    // The valley (x below side / 2, grey 0) and the plateau (grey plateauGrey), one metre per
+    // grey level, with light grey tiles.
+    void makeTerrain()
+    {
+        writeHeightmap(engineFolder, side,
+                       [](int x, int) { return x < side / 2 ? 0 : plateauGrey; });
+        std::filesystem::create_directories(engineFolder + "textures");
+        std::filesystem::create_directories("detailmaps");
+        for (int y = 0; y < side / 32; ++y)
+            for (int x = 0; x < side / 32; ++x)
+                ASSERT_TRUE(writeSolidPicture(engineFolder + "textures/terrain_" +
+                                              std::to_string(x) + "_" + std::to_string(y) +
+                                              ".jpg"));
+        ASSERT_TRUE(writeSolidPicture("detailmaps/default.jpg"));
+        ASSERT_EQ(terrain.createGeometry(device), 0);
+    }
+
+    static bool writeSolidPicture(const std::string& path)
+    {
+        Image picture;
+        if (!picture.create(32, 32, 24))
+            return false;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                picture.setPixelColor(x, y, {200, 200, 200, 255});
+        return picture.save(path, Image::Format::Jpeg);
+    }
+
+    static void writeFogSettings(int lowerMetres, int higherMetres, int densityPercent)
+    {
+        std::ofstream(engineFolder + "heightbasedfog.txt", std::ios::binary)
+            << "<lowerLayer>" << lowerMetres << "</lowerLayer>\r\n<higherLayer>" << higherMetres
+            << "</higherLayer>\r\n<density>" << densityPercent << "</density>\r\n";
+    }
+
+    // Looking along +z first makes x the camera's right axis, so that a view straight down shows
+    // x to the right.
+    void look(const Vec3& eye, const Vec3& at)
+    {
+        camera.setPosition(eye.x, eye.y, eye.z);
+        camera.setLookAt(eye.x, eye.y, eye.z + 1);
+        camera.setLookAt(at.x, at.y, at.z);
+        camera.rebuildView();
+    }
+
+    static QImage readTexture(IDirect3DTexture9* texture)
+    {
+        IDirect3DSurface9* surface = nullptr;
+        if (FAILED(texture->GetSurfaceLevel(0, &surface)))
+            return {};
+        QImage image = d3d9test::readSurface(surface);
+        surface->Release();
+        return image;
+    }
+
+    // The 24-bit number a depth pixel holds, red most significant.
+    static int encoded(QRgb pixel)
+    {
+        return (qRed(pixel) << 16) | (qGreen(pixel) << 8) | qBlue(pixel);
+    }
+
+    TemporaryDirectory directory;
+    RecordingLog log;
+    Config config;
+    Camera camera;
+    Terrain terrain;
+    Depth depth;
+    HeightBasedFog fog;
+};
