@@ -206,6 +206,36 @@ TEST_F(LightmapGeneratorGLTest, TintsTheGroundUnderOneUnitOfWaterAndCapsTheWater
                  2, "ground light");
 }
 
+TEST_F(LightmapGeneratorGLTest, TintsTheGroundUnderOneUnitOfRiverWater)
+{
+    writeSky(12, ImageColor{0, 0, 0, 255}, ImageColor{255, 255, 255, 255});
+    writeSettings(engine + "water.txt", {{"transparency", 90}, {"rColor", 0}, {"gColor", 255}});
+    // River cells 20 to 40 in both directions, 50 metres (one unit) deep, on ground at 0.
+    SettingsFile file;
+    ASSERT_TRUE(file.open(engine + "rivers.txt", SettingsFile::ModeWrite));
+    file.writeGroupBegin("rivers");
+    int index = 0;
+    for (int y = 20; y <= 40; ++y) {
+        for (int x = 20; x <= 40; ++x) {
+            file.writeElementBegin(index++);
+            file.writeInt("x", x);
+            file.writeInt("y", y);
+            file.writeFloat("amount", 50);
+            file.writeElementEnd();
+        }
+    }
+    file.writeGroupEnd();
+    file.close();
+    generate(0, 3);
+    const float w = std::atan(0.5f) * 2 / std::numbers::pi_v<float>;
+    const ImageColor river = map.pixelColor(30, 30);
+    EXPECT_EQ(river.r, int((1 - w) * 255));
+    EXPECT_NEAR(river.g, 255, 1);
+    EXPECT_EQ(map.pixelColor(5, 5).r, 255) << "dry ground at the sea level keeps its colour";
+    expectColour(loaded(engine + "waterlightmap_tmp.jpg").pixelColor(30, 30),
+                 ImageColor{191, 191, 191, 255}, 2, "water light");
+}
+
 TEST_F(LightmapGeneratorGLTest, RangeWritesOnlyItsTilesKeepsTheRestAndTheCirrusFrames)
 {
     writePicture(engine + "lightmap.jpg", mapSize, ImageColor{100, 100, 100, 255},
