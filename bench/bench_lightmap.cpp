@@ -5,6 +5,7 @@
 #include "benchlandscapes.h"
 
 #include "data/image.h"
+#include "data/log.h"
 #include "data/settingsfile.h"
 #include "engine/lightmap/cloudframeshader.h"
 #include "engine/lightmap/lightmapgenerator.h"
@@ -47,16 +48,23 @@ std::string generationLandscape(int tileResolution)
     return made[tileResolution];
 }
 
+// The terrain and the map picture of a generation, with a log that its engine objects write to.
 struct GenerationSetup
 {
     explicit GenerationSetup(const std::string& folder)
     {
+        gLog = &log;
         terrain.loadHeightmap(folder + "/engine/");
         Image heightmap;
         heightmap.load(folder + "/engine/heightmap.png");
         map = heightmap;
         map.increaseBpp(24);
     }
+    ~GenerationSetup() { gLog = nullptr; }
+    GenerationSetup(const GenerationSetup&) = delete;
+    GenerationSetup& operator=(const GenerationSetup&) = delete;
+
+    Log log{"/dev/null"};
     Terrain terrain;
     Image map;
 };
