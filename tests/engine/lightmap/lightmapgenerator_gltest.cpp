@@ -186,6 +186,18 @@ TEST_F(LightmapGeneratorGLTest, LightsFlatGroundWithTheSunAtNoonAndTheAmbientCol
     }
 }
 
+TEST_F(LightmapGeneratorGLTest, FogBetweenTheSunAndTheGroundDimsTheLight)
+{
+    // A thin slab of fog from the ground to one unit over the whole landscape.
+    writeSettings(engine + "heightbasedfog.txt",
+                  {{"lowerLayer", 0}, {"higherLayer", 50}, {"density", 20}});
+    generate(0, 3);
+    const ImageColor cell = map.pixelColor(20, 20);
+    EXPECT_LT(cell.r, sun.r - 5);
+    EXPECT_GT(cell.r, ambient.r + 5);
+    EXPECT_EQ(map.pixelColor(50, 50).r, cell.r) << "the same fog everywhere";
+}
+
 TEST_F(LightmapGeneratorGLTest, TintsTheGroundUnderOneUnitOfWaterAndCapsTheWaterLight)
 {
     writeSky(12, ImageColor{0, 0, 0, 255}, ImageColor{255, 255, 255, 255});
