@@ -1,0 +1,120 @@
+#include "engine/lightmap/cloudframeshader.h"
+
+#include "data/image.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float halfThickness = 20;
+constexpr float level = 0.00001f;
+
+float thicknessAt(const Image& frame, int x, int y)
+{
+    return float(frame.alpha(x, y)) * halfThickness / 255;
+}
+
+// A wrapped coordinate can round up to the size itself.
+int texelIndex(float coordinate, int size)
+{
+    return std::min(int(coordinate), size - 1);
+}
+
+float wrapOnce(float coordinate, float size)
+{
+    if (coordinate < 0)
+        return coordinate + size;
+    if (coordinate >= size)
+        return coordinate - size;
+    return coordinate;
+}
+
+} // namespace
+
+CloudFrameShader::CloudFrameShader(const Vec3& sunPosition, int terrainSize,
+                                   const D3DXCOLOR& ambient, const D3DXCOLOR& sun)
+    : ambient(ambient), sun(sun)
+{
+    const int centre = (terrainSize + 1) / 2;
+    // Frame columns run against the world's x axis, rows along its z axis.
+    const float dx = float(centre) - sunPosition.x;
+    const float dy = sunPosition.y;
+    const float dz = sunPosition.z - float(centre);
+    if (std::fabs(dx) > std::fabs(dz)) {
+        rayStep.x = dx > 0 ? -1 : 1;
+        if (std::fabs(dx) < level) {
+            rayStep.z = 0;
+            rayStep.y = dy;
+        } else {
+            rayStep.z = dz / (rayStep.x * dx);
+            rayStep.y = dy / std::fabs(dx);
+        }
+    } else {
+        rayStep.z = dz > 0 ? -1 : 1;
+        if (std::fabs(dz) < level) {
+            rayStep.x = 0;
+            rayStep.y = dy;
+        } else {
+            rayStep.x = dx / (rayStep.z * dz);
+            rayStep.y = dy / std::fabs(dz);
+        }
+    }
+    stepLength = vec3Length(rayStep);
+}
+
+float CloudFrameShader::cloudLength(const Image& frame, int x, int y) const
+{
+    const int width = frame.width();
+    const int height = frame.height();
+    const float t0 = thicknessAt(frame, x, y);
+    Vec3 ray(float(x) + rayStep.x, -t0 + rayStep.y, float(y) + rayStep.z);
+    float length = 0;
+    bool inside = true;
+    float t = t0;
+    float travelledX = rayStep.x;
+    float travelledZ = rayStep.z;
+    while (ray.y > -halfThickness) {
+        if (ray.y >= halfThickness || std::fabs(travelledX) >= float(width) ||
+            std::fabs(travelledZ) >= float(height))
+            break;
+        ray.x = wrapOnce(ray.x, float(width));
+        ray.z = wrapOnce(ray.z, float(height));
+        t = thicknessAt(frame, texelIndex(ray.x, width), texelIndex(ray.z, height));
+        if (-t < ray.y && ray.y < t) {
+            if (inside)
+                length += stepLength;
+            inside = true;
+        } else {
+            inside = false;
+        }
+        ray = ray + rayStep;
+        travelledX += rayStep.x;
+        travelledZ += rayStep.z;
+    }
+    if (inside) {
+        const float previous = ray.y - rayStep.y;
+        length += ray.y > 0 ? std::fabs(t - previous) : std::fabs(-t - previous);
+    }
+    return length;
+}
+
+void CloudFrameShader::shade(Image& frame) const
+{
+    const ImageColor clear{uint8_t(sun.r * 255), uint8_t(sun.g * 255), uint8_t(sun.b * 255), 255};
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (frame.alpha(x, y) == 0) {
+                frame.setPixelColor(x, y, clear);
+                continue;
+            }
+            const float shadeValue = std::clamp(cloudLength(frame, x, y) * 0.025f, 0.0f, 1.0f);
+            const auto mix = [shadeValue](float shadow, float lit) {
+                return uint8_t(int((shadeValue * shadow + (1 - shadeValue) * lit) * 255));
+            };
+            frame.setPixelColor(x, y,
+                                ImageColor{mix(ambient.r, sun.r), mix(ambient.g, sun.g),
+                                           mix(ambient.b, sun.b), 255});
+        }
+    }
+}
