@@ -6,6 +6,7 @@
 #include "gui/loadgui.h"
 #include "gui/namecheck.h"
 #include "gui/pages/cloudsgui.h"
+#include "gui/pages/enviromentgui.h"
 #include "gui/pages/texturegui.h"
 #include "gui/pages/topografiegui.h"
 #include "gui/previewgui.h"
@@ -56,6 +57,8 @@ void QuorvantDialog::buildEditorPages()
     cloudsContainer->setGeometry(10, 10, 501, 461);
     textureContainer = new TextureGUI(*this, texture, "textureContainer");
     textureContainer->setGeometry(10, 10, 501, 461);
+    enviromentContainer = new EnviromentGUI(*this, enviroment, "enviromentContainer");
+    enviromentContainer->setGeometry(10, 10, 501, 461);
 }
 
 void QuorvantDialog::setOtherTabsEnabled(const QWidget* page, bool on)
@@ -118,6 +121,7 @@ bool QuorvantDialog::loadLandscape(const QString& name, int page)
     topografieContainer->setLandscapePath(landscapePath);
     cloudsContainer->setLandscapePath(landscapePath);
     textureContainer->setLandscapePath(landscapePath);
+    enviromentContainer->setLandscapePath(landscapePath);
     previewContainer->setLandscapePath(landscapePath);
     tabContainer->setCurrentIndex(page);
     tabContainer->show();

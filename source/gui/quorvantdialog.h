@@ -10,6 +10,7 @@
 #include <vector>
 
 class CloudsGUI;
+class EnviromentGUI;
 class QMenuBar;
 class TextureGUI;
 class TopografieGUI;
@@ -45,6 +46,7 @@ public:
     TopografieGUI* topografieContainer;
     CloudsGUI* cloudsContainer;
     TextureGUI* textureContainer;
+    EnviromentGUI* enviromentContainer;
     QString startLandscape;
     int startPage = 0;
     QString landscapePath;
