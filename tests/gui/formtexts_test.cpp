@@ -5,6 +5,7 @@
 #include "gui/infoguibase.h"
 #include "gui/keys3dmode.h"
 #include "gui/loadguibase.h"
+#include "gui/pages/enviromentguibase.h"
 #include "gui/pages/textureguibase.h"
 #include "gui/previewfullscreenbase.h"
 #include "gui/previewguibase.h"
@@ -50,6 +51,7 @@ const Form forms[] = {
     form<PreviewGUIBase>("3D page"),
     form<PreviewFullscreenBase>("full screen"),
     form<TextureGUIBase>("texture page"),
+    form<EnviromentGUIBase>("environment page"),
 };
 
 QString withoutMnemonics(QString text)
