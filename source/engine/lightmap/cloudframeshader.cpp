@@ -30,6 +30,28 @@ float wrapOnce(float coordinate, float size)
     return coordinate;
 }
 
+struct AxisStep
+{
+    float major = 0;
+    float minor = 0;
+    float up = 0;
+};
+
+// One texel along the dominant axis, away from a positive offset, and the matching moves along
+// the other axis and upwards for the sun's offsets major, minor and height dy.
+AxisStep stepAlong(float major, float minor, float dy)
+{
+    AxisStep step;
+    step.major = major > 0 ? -1 : 1;
+    if (std::fabs(major) < level) {
+        step.up = dy;
+    } else {
+        step.minor = minor / (step.major * major);
+        step.up = dy / std::fabs(major);
+    }
+    return step;
+}
+
 } // namespace
 
 CloudFrameShader::CloudFrameShader(const Vec3& sunPosition, int terrainSize,
@@ -37,28 +59,17 @@ CloudFrameShader::CloudFrameShader(const Vec3& sunPosition, int terrainSize,
     : ambient(ambient), sun(sun)
 {
     const int centre = (terrainSize + 1) / 2;
-    // Frame columns run against the world's x axis, rows along its z axis.
+    // Frame columns run along the world's x axis and rows against its z axis; the ray walks from
+    // a texel towards the sun.
     const float dx = float(centre) - sunPosition.x;
     const float dy = sunPosition.y;
     const float dz = sunPosition.z - float(centre);
     if (std::fabs(dx) > std::fabs(dz)) {
-        rayStep.x = dx > 0 ? -1 : 1;
-        if (std::fabs(dx) < level) {
-            rayStep.z = 0;
-            rayStep.y = dy;
-        } else {
-            rayStep.z = dz / (rayStep.x * dx);
-            rayStep.y = dy / std::fabs(dx);
-        }
+        const AxisStep along = stepAlong(dx, dz, dy);
+        rayStep = Vec3(along.major, along.up, along.minor);
     } else {
-        rayStep.z = dz > 0 ? -1 : 1;
-        if (std::fabs(dz) < level) {
-            rayStep.x = 0;
-            rayStep.y = dy;
-        } else {
-            rayStep.x = dx / (rayStep.z * dz);
-            rayStep.y = dy / std::fabs(dz);
-        }
+        const AxisStep along = stepAlong(dz, dx, dy);
+        rayStep = Vec3(along.minor, along.up, along.major);
     }
     stepLength = vec3Length(rayStep);
 }
