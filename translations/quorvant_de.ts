@@ -410,6 +410,186 @@ Wasserspiegelung braucht Hardware mit Vertex- und Pixel-Shader 1.1 und Environme
     </message>
 </context>
 <context>
+    <name>EnviromentGUI</name>
+    <message>
+        <source>Direction</source>
+        <translation>Richtung</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>Dichte</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Entfernung</translation>
+    </message>
+    <message>
+        <source>Quorvant</source>
+        <translation>Quorvant</translation>
+    </message>
+    <message>
+        <source>The heightmap &quot;engine/heightmap.png&quot; cannot be read as a terrain.
+Please generate or import a new one at &quot;Topography&quot;.</source>
+        <translation>Die Höhenkarte &quot;engine/heightmap.png&quot; lässt sich nicht als Gelände lesen.
+Bitte unter &quot;Topografie&quot; eine neue erzeugen oder importieren.</translation>
+    </message>
+</context>
+<context>
+    <name>EnviromentGUIBase</name>
+    <message>
+        <source>EnviromentGUI</source>
+        <translation>EnviromentGUI</translation>
+    </message>
+    <message>
+        <source>Height based fog</source>
+        <translation>Höhennebel</translation>
+    </message>
+    <message>
+        <source>Sets the height range inside which the fog lies: from the lower marker up to the higher one.</source>
+        <translation>Legt den Höhenbereich fest, in dem der Nebel liegt: von der unteren bis zur oberen Markierung.</translation>
+    </message>
+    <message>
+        <source>Sets the density of the height based fog. If set to 0, no fog appears at all.</source>
+        <translation>Legt die Dichte des Höhennebels fest. Bei 0 gibt es keinen Nebel.</translation>
+    </message>
+    <message>
+        <source>Dust</source>
+        <translation>Dunst</translation>
+    </message>
+    <message>
+        <source>The left marker sets where the haze begins and the right one where it ends. The end also limits the visible distance, so small values speed up the 3D mode.</source>
+        <translation>Die linke Markierung legt fest, wo der Dunst beginnt, die rechte, wo er endet. Das Ende begrenzt auch die Sichtweite; kleine Werte beschleunigen daher den 3D-Modus.</translation>
+    </message>
+    <message>
+        <source>Shows a preview of the shadows. Areas that lie in shadow are shown in red.</source>
+        <translation>Zeigt eine Vorschau der Schatten. Gebiete im Schatten werden rot dargestellt.</translation>
+    </message>
+    <message>
+        <source>Sky, sun and shadow</source>
+        <translation>Himmel, Sonne und Schatten</translation>
+    </message>
+    <message>
+        <source>Sets the time of day (and so the height of the sun). It also changes the colors of light and sky.</source>
+        <translation>Legt die Tageszeit (und damit den Sonnenstand) fest. Sie ändert auch die Farben von Licht und Himmel.</translation>
+    </message>
+    <message>
+        <source>First color of sky</source>
+        <translation>Erste Himmelsfarbe</translation>
+    </message>
+    <message>
+        <source>The color of the sky at the horizon. A click changes the color. It is also the color of the height based fog and of the haze.</source>
+        <translation>Die Farbe des Himmels am Horizont. Ein Klick ändert die Farbe. Sie ist auch die Farbe des Höhennebels und des Dunstes.</translation>
+    </message>
+    <message>
+        <source>--&gt;</source>
+        <translation>--&gt;</translation>
+    </message>
+    <message>
+        <source>Second color of sky</source>
+        <translation>Zweite Himmelsfarbe</translation>
+    </message>
+    <message>
+        <source>The main color of of the sky. A click changes the color.</source>
+        <translation>Die Hauptfarbe des Himmels. Ein Klick ändert die Farbe.</translation>
+    </message>
+    <message>
+        <source>Ambient light color</source>
+        <translation>Farbe des Umgebungslichts</translation>
+    </message>
+    <message>
+        <source>The color of the shadows. A click changes the color.</source>
+        <translation>Die Farbe der Schatten. Ein Klick ändert die Farbe.</translation>
+    </message>
+    <message>
+        <source>Diffuse light color</source>
+        <translation>Farbe des Sonnenlichts</translation>
+    </message>
+    <message>
+        <source>The color of the sunlight. A click changes the color.</source>
+        <translation>Die Farbe des Sonnenlichts. Ein Klick ändert die Farbe.</translation>
+    </message>
+    <message>
+        <source>Defines the direction of the sun. That is, where the sun rises and sets.</source>
+        <translation>Legt die Richtung der Sonne fest, also wo sie auf- und untergeht.</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Ignore objects</source>
+        <translation>Objekte ignorieren</translation>
+    </message>
+    <message>
+        <source>If activated, objects don&apos;t cast shadows. Speeds up the generation process.</source>
+        <translation>Wenn aktiviert, werfen Objekte keine Schatten. Beschleunigt die Erzeugung.</translation>
+    </message>
+    <message>
+        <source>Fast shadow</source>
+        <translation>Schnelle Schatten</translation>
+    </message>
+    <message>
+        <source>Activates a faster way of calculating shadows, which looks much worse than the normal mode.</source>
+        <translation>Aktiviert eine schnellere Schattenberechnung, die deutlich schlechter aussieht als die normale.</translation>
+    </message>
+    <message>
+        <source>Calculate segment</source>
+        <translation>Nur Ausschnitt</translation>
+    </message>
+    <message>
+        <source>If activated, shadows are generated only for the range of tiles set below; otherwise for the whole landscape.</source>
+        <translation>Wenn aktiviert, werden Schatten nur für den darunter eingestellten Bereich von Kacheln erzeugt, sonst für die ganze Landschaft.</translation>
+    </message>
+    <message>
+        <source>Sets the first tile for which shadows are to be generated.</source>
+        <translation>Legt die erste Kachel fest, für die Schatten erzeugt werden.</translation>
+    </message>
+    <message>
+        <source>Sets the last tile for which shadows are to be generated.</source>
+        <translation>Legt die letzte Kachel fest, für die Schatten erzeugt werden.</translation>
+    </message>
+    <message>
+        <source>Export texture</source>
+        <translation>Textur exportieren</translation>
+    </message>
+    <message>
+        <source>Export terrain texture</source>
+        <translation>Geländetextur exportieren</translation>
+    </message>
+    <message>
+        <source>Opens the texture export dialog, which exports the generated ground textures as one image file.</source>
+        <translation>Öffnet den Dialog für den Texturexport, der die erzeugten Bodentexturen als eine Bilddatei exportiert.</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Erzeugen</translation>
+    </message>
+    <message>
+        <source>Start generating lightmaps</source>
+        <translation>Erzeugung der Lichtkarten starten</translation>
+    </message>
+    <message>
+        <source>Generates shadows.</source>
+        <translation>Erzeugt die Schatten.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel generating lightmaps</source>
+        <translation>Erzeugung der Lichtkarten abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>GUIHelpers</name>
     <message>
         <source>Can&apos;t create directory!</source>

@@ -7,6 +7,7 @@
 #include "gui/namecheck.h"
 #include "gui/pages/cloudsgui.h"
 #include "gui/pages/objectsgui.h"
+#include "gui/pages/enviromentgui.h"
 #include "gui/pages/texturegui.h"
 #include "gui/pages/topografiegui.h"
 #include "gui/pages/watergui.h"
@@ -62,6 +63,8 @@ void QuorvantDialog::buildEditorPages()
     cloudsContainer->setGeometry(10, 10, 501, 461);
     textureContainer = new TextureGUI(*this, texture, "textureContainer");
     textureContainer->setGeometry(10, 10, 501, 461);
+    enviromentContainer = new EnviromentGUI(*this, enviroment, "enviromentContainer");
+    enviromentContainer->setGeometry(10, 10, 501, 461);
 }
 
 void QuorvantDialog::setOtherTabsEnabled(const QWidget* page, bool on)
@@ -126,6 +129,7 @@ bool QuorvantDialog::loadLandscape(const QString& name, int page)
     objectsContainer->setLandscapePath(landscapePath);
     cloudsContainer->setLandscapePath(landscapePath);
     textureContainer->setLandscapePath(landscapePath);
+    enviromentContainer->setLandscapePath(landscapePath);
     previewContainer->setLandscapePath(landscapePath);
     tabContainer->setCurrentIndex(page);
     tabContainer->show();

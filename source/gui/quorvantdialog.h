@@ -11,6 +11,7 @@
 
 class CloudsGUI;
 class ObjectsGUI;
+class EnviromentGUI;
 class QMenuBar;
 class TextureGUI;
 class TopografieGUI;
@@ -49,6 +50,7 @@ public:
     ObjectsGUI* objectsContainer;
     CloudsGUI* cloudsContainer;
     TextureGUI* textureContainer;
+    EnviromentGUI* enviromentContainer;
     QString startLandscape;
     int startPage = 0;
     QString landscapePath;

@@ -6,6 +6,7 @@
 #include "gui/keys3dmode.h"
 #include "gui/loadguibase.h"
 #include "gui/pages/objectsguibase.h"
+#include "gui/pages/enviromentguibase.h"
 #include "gui/pages/textureguibase.h"
 #include "gui/pages/waterguibase.h"
 #include "gui/previewfullscreenbase.h"
@@ -54,6 +55,7 @@ const Form forms[] = {
     form<ObjectsGUIBase>("objects page"),
     form<TextureGUIBase>("texture page"),
     form<WaterGUIBase>("water page"),
+    form<EnviromentGUIBase>("environment page"),
 };
 
 QString withoutMnemonics(QString text)

@@ -10,6 +10,7 @@
 #include "gui/loadgui.h"
 #include "gui/pages/cloudsgui.h"
 #include "gui/pages/coolslider.h"
+#include "gui/pages/enviromentgui.h"
 #include "gui/pages/texturegui.h"
 #include "gui/pages/topografiegui.h"
 #include "gui/previewgui.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -117,6 +119,35 @@ TEST(NewUser, ClosingTheMainDialogDuringAGenerationKeepsTheMap)
               std::string::npos);
 }
 
+// Opens the landscape "Meadow" from the command line's start and generates its heightmap.
+void openWithHeightmap(QuorvantDialog& dialog)
+{
+    dialog.setStartLandscape("Meadow", 0);
+    dialog.show();
+    ASSERT_TRUE(waitFor([&] { return dialog.landscapeName == "Meadow"; }));
+    TopografieGUI* topography = dialog.topografieContainer;
+    topography->generateButton->click();
+    ASSERT_TRUE(waitFor([&] { return !topography->isGenerating(); }, 60000));
+}
+
+// Walks into the landscape on the 3D page, takes the screenshot
+// "screenshots/Meadow_shot_000.bmp" and leaves the 3D mode again.
+void takeScreenshot(QuorvantDialog& dialog)
+{
+    dialog.tabContainer->setCurrentIndex(6);
+    PreviewGUI* preview = dialog.previewContainer;
+    ASSERT_TRUE(preview->window->isEnabled());
+    preview->window->click();
+    waitFor([] { return false; }, 3000);
+    dinputtest::pressKey(DIK_C);
+    ASSERT_TRUE(waitFor([] { return fs::exists("screenshots/Meadow_shot_000.bmp"); }, 60000));
+    dinputtest::releaseKey(DIK_C);
+    dinputtest::pressKey(DIK_ESCAPE);
+    ASSERT_TRUE(
+        waitFor([&] { return preview->renderTarget->findChildren<QWidget*>().isEmpty(); }, 60000));
+    dinputtest::releaseKey(DIK_ESCAPE);
+}
+
 // The shares of the picture's pixels that have the colours of the grass, rock and snow textures:
 // green, a slightly warm grey and a slightly blue white. The window around a screenshot is of
 // neutral greys and white, which count as none of them.
@@ -161,12 +192,7 @@ TEST(NewUser, PaintsTheGroundWithThreeTexturesAndSeesThemInThe3DPage)
     });
     ScriptedDialogs dialogs;
     QuorvantDialog dialog;
-    dialog.setStartLandscape("Meadow", 0);
-    dialog.show();
-    ASSERT_TRUE(waitFor([&] { return dialog.landscapeName == "Meadow"; }));
-    TopografieGUI* topography = dialog.topografieContainer;
-    topography->generateButton->click();
-    ASSERT_TRUE(waitFor([&] { return !topography->isGenerating(); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(openWithHeightmap(dialog));
 
     dialog.tabContainer->setCurrentIndex(2);
     TextureGUI* texture = dialog.textureContainer;
@@ -205,18 +231,7 @@ TEST(NewUser, PaintsTheGroundWithThreeTexturesAndSeesThemInThe3DPage)
     // No cirrus frames, so the clouds page has nothing to generate.
     std::ofstream("landscapes/Meadow/engine/clouds.txt", std::ios::binary)
         << "<cirrusFrames>0</cirrusFrames>\r\n";
-    dialog.tabContainer->setCurrentIndex(6);
-    PreviewGUI* preview = dialog.previewContainer;
-    ASSERT_TRUE(preview->window->isEnabled());
-    preview->window->click();
-    waitFor([] { return false; }, 3000);
-    dinputtest::pressKey(DIK_C);
-    ASSERT_TRUE(waitFor([] { return fs::exists("screenshots/Meadow_shot_000.bmp"); }, 60000));
-    dinputtest::releaseKey(DIK_C);
-    dinputtest::pressKey(DIK_ESCAPE);
-    ASSERT_TRUE(
-        waitFor([&] { return preview->renderTarget->findChildren<QWidget*>().isEmpty(); }, 60000));
-    dinputtest::releaseKey(DIK_ESCAPE);
+    ASSERT_NO_FATAL_FAILURE(takeScreenshot(dialog));
     EXPECT_TRUE(boxes.isEmpty());
     Image shot;
     ASSERT_TRUE(shot.load("screenshots/Meadow_shot_000.bmp"));
@@ -225,6 +240,103 @@ TEST(NewUser, PaintsTheGroundWithThreeTexturesAndSeesThemInThe3DPage)
     EXPECT_GT(seen.grass, 0.005);
     EXPECT_GT(seen.rock, 0.02);
     EXPECT_GT(seen.snow, 0.02);
+    win32test::resetAll();
+    dinputtest::resetAll();
+}
+
+// The mean light of the lightmap's cells whose ground faces towards the horizontal direction
+// (dx, dz) of the sun, and of those that face away from it; flat cells count as neither.
+std::pair<double, double> lightBySide(const Image& heightmap, const Image& lightmap, float dx,
+                                      float dz)
+{
+    double towards = 0, away = 0;
+    int towardsCount = 0, awayCount = 0;
+    for (int y = 1; y + 1 < heightmap.height(); ++y)
+        for (int x = 1; x + 1 < heightmap.width(); ++x) {
+            // Downhill points the way the ground faces.
+            const float downX =
+                float(heightmap.pixelGray(x - 1, y) - heightmap.pixelGray(x + 1, y));
+            const float downZ =
+                float(heightmap.pixelGray(x, y - 1) - heightmap.pixelGray(x, y + 1));
+            const float facing = downX * dx + downZ * dz;
+            if (facing > 4) {
+                towards += lightmap.pixelGray(x, y);
+                ++towardsCount;
+            } else if (facing < -4) {
+                away += lightmap.pixelGray(x, y);
+                ++awayCount;
+            }
+        }
+    return {towards / std::max(1, towardsCount), away / std::max(1, awayCount)};
+}
+
+TEST(NewUser, LightsTheLandscapeAndSeesItLitInThe3DPage)
+{
+    TemporaryDirectory directory;
+    RecordingLog log;
+    fs::create_directories("landscapes/Meadow");
+    fs::create_directory("screenshots");
+    fs::copy(QUORVANT_RUN_DIRECTORY "/enginefiles", "enginefiles", fs::copy_options::recursive);
+    fs::copy(QUORVANT_RUN_DIRECTORY "/guifiles", "guifiles");
+    fs::copy(QUORVANT_RUN_DIRECTORY "/detailmaps", "detailmaps");
+    win32test::resetAll();
+    QStringList boxes;
+    win32test::setMessageBoxHook([&](const win32test::MessageBoxRequest& request) {
+        boxes << request.text;
+        return QMessageBox::Ok;
+    });
+    ScriptedDialogs dialogs;
+    QuorvantDialog dialog;
+    ASSERT_NO_FATAL_FAILURE(openWithHeightmap(dialog));
+
+    dialog.tabContainer->setCurrentIndex(5);
+    EnviromentGUI* environment = dialog.enviromentContainer;
+    ASSERT_TRUE(environment->isVisible());
+    EXPECT_EQ(environment->parentWidget(), dialog.enviroment);
+    ASSERT_TRUE(waitFor([&] { return !environment->isPreviewing(); }, 30000));
+    EXPECT_TRUE(dialog.menuBar->isEnabled());
+    // Noon puts the sun in the zenith, where no slope faces away from it: the afternoon sun
+    // stands 45 degrees high in the south-west and casts its shadows to the north-east.
+    environment->timeSlider->setValue(0, 15);
+    ASSERT_TRUE(waitFor([&] { return !environment->isPreviewing(); }, 30000));
+    environment->generateButton->click();
+    EXPECT_FALSE(dialog.menuBar->isEnabled());
+    EXPECT_FALSE(dialog.tabContainer->isTabEnabled(6));
+    ASSERT_TRUE(waitFor([&] { return !environment->isGenerating(); }, 300000));
+    EXPECT_TRUE(dialog.menuBar->isEnabled());
+    EXPECT_EQ(environment->progressBar->value(), 100);
+    for (const char* name :
+         {"lightmap.jpg", "waterlightmap_tmp.jpg", "waterlightmap.jpg", "minimap.jpg", "sky.txt",
+          "heightbasedfog.txt", "dust.txt", "textures/terrain_0_0.jpg", "textures/terrain_7_7.jpg"})
+        EXPECT_TRUE(fs::exists(std::string("landscapes/Meadow/engine/") + name)) << name;
+    Image heightmap, lightmap;
+    ASSERT_TRUE(heightmap.load("landscapes/Meadow/engine/heightmap.png"));
+    ASSERT_TRUE(lightmap.load("landscapes/Meadow/engine/lightmap.jpg"));
+    const Vec3 sun = EnviromentGUI::sunPosition(45, 15, 256, 256);
+    const auto [towards, away] = lightBySide(heightmap, lightmap, sun.x - 128, sun.z - 128);
+    EXPECT_GT(towards, away + 10);
+    EXPECT_GT(towards, 100);
+
+    // No cirrus frames, so the clouds page has nothing to generate.
+    std::ofstream("landscapes/Meadow/engine/clouds.txt", std::ios::binary)
+        << "<cirrusFrames>0</cirrusFrames>\r\n";
+    ASSERT_NO_FATAL_FAILURE(takeScreenshot(dialog));
+    EXPECT_TRUE(boxes.isEmpty());
+    Image shot;
+    ASSERT_TRUE(shot.load("screenshots/Meadow_shot_000.bmp"));
+    // The ground is lit in warm white, and its shadows are of the bluish ambient light.
+    double lit = 0, shadowed = 0;
+    const double pixel = 1.0 / double(shot.width() * shot.height());
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const ImageColor c = shot.pixelColor(x, y);
+            if (c.r >= c.b && std::min({c.r, c.g, c.b}) > 200 && c.r < 250)
+                lit += pixel;
+            else if (c.b > c.r + 3 && c.b < c.r + 35 && std::max({c.r, c.g, c.b}) < 215)
+                shadowed += pixel;
+        }
+    EXPECT_GT(lit, 0.1);
+    EXPECT_GT(shadowed, 0.001);
     win32test::resetAll();
     dinputtest::resetAll();
 }
