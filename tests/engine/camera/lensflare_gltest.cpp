@@ -1,10 +1,12 @@
 // The lens flare on a 160 x 120 headless device over a 32-sample landscape with a 40-unit ridge
 // towards the sun, the sky at 9 o'clock: the sun's sample points seen, hidden by the ridge, dimmed
-// by the cirrus layer and the height-based fog, the smoothing over time, the sprite's size and
-// alpha, and its pixels.
+// by the cirrus layer and the height-based fog, covered by a static object, the smoothing over
+// time, the sprite's size and alpha, and its pixels.
 #include "engine/camera/lensflare.h"
 
 #include "engine/clouds/cloudscene.h"
+#include "engine/objects/objectfiles.h"
+#include "engine/objects/objects.h"
 #include "engine/postprocessing/heightbasedfog.h"
 #include "engine/sky/skyfiles.h"
 
@@ -158,4 +160,46 @@ TEST_F(LensFlareGLTest, TheFlareIsDrawnOverTheSunAndVanishesBehindTheRidge)
     look(1);
     const QImage hidden = drawFrame();
     EXPECT_EQ(hidden.pixel(viewWidth / 2, viewHeight / 2), qRgb(0, 0, 0));
+}
+
+// A static board of 6 x 6 (the quad at scale 3) stands upright on the ridge, its face towards -z;
+// the eye stands 3 units from its centre on the far side from the sun, or moved 10 units aside.
+TEST_F(LensFlareGLTest, AStaticObjectOnTheLineToTheSunHidesTheFlare)
+{
+    const std::filesystem::path board = std::filesystem::path(engineFolder) / "objects" / "board";
+    writeStaticObject(board, {5000}, {{24, 24, 0, 3}});
+    Objects objects;
+    ASSERT_EQ(objects.createGeometry(device), 0);
+    ASSERT_EQ(objects.objects.size(), 1u);
+    const float ground = terrain.getSmoothHeight(24, 24);
+    ASSERT_NEAR(ground, 40, 0.1f);
+    const Vec3 centre(27, ground + 3, 24);
+    const Vec3 toSun = sky.sun.getPosition() - centre;
+    const Vec3 eye = centre - toSun * (3 / vec3Length(toSun));
+    ASSERT_GT(eye.y, 40.5f) << "the eye stands above the ridge";
+    const auto lookFrom = [this](const Vec3& from) {
+        const Vec3 sun = sky.sun.getPosition();
+        camera.setPosition(from.x, from.y, from.z);
+        camera.setLookAt(sun.x, sun.y, sun.z);
+        camera.rebuildView();
+        flare().measure(0.1f);
+    };
+
+    lookFrom(eye - Vec3(10, 0, 0));
+    EXPECT_TRUE(flare().isVisible());
+    EXPECT_FLOAT_EQ(flare().getVisibility(), 1);
+    lookFrom(eye);
+    EXPECT_FALSE(flare().isVisible());
+    EXPECT_EQ(flare().getVisibility(), 0);
+    EXPECT_EQ(flare().getIntensity(), 0);
+
+    // A board whose picture has alpha 128 lets 127 / 255 of the light through.
+    objects.destroyGeometry();
+    writeQuarterPicture((board / "opaque.png").string(), 128, 128, 128, 128);
+    ASSERT_EQ(objects.createGeometry(device), 0);
+    lookFrom(eye);
+    EXPECT_TRUE(flare().isVisible());
+    EXPECT_NEAR(flare().getVisibility(), 127.0f / 255, 1e-4f);
+    lookFrom(eye - Vec3(10, 0, 0));
+    EXPECT_FLOAT_EQ(flare().getVisibility(), 1);
 }
