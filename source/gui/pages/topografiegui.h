@@ -31,6 +31,9 @@ public:
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
     bool isGenerating() const { return generateTimerId != -1; }
+    // Fixes the seed of the generations started from now on, so that tests see one landscape;
+    // nullopt seeds them from the time again.
+    void setFixedSeed(std::optional<uint32_t> seed) { heightmapGenerator.setFixedSeed(seed); }
 
     // The side of an imported map for a picture of width x height pixels.
     static int importSide(int width, int height);

@@ -126,6 +126,8 @@ void openWithHeightmap(QuorvantDialog& dialog)
     dialog.show();
     ASSERT_TRUE(waitFor([&] { return dialog.landscapeName == "Meadow"; }));
     TopografieGUI* topography = dialog.topografieContainer;
+    // One landscape every run, so the three textures' shares of the view are the same each time.
+    topography->setFixedSeed(7);
     topography->generateButton->click();
     ASSERT_TRUE(waitFor([&] { return !topography->isGenerating(); }, 60000));
 }

@@ -100,6 +100,7 @@ TEST(UserPath, MakesALandscapeFromNothingAndWalksThroughIt)
     TopografieGUI* topography = dialog.topografieContainer;
     ASSERT_TRUE(topography->isVisible());
     topography->size->setCurrentIndex(0);
+    topography->setFixedSeed(7);
     topography->generateButton->click();
     ASSERT_TRUE(waitFor([&] { return !topography->isGenerating(); }, 60000));
     Image heightmapImage;
