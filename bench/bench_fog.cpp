@@ -11,12 +11,9 @@
 #include "engine/terrain/terrain.h"
 
 #include "d3d9.h"
-#include "d3d9test.h"
-#include "glapi.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -80,13 +77,10 @@ public:
         terrain.update();
         depth.update();
         fog.update();
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
+        beginBenchFrame(device);
         terrain.render(framePass);
         fog.render(framePass);
-        device->EndScene();
-        d3d9test::makeCurrent(device);
-        glFinish();
+        endBenchFrame(device);
     }
 
     Log log;
@@ -99,12 +93,6 @@ public:
     HeightBasedFog fog;
     bool created = false;
 };
-
-// On a shared machine the fastest of several runs shows the frame's own cost best.
-double fastest(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
 
 // args: 0 fog switched off, 1 fog on.
 void fogFrame(benchmark::State& state)
@@ -123,6 +111,6 @@ BENCHMARK(fogFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(3)
-    ->ComputeStatistics("min", fastest);
+    ->ComputeStatistics("min", fastestRun);
 
 } // namespace

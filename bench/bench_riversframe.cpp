@@ -14,12 +14,9 @@
 #include "support/landscapemaker.h"
 
 #include "d3d9.h"
-#include "d3d9test.h"
-#include "glapi.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -88,13 +85,10 @@ public:
     {
         terrain.update();
         water.update();
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
+        beginBenchFrame(device);
         terrain.render(framePass);
         water.render(framePass);
-        device->EndScene();
-        d3d9test::makeCurrent(device);
-        glFinish();
+        endBenchFrame(device);
     }
 
     Log log;
@@ -108,12 +102,6 @@ public:
     Water water;
     bool created = false;
 };
-
-// On a shared machine the fastest of several runs shows the frame's own cost best.
-double fastest(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
 
 // args: the river mode.
 void riverFrame(benchmark::State& state)
@@ -132,6 +120,6 @@ BENCHMARK(riverFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(3)
-    ->ComputeStatistics("min", fastest);
+    ->ComputeStatistics("min", fastestRun);
 
 } // namespace
