@@ -32,6 +32,9 @@ public:
     void setLandscapePath(const QString& path) { landscapePath = path; }
     bool isGenerating() const { return generateTimerId != -1; }
     bool isPreviewing() const { return previewRunning; }
+    // Fixes the seed of the generations started from now on, so that tests see one cloud layer;
+    // nullopt seeds them from the time again.
+    void setFixedSeed(std::optional<uint32_t> seed) { cloudLayerGenerator.setFixedSeed(seed); }
 
     // The pixel count of a resolution item, and the item of a stored pixel count (0 for any
     // count the list does not offer).
