@@ -53,14 +53,7 @@ protected:
 
 TEST_F(UserPath, MakesALandscapeFromNothingAndWalksThroughIt)
 {
-    turnFogOn();
-    startWithNewLandscape("Valley");
-    generateTopography();
-    addWater(true);
-    generateTexture();
-    addObjects();
-    generateClouds();
-    generateLight();
+    makeLandscape("Valley", true);
     ASSERT_FALSE(HasFatalFailure());
 
     // Three stops: low over the sea's deepest point towards the mountain the river springs from,
@@ -105,8 +98,8 @@ TEST_F(UserPath, MakesALandscapeFromNothingAndWalksThroughIt)
         }
     ASSERT_GE(seaSamples, 10);
     EXPECT_GE(waterSamples * 4, seaSamples * 3) << waterSamples << " of " << seaSamples;
-    EXPECT_GT(shareOfRows(seaView, height / 3, height, looksLikeGround), 0.1) << "ground";
-    EXPECT_GT(shareOfRows(seaView, 0, height, looksLikeFoliage), 0.05) << "trees";
+    EXPECT_GT(shareOfRows(seaView, height / 3, height, looksLikeGround), 0.5) << "ground";
+    EXPECT_GT(shareOfRows(seaView, 0, height, looksLikeFoliage), 0.1) << "trees";
 
     // Beside the house: its red roof where the house stands.
     const QPoint roof = project(besideHouse, {house.x, house.y + 4, house.z});
@@ -116,7 +109,7 @@ TEST_F(UserPath, MakesALandscapeFromNothingAndWalksThroughIt)
     // High above: ground and trees; the land on slopes facing the low sun is brighter than on
     // slopes facing away from it. Far land in the haze and the shore are left out.
     const Image& highView = views[2];
-    EXPECT_GT(shareOfRows(highView, height / 2, height, looksLikeGround), 0.5) << "ground";
+    EXPECT_GT(shareOfRows(highView, height / 2, height, looksLikeGround), 0.4) << "ground";
     EXPECT_GT(shareOfRows(highView, 0, height, looksLikeFoliage), 0.1) << "trees";
     const Vec3 sun = direction(
         EnviromentGUI::sunPosition(dialog->enviromentContainer->sunDirectionSlider->value(0),

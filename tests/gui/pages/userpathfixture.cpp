@@ -34,6 +34,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 
 namespace fs = std::filesystem;
@@ -195,6 +196,7 @@ void UserPathFixture::addWater(bool simulate)
     water->cancelButton->click();
     ASSERT_TRUE(waitFor([&] { return !water->isSimulating(); }));
     EXPECT_TRUE(dialog->menuBar->isEnabled());
+    EXPECT_NE(readFileBytes(engineFolder() + "rivers.txt").find("<x>"), std::string::npos);
 }
 
 void UserPathFixture::generateTexture()
@@ -204,7 +206,6 @@ void UserPathFixture::generateTexture()
     EXPECT_NE(readFileBytes(engineFolder() + "sea.txt")
                   .find("<height>" + std::to_string(layout.seaLevel)),
               std::string::npos);
-    EXPECT_NE(readFileBytes(engineFolder() + "rivers.txt").find("<x>"), std::string::npos);
     const auto add = [&](const char* name) {
         dialogs.openAnswer = QString("./groundtextures/") + name + ".jpg";
         dialogs.textAnswers = {QString(name)};
@@ -319,6 +320,78 @@ void UserPathFixture::generateLight()
     ASSERT_TRUE(waitFor([&] { return !environment->isGenerating(); }, 120000));
     for (const char* name : {"lightmap.jpg", "waterlightmap.jpg"})
         EXPECT_TRUE(fs::exists(engineFolder() + name)) << name;
+    EXPECT_NE(readFileBytes(engineFolder() + "sky.txt").find("<time>" + std::to_string(afternoon)),
+              std::string::npos);
+    EXPECT_NE(readFileBytes(engineFolder() + "heightbasedfog.txt").find("<density>10"),
+              std::string::npos);
+}
+
+void UserPathFixture::makeLandscape(const QString& name, bool simulateRiver)
+{
+    const std::function<void()> steps[] = {
+        [&] { turnFogOn(); },          [&] { startWithNewLandscape(name); },
+        [&] { generateTopography(); }, [&] { addWater(simulateRiver); },
+        [&] { generateTexture(); },    [&] { addObjects(); },
+        [&] { generateClouds(); },     [&] { generateLight(); },
+    };
+    for (const std::function<void()>& step : steps) {
+        step();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+void UserPathFixture::exportAndImport(const QString& archive, const QString& newName)
+{
+    const QString oldName = dialog->landscapeName;
+    dialogs.saveAnswer = HelperDialogs::SaveChoice{archive, 0};
+    dialogs.openAnswer = archive;
+    dialogs.textAnswers = {newName};
+    WindowScript script;
+    script.answerModal([&](QWidget* window) {
+        auto* manager = qobject_cast<LoadGUI*>(window);
+        ASSERT_NE(manager, nullptr);
+        const QList<QListWidgetItem*> items =
+            manager->landscapesList->findItems(oldName, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        manager->landscapesList->setCurrentItem(items.front());
+        manager->exportButton->click();
+        manager->importButton->click();
+        ASSERT_EQ(manager->landscapesList->currentItem()->text(), newName);
+        manager->editButton->click();
+    });
+    script.start();
+    dialog->selectLandscapeClicked();
+    ASSERT_TRUE(script.finished());
+    EXPECT_TRUE(fs::is_regular_file(archive.toStdString()));
+    ASSERT_EQ(dialog->landscapeName, newName);
+    ASSERT_TRUE(dialog->topografieContainer->isVisible());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << shownMessages();
+}
+
+void UserPathFixture::regenerateUncarriedFiles()
+{
+    selectPage(texturePage);
+    TextureGUI* texture = dialog->textureContainer;
+    ASSERT_TRUE(waitFor([&] { return !texture->isPreviewing(); }, 30000));
+    texture->generateButton->click();
+    ASSERT_TRUE(waitFor([&] { return !texture->isGenerating(); }, 60000));
+    EXPECT_TRUE(fs::exists(engineFolder() + "textures/terrain_7_7.jpg"));
+
+    selectPage(cloudsPage);
+    CloudsGUI* clouds = dialog->cloudsContainer;
+    ASSERT_TRUE(waitFor([&] { return !clouds->isPreviewing(); }, 30000));
+    clouds->setFixedSeed(11);
+    clouds->generateButton->click();
+    ASSERT_TRUE(waitFor([&] { return !clouds->isGenerating(); }, 60000));
+    EXPECT_TRUE(fs::exists(engineFolder() + "cloudlayer/frame_0.png"));
+
+    selectPage(environmentPage);
+    EnviromentGUI* environment = dialog->enviromentContainer;
+    ASSERT_TRUE(waitFor([&] { return !environment->isPreviewing(); }, 30000));
+    environment->generateButton->click();
+    ASSERT_TRUE(waitFor([&] { return !environment->isGenerating(); }, 120000));
+    EXPECT_TRUE(fs::exists(engineFolder() + "waterlightmap.jpg"));
 }
 
 std::vector<Image> UserPathFixture::runTour(const std::vector<TourStop>& stops)

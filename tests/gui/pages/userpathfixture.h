@@ -65,6 +65,17 @@ protected:
     // The low afternoon sun's lightmap, with fog over the sea.
     void generateLight();
 
+    // The whole path up to the 3D page, each step after the one before succeeded: fog on, the
+    // new landscape and every page's work on it.
+    void makeLandscape(const QString& name, bool simulateRiver);
+
+    // Exports the open landscape in the landscape manager to an archive, imports the archive
+    // under newName and opens the imported landscape.
+    void exportAndImport(const QString& archive, const QString& newName);
+    // The files an archive does not carry, generated again with the settings it carries: the
+    // terrain textures, the cloud layer from the same fixed seed and the light.
+    void regenerateUncarriedFiles();
+
     // Writes the tour as a script, starts the 3D page, types the command that runs the script
     // into the console and leaves the 3D page once every stop's screenshot is written. The 3D
     // views of the screenshots, in the order of the stops; the helpers below read them with row
