@@ -47,7 +47,7 @@ constexpr const char* tourScript = "userpathtour";
 
 // Seconds of game time between the script's entries: the view of a stop settles for a few frames
 // before its screenshot.
-constexpr float settleTime = 0.6f;
+constexpr float settleTime = 0.3f;
 
 std::string number(float value)
 {
@@ -192,7 +192,7 @@ void UserPathFixture::addWater(bool simulate)
     water->generateButton->click();
     EXPECT_FALSE(dialog->menuBar->isEnabled());
     ASSERT_TRUE(waitFor([&] { return water->isSimulating(); }));
-    waitFor([] { return false; }, 2000);
+    waitFor([] { return false; }, 1000);
     water->cancelButton->click();
     ASSERT_TRUE(waitFor([&] { return !water->isSimulating(); }));
     EXPECT_TRUE(dialog->menuBar->isEnabled());
