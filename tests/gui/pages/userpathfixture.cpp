@@ -433,14 +433,14 @@ std::vector<Image> UserPathFixture::runTour(const std::vector<TourStop>& stops)
         [] { return gWater && gWater->created == 1 && gConsole && !gConsole->isOpen(); }, 60000));
     viewSize = preview->renderTarget->size();
 
-    // The console opens with its key; the command is typed and entered.
+    // The console opens with its key; the command is typed into the focused 3D view and entered.
     dinputtest::pressKey(DIK_GRAVE);
     EXPECT_TRUE(waitFor([] { return gConsole && gConsole->isOpen(); }, 30000));
     dinputtest::releaseKey(DIK_GRAVE);
     const QString command = QString("scripts.loadScript(\"%1\")").arg(tourScript);
     for (const QChar character : command) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
-        QCoreApplication::sendEvent(preview, &press);
+        QCoreApplication::sendEvent(preview->renderTarget, &press);
     }
     EXPECT_TRUE(
         waitFor([&] { return gConsole && gConsole->inputLine() == command.toStdString(); }, 30000));
