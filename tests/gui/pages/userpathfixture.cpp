@@ -216,8 +216,14 @@ void UserPathFixture::generateTexture()
     texture->slopeSlider->setValue(0, 30);
     add("snow");
     texture->heightSlider->setValue(0, snowLine);
-    ASSERT_TRUE(waitFor([&] { return !texture->isPreviewing(); }, 30000));
     texture->resolution->setCurrentIndex(0);
+    pressTextureGenerate();
+}
+
+void UserPathFixture::pressTextureGenerate()
+{
+    TextureGUI* texture = dialog->textureContainer;
+    ASSERT_TRUE(waitFor([&] { return !texture->isPreviewing(); }, 30000));
     texture->generateButton->click();
     ASSERT_TRUE(waitFor([&] { return !texture->isGenerating(); }, 60000));
     const int tiles = mapSize / 32;
@@ -292,13 +298,19 @@ void UserPathFixture::generateClouds()
 
     CloudsGUI* clouds = dialog->cloudsContainer;
     ASSERT_TRUE(waitFor([&] { return !clouds->isPreviewing(); }, 30000));
-    clouds->setFixedSeed(11);
     clouds->cirrusFramesSlider->setValue(0, 1);
+    pressCloudsGenerate();
+    EXPECT_FALSE(fs::exists(engineFolder() + "cloudlayer/frame_1.png"));
+}
+
+void UserPathFixture::pressCloudsGenerate()
+{
+    CloudsGUI* clouds = dialog->cloudsContainer;
     ASSERT_TRUE(waitFor([&] { return !clouds->isPreviewing(); }, 30000));
+    clouds->setFixedSeed(11);
     clouds->generateButton->click();
     ASSERT_TRUE(waitFor([&] { return !clouds->isGenerating(); }, 60000));
     EXPECT_TRUE(fs::exists(engineFolder() + "cloudlayer/frame_0.png"));
-    EXPECT_FALSE(fs::exists(engineFolder() + "cloudlayer/frame_1.png"));
 }
 
 void UserPathFixture::generateLight()
@@ -315,15 +327,21 @@ void UserPathFixture::generateLight()
     environment->fogDensitySlider->setValue(0, 10);
     environment->timeSlider->setValue(0, afternoon);
     environment->fastShadow->setChecked(true);
+    pressLightGenerate();
+    EXPECT_NE(readFileBytes(engineFolder() + "sky.txt").find("<time>" + std::to_string(afternoon)),
+              std::string::npos);
+    EXPECT_NE(readFileBytes(engineFolder() + "heightbasedfog.txt").find("<density>10"),
+              std::string::npos);
+}
+
+void UserPathFixture::pressLightGenerate()
+{
+    EnviromentGUI* environment = dialog->enviromentContainer;
     ASSERT_TRUE(waitFor([&] { return !environment->isPreviewing(); }, 30000));
     environment->generateButton->click();
     ASSERT_TRUE(waitFor([&] { return !environment->isGenerating(); }, 120000));
     for (const char* name : {"lightmap.jpg", "waterlightmap.jpg"})
         EXPECT_TRUE(fs::exists(engineFolder() + name)) << name;
-    EXPECT_NE(readFileBytes(engineFolder() + "sky.txt").find("<time>" + std::to_string(afternoon)),
-              std::string::npos);
-    EXPECT_NE(readFileBytes(engineFolder() + "heightbasedfog.txt").find("<density>10"),
-              std::string::npos);
 }
 
 void UserPathFixture::makeLandscape(const QString& name, bool simulateRiver)
@@ -334,6 +352,11 @@ void UserPathFixture::makeLandscape(const QString& name, bool simulateRiver)
         [&] { generateTexture(); },    [&] { addObjects(); },
         [&] { generateClouds(); },     [&] { generateLight(); },
     };
+    runSteps(steps);
+}
+
+void UserPathFixture::runSteps(std::span<const std::function<void()>> steps)
+{
     for (const std::function<void()>& step : steps) {
         step();
         if (HasFatalFailure())
@@ -371,27 +394,12 @@ void UserPathFixture::exportAndImport(const QString& archive, const QString& new
 
 void UserPathFixture::regenerateUncarriedFiles()
 {
-    selectPage(texturePage);
-    TextureGUI* texture = dialog->textureContainer;
-    ASSERT_TRUE(waitFor([&] { return !texture->isPreviewing(); }, 30000));
-    texture->generateButton->click();
-    ASSERT_TRUE(waitFor([&] { return !texture->isGenerating(); }, 60000));
-    EXPECT_TRUE(fs::exists(engineFolder() + "textures/terrain_7_7.jpg"));
-
-    selectPage(cloudsPage);
-    CloudsGUI* clouds = dialog->cloudsContainer;
-    ASSERT_TRUE(waitFor([&] { return !clouds->isPreviewing(); }, 30000));
-    clouds->setFixedSeed(11);
-    clouds->generateButton->click();
-    ASSERT_TRUE(waitFor([&] { return !clouds->isGenerating(); }, 60000));
-    EXPECT_TRUE(fs::exists(engineFolder() + "cloudlayer/frame_0.png"));
-
-    selectPage(environmentPage);
-    EnviromentGUI* environment = dialog->enviromentContainer;
-    ASSERT_TRUE(waitFor([&] { return !environment->isPreviewing(); }, 30000));
-    environment->generateButton->click();
-    ASSERT_TRUE(waitFor([&] { return !environment->isGenerating(); }, 120000));
-    EXPECT_TRUE(fs::exists(engineFolder() + "waterlightmap.jpg"));
+    const std::function<void()> steps[] = {
+        [&] { selectPage(texturePage); },     [&] { pressTextureGenerate(); },
+        [&] { selectPage(cloudsPage); },      [&] { pressCloudsGenerate(); },
+        [&] { selectPage(environmentPage); }, [&] { pressLightGenerate(); },
+    };
+    runSteps(steps);
 }
 
 std::vector<Image> UserPathFixture::runTour(const std::vector<TourStop>& stops)

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,14 @@ protected:
     // The files an archive does not carry, generated again with the settings it carries: the
     // terrain textures, the cloud layer from the same fixed seed and the light.
     void regenerateUncarriedFiles();
+
+    // Generate on the texture, clouds (with the fixed seed) and environment pages, each shown,
+    // with the settings they have; checks the files each writes.
+    void pressTextureGenerate();
+    void pressCloudsGenerate();
+    void pressLightGenerate();
+    // Runs the steps in order until one fails fatally.
+    void runSteps(std::span<const std::function<void()>> steps);
 
     // Writes the tour as a script, starts the 3D page, types the command that runs the script
     // into the console and leaves the 3D page once every stop's screenshot is written. The 3D
