@@ -4,7 +4,7 @@
 
 namespace {
 
-const char* uniformBlock = R"(layout(std140) uniform FixedFunction {
+const char* vertexUniformBlock = R"(layout(std140) uniform FixedFunction {
     mat4 worldViewProjection;
     mat4 world;
     mat4 worldView;
@@ -14,13 +14,17 @@ const char* uniformBlock = R"(layout(std140) uniform FixedFunction {
     vec4 materialAmbient;
     vec4 materialEmissive;
     vec4 ambient;
+    vec4 viewport;
+    vec4 depthRange;
+};
+)";
+
+const char* pixelUniformBlock = R"(layout(std140) uniform FixedFunctionPixel {
     vec4 fogColor;
     vec4 fogParameters;
     vec4 textureFactor;
     vec4 bumpMatrices[8];
     vec4 alphaReference;
-    vec4 viewport;
-    vec4 depthRange;
     vec4 shaderOptions;
 };
 )";
@@ -86,7 +90,7 @@ void writeVertexTexCoord(std::ostringstream& out, const FixedFunctionKey& key, i
 std::string vertexShader(const FixedFunctionKey& key, const std::array<bool, 8>& samples)
 {
     std::ostringstream out;
-    out << "#version 330 core\n" << uniformBlock;
+    out << "#version 330 core\n" << vertexUniformBlock;
     out << "layout(location = 0) in vec4 inPosition;\n"
            "layout(location = 1) in vec3 inNormal;\n"
            "layout(location = 2) in vec4 inDiffuse;\n";
@@ -220,7 +224,7 @@ void writeTexel(std::ostringstream& out, const FixedFunctionKey& key, int s)
 std::string fragmentShader(const FixedFunctionKey& key, const std::array<bool, 8>& samples)
 {
     std::ostringstream out;
-    out << "#version 330 core\n" << uniformBlock;
+    out << "#version 330 core\n" << pixelUniformBlock;
     out << "in vec4 vDiffuse;\nin float vFogDepth;\n";
     for (int s = 0; s < key.activeStages; ++s) {
         if (!samples[size_t(s)])
@@ -275,9 +279,14 @@ std::string fragmentShader(const FixedFunctionKey& key, const std::array<bool, 8
 
 } // namespace
 
-const char* fixedFunctionUniformBlock()
+const char* fixedFunctionVertexBlock()
 {
-    return uniformBlock;
+    return vertexUniformBlock;
+}
+
+const char* fixedFunctionPixelBlock()
+{
+    return pixelUniformBlock;
 }
 
 GeneratedShaders generateFixedFunctionShaders(const FixedFunctionKey& key)

@@ -167,11 +167,11 @@ std::optional<ShaderFile> parse(const std::string& text, std::string& error)
 std::string glslSource(const ShaderFile& file)
 {
     std::ostringstream out;
-    out << "#version 330 core\n" << fixedFunctionUniformBlock();
+    out << "#version 330 core\n";
     if (file.stage == Stage::Vertex) {
-        out << vertexPrelude;
+        out << fixedFunctionVertexBlock() << vertexPrelude;
     } else {
-        out << pixelPrelude;
+        out << fixedFunctionPixelBlock() << pixelPrelude;
         for (int s = 0; s < 8; ++s)
             out << "uniform " << (file.cubeSamplers[size_t(s)] ? "samplerCube" : "sampler2D")
                 << " s" << s << ";\n";
