@@ -5,6 +5,7 @@
 #include "engine/common/meshlock.h"
 #include "engine/common/release.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -40,6 +41,7 @@ void ObjectLevel::release()
     alphaPictures.clear();
     ranges.clear();
     centres.clear();
+    radii.clear();
     transparencyFlags.reset();
     minDistance = 0;
     maxDistance = 10000000;
@@ -189,5 +191,25 @@ void ObjectLevel::readCentres()
         }
         if (range.VertexCount > 0)
             centres[r] = sum * (1.0f / float(range.VertexCount));
+    }
+    readRadii(lock);
+}
+
+void ObjectLevel::readRadii(const MeshLock& lock)
+{
+    radii.assign(ranges.size(), 0.0f);
+    if (!lock.indices)
+        return;
+    const auto* vertices = static_cast<const BYTE*>(lock.vertices);
+    const size_t stride = mesh->GetNumBytesPerVertex();
+    for (size_t r = 0; r < ranges.size(); ++r) {
+        const D3DXATTRIBUTERANGE& range = ranges[r];
+        for (DWORD i = range.FaceStart * 3; i < (range.FaceStart + range.FaceCount) * 3; ++i) {
+            if (int(lock.indices[i]) >= lock.vertexCount)
+                continue;
+            Vec3 position;
+            std::memcpy(&position, vertices + size_t(lock.indices[i]) * stride, sizeof position);
+            radii[r] = std::max(radii[r], vec3Length(position - centres[r]));
+        }
     }
 }

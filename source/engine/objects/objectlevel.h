@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class MeshLock;
+
 class ObjectLevel
 {
 public:
@@ -47,6 +49,8 @@ public:
     std::vector<D3DXATTRIBUTERANGE> ranges;
     // Per range: the mean position of its vertices.
     std::vector<Vec3> centres;
+    // Per range: the largest distance of a vertex its faces use from its centre.
+    std::vector<float> radii;
     // Per range: whether a face covers a texel of alpha at most 250.
     std::unique_ptr<bool[]> transparencyFlags;
 
@@ -58,4 +62,5 @@ private:
     HRESULT readRanges();
     // Locks the mesh on its own: the transparency checks lock it again afterwards.
     void readCentres();
+    void readRadii(const MeshLock& lock);
 };
