@@ -1602,7 +1602,7 @@ void Device::applyUniforms()
         pixelUniforms.fogParameters[0] = std::bit_cast<float>(rs[D3DRS_FOGSTART]);
         pixelUniforms.fogParameters[1] = std::bit_cast<float>(rs[D3DRS_FOGEND]);
         pixelUniforms.fogParameters[2] = std::bit_cast<float>(rs[D3DRS_FOGDENSITY]);
-        unpackColour(pixelUniforms.textureFactor, rs[D3DRS_TEXTUREFACTOR]);
+        unpackColour(vertexUniforms.textureFactor, rs[D3DRS_TEXTUREFACTOR]);
         pixelUniforms.alphaReference[0] = float(rs[D3DRS_ALPHAREF] & 0xFF);
         const D3DVIEWPORT9& v = state.viewport;
         vertexUniforms.viewport[0] = float(v.X);

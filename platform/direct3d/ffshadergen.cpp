@@ -16,13 +16,13 @@ const char* vertexUniformBlock = R"(layout(std140) uniform FixedFunction {
     vec4 ambient;
     vec4 viewport;
     vec4 depthRange;
+    vec4 textureFactor;
 };
 )";
 
 const char* pixelUniformBlock = R"(layout(std140) uniform FixedFunctionPixel {
     vec4 fogColor;
     vec4 fogParameters;
-    vec4 textureFactor;
     vec4 bumpMatrices[8];
     vec4 alphaReference;
     vec4 shaderOptions;
@@ -96,14 +96,14 @@ std::string vertexShader(const FixedFunctionKey& key, const std::array<bool, 8>&
            "layout(location = 2) in vec4 inDiffuse;\n";
     for (int i = 0; i < 8; ++i)
         out << "layout(location = " << 4 + i << ") in vec4 inTexCoord" << i << ";\n";
-    out << "out vec4 vDiffuse;\nout float vFogDepth;\n";
+    out << "out vec4 vDiffuse;\nout float vFogDepth;\nflat out vec4 vTextureFactor;\n";
     for (int s = 0; s < key.activeStages; ++s) {
         if (samples[size_t(s)])
             out << "out vec4 " << stageName("vTexCoord", s) << ";\n";
     }
     if (key.clipPlanes)
         out << "out float gl_ClipDistance[6];\n";
-    out << "void main() {\n";
+    out << "void main() {\n    vTextureFactor = textureFactor;\n";
     if (key.pretransformed) {
         // Screen-space vertices: x, y in pixels, z in depth units, 1/w in the fourth component.
         out << "    vec4 position = vec4(0.0, 0.0, 0.0, 1.0);\n"
@@ -168,7 +168,7 @@ std::string argument(BYTE arg, int s, const char* channels)
         value = stageName("texel", s);
         break;
     default:
-        value = "textureFactor";
+        value = "vTextureFactor";
         break;
     }
     return value + "." + channels;
@@ -225,7 +225,7 @@ std::string fragmentShader(const FixedFunctionKey& key, const std::array<bool, 8
 {
     std::ostringstream out;
     out << "#version 330 core\n" << pixelUniformBlock;
-    out << "in vec4 vDiffuse;\nin float vFogDepth;\n";
+    out << "in vec4 vDiffuse;\nin float vFogDepth;\nflat in vec4 vTextureFactor;\n";
     for (int s = 0; s < key.activeStages; ++s) {
         if (!samples[size_t(s)])
             continue;

@@ -41,6 +41,7 @@ out vec4 vDiffuse;
 out vec4 vTexCoord0, vTexCoord1, vTexCoord2, vTexCoord3;
 out vec4 vTexCoord4, vTexCoord5, vTexCoord6, vTexCoord7;
 out float vFogDepth;
+flat out vec4 vTextureFactor;
 out float gl_ClipDistance[6];
 vec4 oPos = vec4(0.0, 0.0, 0.0, 1.0);
 vec4 oD0 = vec4(1.0);
@@ -60,6 +61,7 @@ void main() {
     vTexCoord0 = oT0; vTexCoord1 = oT1; vTexCoord2 = oT2; vTexCoord3 = oT3;
     vTexCoord4 = oT4; vTexCoord5 = oT5; vTexCoord6 = oT6; vTexCoord7 = oT7;
     vFogDepth = oPos.w;
+    vTextureFactor = textureFactor;
     for (int i = 0; i < 6; ++i)
         gl_ClipDistance[i] = dot(clipPlanes[i], oPos);
 }
