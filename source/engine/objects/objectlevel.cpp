@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -16,6 +17,14 @@ HRESULT fail(HRESULT result, const char* message, int line)
 {
     gLog->message(__FILE__, line, message, errorLevel);
     return result;
+}
+
+Vec3 vertexPosition(const MeshLock& lock, size_t stride, size_t vertex)
+{
+    Vec3 position;
+    std::memcpy(&position, static_cast<const BYTE*>(lock.vertices) + vertex * stride,
+                sizeof position);
+    return position;
 }
 
 void whitenColours(D3DMATERIAL9& material)
@@ -176,40 +185,34 @@ HRESULT ObjectLevel::readRanges()
 void ObjectLevel::readCentres()
 {
     centres.assign(ranges.size(), Vec3());
+    // Unmeasured, a range is never taken for lying outside the view.
+    radii.assign(ranges.size(), std::numeric_limits<float>::infinity());
     MeshLock lock(mesh);
     if (!lock.vertices)
         return;
-    const auto* vertices = static_cast<const BYTE*>(lock.vertices);
     const size_t stride = mesh->GetNumBytesPerVertex();
     for (size_t r = 0; r < ranges.size(); ++r) {
         const D3DXATTRIBUTERANGE& range = ranges[r];
         Vec3 sum;
-        for (DWORD v = range.VertexStart; v < range.VertexStart + range.VertexCount; ++v) {
-            Vec3 position;
-            std::memcpy(&position, vertices + v * stride, sizeof position);
-            sum = sum + position;
-        }
+        for (DWORD v = range.VertexStart; v < range.VertexStart + range.VertexCount; ++v)
+            sum = sum + vertexPosition(lock, stride, v);
         if (range.VertexCount > 0)
             centres[r] = sum * (1.0f / float(range.VertexCount));
     }
-    readRadii(lock);
+    if (lock.indices)
+        readRadii(lock, stride);
 }
 
-void ObjectLevel::readRadii(const MeshLock& lock)
+void ObjectLevel::readRadii(const MeshLock& lock, size_t stride)
 {
-    radii.assign(ranges.size(), 0.0f);
-    if (!lock.indices)
-        return;
-    const auto* vertices = static_cast<const BYTE*>(lock.vertices);
-    const size_t stride = mesh->GetNumBytesPerVertex();
     for (size_t r = 0; r < ranges.size(); ++r) {
         const D3DXATTRIBUTERANGE& range = ranges[r];
+        radii[r] = 0;
         for (DWORD i = range.FaceStart * 3; i < (range.FaceStart + range.FaceCount) * 3; ++i) {
             if (int(lock.indices[i]) >= lock.vertexCount)
                 continue;
-            Vec3 position;
-            std::memcpy(&position, vertices + size_t(lock.indices[i]) * stride, sizeof position);
-            radii[r] = std::max(radii[r], vec3Length(position - centres[r]));
+            const Vec3 offset = vertexPosition(lock, stride, lock.indices[i]) - centres[r];
+            radii[r] = std::max(radii[r], vec3Length(offset));
         }
     }
 }
