@@ -216,17 +216,22 @@ public:
                                  "void main() { gl_Position = vec4(position, 1.0); }\n",
                                  "#version 330 core\nout vec4 colour;\n"
                                  "void main() { colour = vec4(0.4, 0.6, 0.3, 1.0); }\n");
-        const int columns = std::max(1, int(std::sqrt(double(triangles) / 2 * 4 / 3)));
+        // Square cells on the 4:3 screen, as many rows as the quads fill, covering it once.
+        const int quads = int((triangles + 1) / 2);
+        const int columns = std::max(1, int(std::sqrt(double(quads) * 4 / 3)));
+        const int rows = std::max(1, (quads + columns - 1) / columns);
+        const float cell = 2.0f / float(columns);
+        const float rowHeight = 2.0f / float(rows);
         std::vector<float> positions;
         positions.reserve(size_t(triangles) * 9);
         for (GLuint i = 0; i < triangles; ++i) {
             const int quad = int(i / 2);
-            const float cell = 2.0f / float(columns);
             const float x = -1 + cell * float(quad % columns);
-            const float y = -1 + cell * 0.75f * float(quad / columns % (columns * 4 / 3 + 1));
+            const float y = -1 + rowHeight * float(quad / columns);
             const float depth = float(quad) / float(triangles);
-            const float corners[2][6] = {{x, y, x + cell, y, x, y + cell},
-                                         {x + cell, y, x + cell, y + cell, x, y + cell}};
+            const float top = y + rowHeight;
+            const float corners[2][6] = {{x, y, x + cell, y, x, top},
+                                         {x + cell, y, x + cell, top, x, top}};
             for (int corner = 0; corner < 3; ++corner) {
                 positions.push_back(corners[i % 2][corner * 2]);
                 positions.push_back(corners[i % 2][corner * 2 + 1]);
@@ -275,7 +280,7 @@ private:
 };
 
 // args: the eye. Counters: frames per second, each module's share of the frame in percent, the
-// triangles and the floor's frames per second.
+// triangles, the floor's frames per second and how many times the floor's time the frame takes.
 void wholeFrame(benchmark::State& state)
 {
     FrameScene scene(Eye(state.range(0)));
@@ -305,9 +310,11 @@ void wholeFrame(benchmark::State& state)
     constexpr int floorFrames = 10;
     for (int i = 0; i < floorFrames; ++i)
         floor.frame();
-    state.counters["floorFps"] =
+    const double floorFps =
         floorFrames /
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["floorFps"] = floorFps;
+    state.counters["floorRatio"] = floorFps * total / double(frames);
 }
 BENCHMARK(wholeFrame)
     ->DenseRange(valley, highAbove)

@@ -250,10 +250,8 @@ Device::Device(Direct3D& owner, const D3DDEVICE_CREATION_PARAMETERS& creation)
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
     glGenFramebuffers(1, &framebuffer);
-    glGenBuffers(1, &uniformBuffer);
-    glBindBuffer(GL_UNIFORM_BUFFER, uniformBuffer);
-    glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedFunctionUniforms), nullptr, GL_DYNAMIC_DRAW);
-    glBindBufferBase(GL_UNIFORM_BUFFER, fixedFunctionUniformBinding, uniformBuffer);
+    vertexUniformBuffer.create();
+    pixelUniformBuffer.create();
     glGenSamplers(GLsizei(samplers.size()), samplers.data());
     for (GLuint unit = 0; unit < samplers.size(); ++unit)
         glBindSampler(unit, samplers[unit]);
@@ -266,7 +264,8 @@ Device::~Device()
         return;
     glDeleteVertexArrays(1, &vertexArray);
     glDeleteFramebuffers(1, &framebuffer);
-    glDeleteBuffers(1, &uniformBuffer);
+    vertexUniformBuffer.destroy();
+    pixelUniformBuffer.destroy();
     glDeleteSamplers(GLsizei(samplers.size()), samplers.data());
     glDeleteTextures(GLsizei(nothingTextures.size()), nothingTextures.data());
     glDeleteFramebuffers(GLsizei(readFramebuffers.size()), readFramebuffers.data());
@@ -285,7 +284,8 @@ void Device::forgetGlState()
     contextBindingsLost = true;
     glSwitchesKnown = false;
     pipelineDirty = glStateDirty = vertexInputDirty = framebufferDirty = true;
-    uniformsUploaded = false;
+    vertexUniformBuffer.forget();
+    pixelUniformBuffer.forget();
     matricesDirty = textureMatricesDirty = parametersDirty = true;
     vertexConstantsDirty = DirtyRange::all(vertexConstantCount);
     pixelConstantsDirty = DirtyRange::all(pixelConstantCount);
@@ -300,7 +300,8 @@ void Device::restoreContextBindings()
         return;
     contextBindingsLost = false;
     glBindVertexArray(vertexArray);
-    glBindBufferBase(GL_UNIFORM_BUFFER, fixedFunctionUniformBinding, uniformBuffer);
+    vertexUniformBuffer.bind();
+    pixelUniformBuffer.bind();
     for (GLuint unit = 0; unit < samplers.size(); ++unit)
         glBindSampler(unit, samplers[unit]);
     glDisable(GL_SCISSOR_TEST);
@@ -408,7 +409,8 @@ HRESULT Device::buildSwapChain(const D3DPRESENT_PARAMETERS& requested)
     presentParameters = parameters;
     state = DeviceState::defaults(depth != nullptr, width, height);
     pipelineDirty = glStateDirty = vertexInputDirty = framebufferDirty = true;
-    uniformsUploaded = false;
+    vertexUniformBuffer.forget();
+    pixelUniformBuffer.forget();
     matricesDirty = textureMatricesDirty = parametersDirty = true;
     vertexConstantsDirty = DirtyRange::all(vertexConstantCount);
     pixelConstantsDirty = DirtyRange::all(pixelConstantCount);
@@ -1574,70 +1576,49 @@ void Device::applyUniforms()
     if (matricesDirty) {
         const D3DMATRIX& world = state.transforms[0];
         const D3DMATRIX worldView = multiply(world, state.transforms[1]);
-        copyMatrix(uniforms.worldViewProjection, multiply(worldView, state.transforms[2]));
-        copyMatrix(uniforms.world, world);
-        copyMatrix(uniforms.worldView, worldView);
+        copyMatrix(vertexUniforms.worldViewProjection, multiply(worldView, state.transforms[2]));
+        copyMatrix(vertexUniforms.world, world);
+        copyMatrix(vertexUniforms.worldView, worldView);
     }
     if (textureMatricesDirty) {
         for (DWORD s = 0; s < stageCount; ++s)
-            copyMatrix(uniforms.textureMatrices[s], state.transforms[3 + s]);
+            copyMatrix(vertexUniforms.textureMatrices[s], state.transforms[3 + s]);
     }
     if (parametersDirty) {
         for (DWORD s = 0; s < stageCount; ++s) {
             const auto& ts = state.stageStates[s];
             for (int i = 0; i < 4; ++i)
-                uniforms.bumpMatrices[s][i] =
+                pixelUniforms.bumpMatrices[s][i] =
                     std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT00 + DWORD(i)]);
         }
         for (DWORD i = 0; i < clipPlaneCount; ++i)
             std::copy(state.clipPlanes[i].begin(), state.clipPlanes[i].end(),
-                      uniforms.clipPlanes[i]);
-        copyColour(uniforms.materialDiffuse, state.material.Diffuse);
-        copyColour(uniforms.materialAmbient, state.material.Ambient);
-        copyColour(uniforms.materialEmissive, state.material.Emissive);
-        unpackColour(uniforms.ambient, rs[D3DRS_AMBIENT]);
-        unpackColour(uniforms.fogColor, rs[D3DRS_FOGCOLOR]);
-        uniforms.fogParameters[0] = std::bit_cast<float>(rs[D3DRS_FOGSTART]);
-        uniforms.fogParameters[1] = std::bit_cast<float>(rs[D3DRS_FOGEND]);
-        uniforms.fogParameters[2] = std::bit_cast<float>(rs[D3DRS_FOGDENSITY]);
-        unpackColour(uniforms.textureFactor, rs[D3DRS_TEXTUREFACTOR]);
-        uniforms.alphaReference[0] = float(rs[D3DRS_ALPHAREF] & 0xFF);
+                      vertexUniforms.clipPlanes[i]);
+        copyColour(vertexUniforms.materialDiffuse, state.material.Diffuse);
+        copyColour(vertexUniforms.materialAmbient, state.material.Ambient);
+        copyColour(vertexUniforms.materialEmissive, state.material.Emissive);
+        unpackColour(vertexUniforms.ambient, rs[D3DRS_AMBIENT]);
+        unpackColour(pixelUniforms.fogColor, rs[D3DRS_FOGCOLOR]);
+        pixelUniforms.fogParameters[0] = std::bit_cast<float>(rs[D3DRS_FOGSTART]);
+        pixelUniforms.fogParameters[1] = std::bit_cast<float>(rs[D3DRS_FOGEND]);
+        pixelUniforms.fogParameters[2] = std::bit_cast<float>(rs[D3DRS_FOGDENSITY]);
+        unpackColour(vertexUniforms.textureFactor, rs[D3DRS_TEXTUREFACTOR]);
+        pixelUniforms.alphaReference[0] = float(rs[D3DRS_ALPHAREF] & 0xFF);
         const D3DVIEWPORT9& v = state.viewport;
-        uniforms.viewport[0] = float(v.X);
-        uniforms.viewport[1] = float(v.Y);
-        uniforms.viewport[2] = float(v.Width);
-        uniforms.viewport[3] = float(v.Height);
-        uniforms.depthRange[0] = v.MinZ;
-        uniforms.depthRange[1] = v.MaxZ;
-        uniforms.shaderOptions[0] = rs[D3DRS_FOGENABLE] ? float(rs[D3DRS_FOGTABLEMODE] & 3) : 0.0f;
-        uniforms.shaderOptions[1] =
+        vertexUniforms.viewport[0] = float(v.X);
+        vertexUniforms.viewport[1] = float(v.Y);
+        vertexUniforms.viewport[2] = float(v.Width);
+        vertexUniforms.viewport[3] = float(v.Height);
+        vertexUniforms.depthRange[0] = v.MinZ;
+        vertexUniforms.depthRange[1] = v.MaxZ;
+        pixelUniforms.shaderOptions[0] =
+            rs[D3DRS_FOGENABLE] ? float(rs[D3DRS_FOGTABLEMODE] & 3) : 0.0f;
+        pixelUniforms.shaderOptions[1] =
             rs[D3DRS_ALPHATESTENABLE] ? float(rs[D3DRS_ALPHAFUNC]) : float(D3DCMP_ALWAYS);
     }
     matricesDirty = textureMatricesDirty = parametersDirty = false;
-    // Upload only the bytes that differ from what the buffer holds: a draw that changes only
-    // its world matrix sends 192 bytes, one that changes nothing sends none.
-    const auto* now = reinterpret_cast<const BYTE*>(&uniforms);
-    auto* sent = reinterpret_cast<BYTE*>(&uploadedUniforms);
-    size_t first = sizeof(uniforms);
-    size_t last = 0;
-    if (!uniformsUploaded) {
-        first = 0;
-        last = sizeof(uniforms);
-    } else {
-        // Compared in 16-byte registers (every member is a vec4 or a mat4).
-        for (size_t offset = 0; offset < sizeof(uniforms); offset += 16) {
-            if (std::memcmp(now + offset, sent + offset, 16) != 0) {
-                first = std::min(first, offset);
-                last = offset + 16;
-            }
-        }
-    }
-    if (first >= last)
-        return;
-    std::memcpy(sent + first, now + first, last - first);
-    uniformsUploaded = true;
-    glBindBuffer(GL_UNIFORM_BUFFER, uniformBuffer);
-    glBufferSubData(GL_UNIFORM_BUFFER, GLintptr(first), GLsizeiptr(last - first), now + first);
+    vertexUniformBuffer.upload(&vertexUniforms);
+    pixelUniformBuffer.upload(&pixelUniforms);
 }
 
 void Device::applyFramebuffer()

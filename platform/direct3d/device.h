@@ -13,6 +13,7 @@
 #include "programcache.h"
 #include "shaderprelude.h"
 #include "shaderprogramcache.h"
+#include "uniformblockbuffer.h"
 #include "vertexlayout.h"
 
 #include <QImage>
@@ -252,7 +253,6 @@ private:
     DirtyRange pixelConstantsDirty = DirtyRange::all(pixelConstantCount);
     GLuint vertexArray = 0;
     GLuint framebuffer = 0;
-    GLuint uniformBuffer = 0;
     std::array<GLuint, stageCount> samplers{};
     // The 2D and cube textures sampled from a stage set to NULL.
     std::array<GLuint, 2> nothingTextures{};
@@ -264,10 +264,10 @@ private:
     };
     // What each texture unit holds on its 2D and cube targets.
     std::array<UnitBinding, stageCount> unitBindings{};
-    FixedFunctionUniforms uniforms{};
-    // What the uniform buffer holds, valid once uniformsUploaded.
-    FixedFunctionUniforms uploadedUniforms{};
-    bool uniformsUploaded = false;
+    VertexUniforms vertexUniforms{};
+    PixelUniforms pixelUniforms{};
+    UniformBlockBuffer vertexUniformBuffer{vertexUniformBinding, sizeof(VertexUniforms)};
+    UniformBlockBuffer pixelUniformBuffer{pixelUniformBinding, sizeof(PixelUniforms)};
     std::optional<VertexLayout> fvfLayout;
     bool pipelineDirty = true;
     // World, view and projection; texture matrices; everything else of the uniform block.

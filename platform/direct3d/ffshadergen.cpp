@@ -4,7 +4,7 @@
 
 namespace {
 
-const char* uniformBlock = R"(layout(std140) uniform FixedFunction {
+const char* vertexUniformBlock = R"(layout(std140) uniform FixedFunction {
     mat4 worldViewProjection;
     mat4 world;
     mat4 worldView;
@@ -14,13 +14,17 @@ const char* uniformBlock = R"(layout(std140) uniform FixedFunction {
     vec4 materialAmbient;
     vec4 materialEmissive;
     vec4 ambient;
-    vec4 fogColor;
-    vec4 fogParameters;
-    vec4 textureFactor;
-    vec4 bumpMatrices[8];
-    vec4 alphaReference;
     vec4 viewport;
     vec4 depthRange;
+    vec4 textureFactor;
+};
+)";
+
+const char* pixelUniformBlock = R"(layout(std140) uniform FixedFunctionPixel {
+    vec4 fogColor;
+    vec4 fogParameters;
+    vec4 bumpMatrices[8];
+    vec4 alphaReference;
     vec4 shaderOptions;
 };
 )";
@@ -86,20 +90,20 @@ void writeVertexTexCoord(std::ostringstream& out, const FixedFunctionKey& key, i
 std::string vertexShader(const FixedFunctionKey& key, const std::array<bool, 8>& samples)
 {
     std::ostringstream out;
-    out << "#version 330 core\n" << uniformBlock;
+    out << "#version 330 core\n" << vertexUniformBlock;
     out << "layout(location = 0) in vec4 inPosition;\n"
            "layout(location = 1) in vec3 inNormal;\n"
            "layout(location = 2) in vec4 inDiffuse;\n";
     for (int i = 0; i < 8; ++i)
         out << "layout(location = " << 4 + i << ") in vec4 inTexCoord" << i << ";\n";
-    out << "out vec4 vDiffuse;\nout float vFogDepth;\n";
+    out << "out vec4 vDiffuse;\nout float vFogDepth;\nflat out vec4 vTextureFactor;\n";
     for (int s = 0; s < key.activeStages; ++s) {
         if (samples[size_t(s)])
             out << "out vec4 " << stageName("vTexCoord", s) << ";\n";
     }
     if (key.clipPlanes)
         out << "out float gl_ClipDistance[6];\n";
-    out << "void main() {\n";
+    out << "void main() {\n    vTextureFactor = textureFactor;\n";
     if (key.pretransformed) {
         // Screen-space vertices: x, y in pixels, z in depth units, 1/w in the fourth component.
         out << "    vec4 position = vec4(0.0, 0.0, 0.0, 1.0);\n"
@@ -164,7 +168,7 @@ std::string argument(BYTE arg, int s, const char* channels)
         value = stageName("texel", s);
         break;
     default:
-        value = "textureFactor";
+        value = "vTextureFactor";
         break;
     }
     return value + "." + channels;
@@ -220,8 +224,8 @@ void writeTexel(std::ostringstream& out, const FixedFunctionKey& key, int s)
 std::string fragmentShader(const FixedFunctionKey& key, const std::array<bool, 8>& samples)
 {
     std::ostringstream out;
-    out << "#version 330 core\n" << uniformBlock;
-    out << "in vec4 vDiffuse;\nin float vFogDepth;\n";
+    out << "#version 330 core\n" << pixelUniformBlock;
+    out << "in vec4 vDiffuse;\nin float vFogDepth;\nflat in vec4 vTextureFactor;\n";
     for (int s = 0; s < key.activeStages; ++s) {
         if (!samples[size_t(s)])
             continue;
@@ -275,9 +279,14 @@ std::string fragmentShader(const FixedFunctionKey& key, const std::array<bool, 8
 
 } // namespace
 
-const char* fixedFunctionUniformBlock()
+const char* fixedFunctionVertexBlock()
 {
-    return uniformBlock;
+    return vertexUniformBlock;
+}
+
+const char* fixedFunctionPixelBlock()
+{
+    return pixelUniformBlock;
 }
 
 GeneratedShaders generateFixedFunctionShaders(const FixedFunctionKey& key)

@@ -14,6 +14,7 @@ struct GeneratedShaders
 
 GeneratedShaders generateFixedFunctionShaders(const FixedFunctionKey& key);
 
-// The GLSL declaration of the uniform block FixedFunctionUniforms fills, shared with the
-// programs made from shader files.
-const char* fixedFunctionUniformBlock();
+// The GLSL declarations of the uniform blocks VertexUniforms and PixelUniforms fill, shared with
+// the programs made from shader files.
+const char* fixedFunctionVertexBlock();
+const char* fixedFunctionPixelBlock();

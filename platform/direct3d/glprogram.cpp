@@ -3,6 +3,7 @@
 #include "fixedfunctionuniforms.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,9 +57,12 @@ GLuint link(GLuint vertexShader, GLuint fragmentShader, std::string& log)
 
 void bindDeviceSlots(GLuint program)
 {
-    const GLuint block = glGetUniformBlockIndex(program, "FixedFunction");
-    if (block != GL_INVALID_INDEX)
-        glUniformBlockBinding(program, block, fixedFunctionUniformBinding);
+    for (const auto& [name, binding] : {std::pair{"FixedFunction", vertexUniformBinding},
+                                        std::pair{"FixedFunctionPixel", pixelUniformBinding}}) {
+        const GLuint block = glGetUniformBlockIndex(program, name);
+        if (block != GL_INVALID_INDEX)
+            glUniformBlockBinding(program, block, binding);
+    }
     glUseProgram(program);
     for (int s = 0; s < 8; ++s) {
         const GLint location = glGetUniformLocation(program, ("s" + std::to_string(s)).c_str());

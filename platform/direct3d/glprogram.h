@@ -12,8 +12,9 @@ namespace glprogram {
 GLuint compile(GLenum type, const std::string& source, std::string& log);
 // The linked program of the two shaders (left attached), or 0 with the linker's message in log.
 GLuint link(GLuint vertexShader, GLuint fragmentShader, std::string& log);
-// Connects a linked program to the device's bindings: its "FixedFunction" uniform block to the
-// uniform buffer and its samplers s0...s7 to texture units 0...7. Leaves the program in use.
+// Connects a linked program to the device's bindings: its "FixedFunction" and
+// "FixedFunctionPixel" uniform blocks to their uniform buffers and its samplers s0...s7 to texture
+// units 0...7. Leaves the program in use.
 void bindDeviceSlots(GLuint program);
 
 } // namespace glprogram

@@ -41,6 +41,7 @@ out vec4 vDiffuse;
 out vec4 vTexCoord0, vTexCoord1, vTexCoord2, vTexCoord3;
 out vec4 vTexCoord4, vTexCoord5, vTexCoord6, vTexCoord7;
 out float vFogDepth;
+flat out vec4 vTextureFactor;
 out float gl_ClipDistance[6];
 vec4 oPos = vec4(0.0, 0.0, 0.0, 1.0);
 vec4 oD0 = vec4(1.0);
@@ -60,6 +61,7 @@ void main() {
     vTexCoord0 = oT0; vTexCoord1 = oT1; vTexCoord2 = oT2; vTexCoord3 = oT3;
     vTexCoord4 = oT4; vTexCoord5 = oT5; vTexCoord6 = oT6; vTexCoord7 = oT7;
     vFogDepth = oPos.w;
+    vTextureFactor = textureFactor;
     for (int i = 0; i < 6; ++i)
         gl_ClipDistance[i] = dot(clipPlanes[i], oPos);
 }
@@ -167,11 +169,11 @@ std::optional<ShaderFile> parse(const std::string& text, std::string& error)
 std::string glslSource(const ShaderFile& file)
 {
     std::ostringstream out;
-    out << "#version 330 core\n" << fixedFunctionUniformBlock();
+    out << "#version 330 core\n";
     if (file.stage == Stage::Vertex) {
-        out << vertexPrelude;
+        out << fixedFunctionVertexBlock() << vertexPrelude;
     } else {
-        out << pixelPrelude;
+        out << fixedFunctionPixelBlock() << pixelPrelude;
         for (int s = 0; s < 8; ++s)
             out << "uniform " << (file.cubeSamplers[size_t(s)] ? "samplerCube" : "sampler2D")
                 << " s" << s << ";\n";

@@ -171,6 +171,14 @@ TEST_F(D3DXShaderGLTest, ShadersDrawThroughTheRegisterPrelude)
     device->SetPixelShader(nullptr);
     drawClipQuad(0xFF0000FF);
     EXPECT_EQ(pixel(32, 32), 0xFF0000FFu);
+    // The fixed-function stages read the texture factor of each draw.
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    for (const D3DCOLOR factor : {0xFF00FF00u, 0xFFFF0000u}) {
+        device->SetRenderState(D3DRS_TEXTUREFACTOR, factor);
+        drawClipQuad(0xFFFFFFFF);
+        EXPECT_EQ(pixel(32, 32), factor);
+    }
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
 
     device->SetVertexShader(nullptr);
     device->SetStreamSource(0, nullptr, 0, 0);

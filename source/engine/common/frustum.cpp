@@ -1,6 +1,8 @@
 #include "engine/common/frustum.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -57,6 +59,13 @@ int Frustum::classifyBox(const BoundingBox& box) const
             intersects = true;
     }
     return intersects ? Intersecting : Inside;
+}
+
+bool Frustum::excludesSphere(const Vec3& centre, float radius) const
+{
+    return std::any_of(std::begin(planes), std::end(planes), [&](const D3DXPLANE& plane) {
+        return value(plane, centre.x, centre.y, centre.z) > radius;
+    });
 }
 
 int Frustum::classifySphere(const Vec3& centre, float radius) const

@@ -21,6 +21,8 @@ public:
     void build(const D3DXMATRIX& view, const D3DXMATRIX& projection);
     int classifyBox(const BoundingBox& box) const;
     int classifySphere(const Vec3& centre, float radius) const;
+    // Whether the sphere lies wholly outside one of the planes.
+    bool excludesSphere(const Vec3& centre, float radius) const;
 
     // A point lies outside plane i when a x + b y + c z + d > 0. Zero until built, which
     // classifies every box as intersecting.

@@ -4,6 +4,7 @@
 #include "engine/module.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +39,21 @@ void SubMesh::updateDistance()
     D3DXVECTOR3 placed;
     D3DXVec3TransformCoord(&placed, &local, world);
     distance = vec3Length(Vec3(placed.x, placed.y, placed.z) - gCamera->eye);
+}
+
+bool SubMesh::isOutside(const Frustum& view) const
+{
+    if (!radius || !centre || !world)
+        return false;
+    const D3DXVECTOR3 local(centre->x, centre->y, centre->z);
+    D3DXVECTOR3 placed;
+    D3DXVec3TransformCoord(&placed, &local, world);
+    // The world matrix stretches the radius by at most its longest axis.
+    const D3DXMATRIX& m = *world;
+    const float stretch = std::sqrt(std::max({m._11 * m._11 + m._12 * m._12 + m._13 * m._13,
+                                              m._21 * m._21 + m._22 * m._22 + m._23 * m._23,
+                                              m._31 * m._31 + m._32 * m._32 + m._33 * m._33}));
+    return view.excludesSphere(Vec3(placed.x, placed.y, placed.z), *radius * stretch);
 }
 
 bool SubMesh::setsTexture(int pass) const

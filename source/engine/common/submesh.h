@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/vec3.h"
+#include "engine/common/frustum.h"
 
 #include "d3d9.h"
 #include "d3dx9.h"
@@ -26,6 +27,8 @@ struct SubMesh
     int render(int pass, const SubMesh& previous, const D3DXMATRIX& viewProjection);
     // The distance from the camera's eye to the centre in world space.
     void updateDistance();
+    // Whether the subset lies wholly outside the view volume, so that drawing it shows nothing.
+    bool isOutside(const Frustum& view) const;
     // Whether render sets stage 0's texture in the pass.
     bool setsTexture(int pass) const;
 
@@ -39,6 +42,9 @@ struct SubMesh
     float* alpha = nullptr;
     D3DCOLOR* ambient = nullptr;
     Vec3* centre = nullptr;
+    // The radius around centre that holds every vertex the subset draws, in the mesh's own
+    // units; a record without one is drawn wherever it lies.
+    float* radius = nullptr;
     // Copied with the record and never read by the pool; owners read it through their handles.
     bool* transparencySource = nullptr;
     bool transparent = false;

@@ -131,15 +131,18 @@ int SubMeshes::render(int pass)
     device->GetTransform(D3DTS_VIEW, &view);
     device->GetTransform(D3DTS_PROJECTION, &projection);
     D3DXMatrixMultiply(&viewProjection, &view, &projection);
+    // The pass's own view volume: a record outside it would draw nothing.
+    Frustum volume;
+    volume.build(view, projection);
 
     if (pass == depthPass) {
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     } else {
         states.begin();
     }
-    drawRecords(opaqueRecords, pass, previous, viewProjection);
+    drawRecords(opaqueRecords, pass, previous, viewProjection, volume);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    drawRecords(transparentRecords, pass, previous, viewProjection);
+    drawRecords(transparentRecords, pass, previous, viewProjection, volume);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     if (pass == depthPass) {
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
@@ -205,9 +208,12 @@ void SubMeshes::sortAlpha()
 }
 
 void SubMeshes::drawRecords(RecordList& records, int pass, SubMesh& previous,
-                            const D3DXMATRIX& viewProjection)
+                            const D3DXMATRIX& viewProjection, const Frustum& view)
 {
     for (SubMesh& record : records) {
+        // previous stays the record drawn last: the states compared are those on the device.
+        if (record.isOutside(view))
+            continue;
         record.render(pass, previous, viewProjection);
         // In the depth pass opaque records set no texture: the next record compares with what
         // stage 0 really holds, not with the texture of the record before it.

@@ -57,8 +57,9 @@ private:
 
     // Radix sort on the bit pattern of the distance, four passes of one byte each.
     void sortAlpha();
+    // Draws the records of the list that reach into the view volume.
     void drawRecords(RecordList& records, int pass, SubMesh& previous,
-                     const D3DXMATRIX& viewProjection);
+                     const D3DXMATRIX& viewProjection, const Frustum& view);
     RecordList& listOf(int listState);
     // Moves the node to the end of the list of the state and sets the record's state.
     void moveTo(Handle handle, int listState);

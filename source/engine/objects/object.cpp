@@ -263,6 +263,7 @@ void Object::registerRecords(int index)
             record.material = &level.materials[attribute];
             record.texture = level.textures[attribute];
             record.centre = &level.centres[size_t(r)];
+            record.radius = &level.radii[size_t(r)];
             record.transparencySource = &level.transparencyFlags[size_t(r)];
             record.transparent = level.transparencyFlags[size_t(r)];
             record.subset = attribute;

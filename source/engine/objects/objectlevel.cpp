@@ -5,7 +5,9 @@
 #include "engine/common/meshlock.h"
 #include "engine/common/release.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -15,6 +17,14 @@ HRESULT fail(HRESULT result, const char* message, int line)
 {
     gLog->message(__FILE__, line, message, errorLevel);
     return result;
+}
+
+Vec3 vertexPosition(const MeshLock& lock, size_t stride, size_t vertex)
+{
+    Vec3 position;
+    std::memcpy(&position, static_cast<const BYTE*>(lock.vertices) + vertex * stride,
+                sizeof position);
+    return position;
 }
 
 void whitenColours(D3DMATERIAL9& material)
@@ -40,6 +50,7 @@ void ObjectLevel::release()
     alphaPictures.clear();
     ranges.clear();
     centres.clear();
+    radii.clear();
     transparencyFlags.reset();
     minDistance = 0;
     maxDistance = 10000000;
@@ -174,20 +185,34 @@ HRESULT ObjectLevel::readRanges()
 void ObjectLevel::readCentres()
 {
     centres.assign(ranges.size(), Vec3());
+    // Unmeasured, a range is never taken for lying outside the view.
+    radii.assign(ranges.size(), std::numeric_limits<float>::infinity());
     MeshLock lock(mesh);
     if (!lock.vertices)
         return;
-    const auto* vertices = static_cast<const BYTE*>(lock.vertices);
     const size_t stride = mesh->GetNumBytesPerVertex();
     for (size_t r = 0; r < ranges.size(); ++r) {
         const D3DXATTRIBUTERANGE& range = ranges[r];
         Vec3 sum;
-        for (DWORD v = range.VertexStart; v < range.VertexStart + range.VertexCount; ++v) {
-            Vec3 position;
-            std::memcpy(&position, vertices + v * stride, sizeof position);
-            sum = sum + position;
-        }
+        for (DWORD v = range.VertexStart; v < range.VertexStart + range.VertexCount; ++v)
+            sum = sum + vertexPosition(lock, stride, v);
         if (range.VertexCount > 0)
             centres[r] = sum * (1.0f / float(range.VertexCount));
+    }
+    if (lock.indices)
+        readRadii(lock, stride);
+}
+
+void ObjectLevel::readRadii(const MeshLock& lock, size_t stride)
+{
+    for (size_t r = 0; r < ranges.size(); ++r) {
+        const D3DXATTRIBUTERANGE& range = ranges[r];
+        radii[r] = 0;
+        for (DWORD i = range.FaceStart * 3; i < (range.FaceStart + range.FaceCount) * 3; ++i) {
+            if (int(lock.indices[i]) >= lock.vertexCount)
+                continue;
+            const Vec3 offset = vertexPosition(lock, stride, lock.indices[i]) - centres[r];
+            radii[r] = std::max(radii[r], vec3Length(offset));
+        }
     }
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class MeshLock;
+
 class ObjectLevel
 {
 public:
@@ -47,6 +49,9 @@ public:
     std::vector<D3DXATTRIBUTERANGE> ranges;
     // Per range: the mean position of its vertices.
     std::vector<Vec3> centres;
+    // Per range: the largest distance of a vertex its faces use from its centre; infinite when the
+    // mesh could not be read.
+    std::vector<float> radii;
     // Per range: whether a face covers a texel of alpha at most 250.
     std::unique_ptr<bool[]> transparencyFlags;
 
@@ -56,6 +61,8 @@ private:
                           ID3DXBuffer* materialBuffer, DWORD materialCount);
     HRESULT loadAlphaPicture(IDirect3DDevice9* device, const std::string& path, Image& alpha);
     HRESULT readRanges();
-    // Locks the mesh on its own: the transparency checks lock it again afterwards.
+    // The centres and radii of the ranges. Locks the mesh on its own: the transparency checks
+    // lock it again afterwards.
     void readCentres();
+    void readRadii(const MeshLock& lock, size_t stride);
 };

@@ -83,6 +83,28 @@ TEST(FrustumTest, ClassifiesBoxes)
         EXPECT_EQ(frustum.classifyBox(c.box), c.expected) << c.name;
 }
 
+TEST(FrustumTest, ExcludesSpheresWhollyOutsideAnyPlane)
+{
+    struct Case
+    {
+        const char* name;
+        Vec3 centre;
+        float radius;
+        bool excluded;
+    } cases[] = {
+        {"inside", {0, 0, 0}, 1, false},
+        {"wholly right", {20, 0, 0}, 1, true},
+        {"straddling right", {10, 0, 0}, 1, false},
+        {"touching left from outside", {-12, 0, 0}, 2, false},
+        // Straddling one plane does not hide that it lies beyond another.
+        {"straddling left, beyond far", {-10, 0, 30}, 2, true},
+        {"large enough to reach in", {0, 0, 30}, 25, false},
+    };
+    const Frustum frustum = cubeFrustum();
+    for (const Case& c : cases)
+        EXPECT_EQ(frustum.excludesSphere(c.centre, c.radius), c.excluded) << c.name;
+}
+
 TEST(FrustumTest, ClassifiesSpheres)
 {
     struct Case

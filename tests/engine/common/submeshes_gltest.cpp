@@ -239,6 +239,41 @@ TEST_F(SubMeshesGLTest, DrawsOpaqueRecordsFirstThenTransparentOnesFarToNear)
     EXPECT_EQ(probe.subsets(), (std::vector<DWORD>{1, 2, 7, 5, 50, 20}));
 }
 
+TEST_F(SubMeshesGLTest, SkipsRecordsWhollyOutsideThePassViewVolume)
+{
+    // Identity view and projection: the volume is x and y from -1 to 1, z from 0 to 1.
+    const D3DXMATRIX identity = translation(0, 0, 0);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
+    D3DXMATRIX doubled;
+    D3DXMatrixScaling(&doubled, 2, 2, 2);
+    Vec3 inside(0, 0, 0.5f), right(5, 0, 0.5f), nearRight(1.5f, 0, 0.1f);
+    float small = 0.1f, one = 1, wide = 4.5f, reaching = 1.1f;
+    const auto placed = [&](DWORD subset, D3DXMATRIX* world, Vec3* centre, float* radius) {
+        SubMesh result = record(subset, false);
+        result.world = world;
+        result.centre = centre;
+        result.radius = radius;
+        pool.add(result);
+    };
+    D3DXMATRIX world = identity;
+    placed(1, &world, &inside, &small);
+    placed(2, &worldB, &right, &one);
+    placed(3, &world, &right, &wide);
+    // Doubled, the centre lies at x = 3 and the radius reaches to x = 0.8.
+    placed(4, &doubled, &nearRight, &reaching);
+    placed(5, &worldB, &right, nullptr);
+    placed(6, &world, &right, &one);
+    placed(7, &world, &inside, &small);
+    pool.ready = true;
+
+    ASSERT_EQ(pool.render(framePass), 0);
+    EXPECT_EQ(probe.subsets(), (std::vector<DWORD>{1, 3, 4, 5, 7}));
+    // Record 7 is compared with record 5, drawn last, not with the skipped record 6 of its world.
+    EXPECT_TRUE(probe.draws.back().worldSet());
+    EXPECT_EQ(probe.draws.back().world, world);
+}
+
 TEST_F(SubMeshesGLTest, SetsOnlyTheStatesThatDifferFromThePreviousRecord)
 {
     struct Expected

@@ -12,6 +12,7 @@
 #include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
 
+#include <cmath>
 #include <fstream>
 #include <numbers>
 #include <string>
@@ -85,6 +86,8 @@ TEST_F(ObjectGLTest, LevelZeroKeepsWhiteMaterialsRangesAndTheCollisionTree)
     // Face 0 has corners (0, 0), (0, 2), (2, 0).
     EXPECT_NEAR(level.centres[0].x, 2.0f / 3, 1e-5f);
     EXPECT_NEAR(level.centres[0].y, 2.0f / 3, 1e-5f);
+    // Its farthest corners from there are (0, 2) and (2, 0).
+    EXPECT_NEAR(level.radii[0], std::sqrt(20.0f) / 3, 1e-5f);
     EXPECT_EQ(level.alphaPictures.size(), 2u);
     EXPECT_TRUE(object.collisionTree.isBuilt());
     EXPECT_EQ(object.collisionTree.flagCount(), 2);
