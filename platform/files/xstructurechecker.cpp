@@ -143,7 +143,7 @@ bool XStructureChecker::checkBody(std::string_view type, const Mesh* mesh)
     return checkChildren(true);
 }
 
-bool XStructureChecker::checkChildren(bool dataAllowed, const Mesh* mesh)
+bool XStructureChecker::checkChildren(bool dataAllowed, const Mesh* mesh, uint32_t* materials)
 {
     for (;;) {
         const XTokenReader::Token token = reader.next();
@@ -159,6 +159,8 @@ bool XStructureChecker::checkChildren(bool dataAllowed, const Mesh* mesh)
                 reader.next();
             if (reader.next().kind != Kind::CloseBrace)
                 return fail("a reference is not closed");
+            if (materials)
+                ++*materials;
             continue;
         case Kind::Name: {
             // A child object, or a name among the values of a template not checked here.
@@ -172,6 +174,8 @@ bool XStructureChecker::checkChildren(bool dataAllowed, const Mesh* mesh)
             if (child) {
                 if (!checkObject(token.text, mesh))
                     return false;
+                if (materials && is(token.text, "Material"))
+                    ++*materials;
                 continue;
             }
             break;
@@ -260,7 +264,14 @@ bool XStructureChecker::checkMaterialList()
         if (!readIndex("material", materials))
             return false;
     }
-    return checkChildren(false);
+    // A list holding fewer materials than it names leads the importer through a null pointer.
+    uint32_t held = 0;
+    if (!checkChildren(false, nullptr, &held))
+        return false;
+    if (held < materials)
+        return fail("its material list names " + std::to_string(materials) +
+                    " materials but holds " + std::to_string(held));
+    return true;
 }
 
 bool XStructureChecker::checkSkinWeights(const Mesh& mesh)

@@ -32,8 +32,9 @@ private:
     bool checkObject(std::string_view type, const Mesh* mesh);
     bool checkBody(std::string_view type, const Mesh* mesh);
     // The rest of a body up to its closing brace: child objects, references and, with
-    // dataAllowed, values of templates not checked here.
-    bool checkChildren(bool dataAllowed, const Mesh* mesh = nullptr);
+    // dataAllowed, values of templates not checked here. Counts the materials and references
+    // among the children into materials.
+    bool checkChildren(bool dataAllowed, const Mesh* mesh = nullptr, uint32_t* materials = nullptr);
     bool skipTemplate();
 
     bool checkMesh();

@@ -16,6 +16,7 @@ struct Damage
     uint32_t vertexCount = 4;
     uint32_t faceIndex = 3;
     uint32_t normalIndex = 0;
+    uint32_t materialCount = 2;
     uint32_t materialIndex = 1;
     uint32_t skinIndex = 2;
     uint32_t keyValues = 3;
@@ -44,8 +45,8 @@ std::string textQuad(const Damage& d = {})
            std::to_string(d.normalIndex) +
            ";; }\n"
            "  MeshTextureCoords { 4; 0.0;1.0;, 1.0;1.0;, 0.0;0.0;, 1.0;0.0;; }\n"
-           "  MeshMaterialList { 2; 2; 0, " +
-           std::to_string(d.materialIndex) +
+           "  MeshMaterialList { " +
+           std::to_string(d.materialCount) + "; 2; 0, " + std::to_string(d.materialIndex) +
            ";;\n"
            "   {red}\n"
            "   Material { 0.0;1.0;0.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;;\n"
@@ -74,7 +75,7 @@ std::string binaryQuad(const Damage& d = {})
     x.integers({1}).floats({0, 0, -1}).integers({2, 3, 0, 0, 0, 3, 0, 0, d.normalIndex}).close();
     x.name("MeshTextureCoords").open();
     x.integers({4}).floats({0, 1, 1, 1, 0, 0, 1, 0}).close();
-    x.name("MeshMaterialList").open().integers({2, 2, 0, d.materialIndex});
+    x.name("MeshMaterialList").open().integers({d.materialCount, 2, 0, d.materialIndex});
     x.name("Material").open().floats({1, 0, 0, 1, 5, 0, 0, 0, 0, 0, 0}).close();
     x.name("Material").open().floats({0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0});
     x.name("TextureFilename").open().string("grass.png").close();
@@ -118,6 +119,9 @@ TEST(XStructureCheckerTest, DamagedFilesAreRefused)
         {"a face index out of range", {.faceIndex = 4}, "vertex index 4 is not below 4"},
         {"a normal index out of range", {.normalIndex = 1}, "normal index 1 is not below 1"},
         {"a material index out of range", {.materialIndex = 2}, "material index 2"},
+        {"fewer materials than the list names",
+         {.materialCount = 3},
+         "names 3 materials but holds 2"},
         {"a skin weight on no vertex", {.skinIndex = 70000}, "vertex index 70000"},
         {"an animation key of the wrong size", {.keyValues = 4}, "holds 4 values"},
     };
