@@ -97,7 +97,7 @@ bool XStructureChecker::skipTemplate()
     return true;
 }
 
-bool XStructureChecker::checkObject(std::string_view type, const Mesh* mesh)
+bool XStructureChecker::checkObject(std::string_view type, Mesh* mesh)
 {
     if (type == "template")
         return skipTemplate();
@@ -115,7 +115,7 @@ bool XStructureChecker::checkObject(std::string_view type, const Mesh* mesh)
     return checked;
 }
 
-bool XStructureChecker::checkBody(std::string_view type, const Mesh* mesh)
+bool XStructureChecker::checkBody(std::string_view type, Mesh* mesh)
 {
     if (is(type, "Mesh"))
         return checkMesh();
@@ -136,14 +136,14 @@ bool XStructureChecker::checkBody(std::string_view type, const Mesh* mesh)
         if (is(type, "MeshVertexColors"))
             return checkVertexColors(*mesh);
         if (is(type, "MeshMaterialList"))
-            return checkMaterialList();
+            return checkMaterialList(*mesh);
         if (is(type, "SkinWeights"))
             return checkSkinWeights(*mesh);
     }
     return checkChildren(true);
 }
 
-bool XStructureChecker::checkChildren(bool dataAllowed, const Mesh* mesh, uint32_t* materials)
+bool XStructureChecker::checkChildren(bool dataAllowed, Mesh* mesh, uint32_t* materials)
 {
     for (;;) {
         const XTokenReader::Token token = reader.next();
@@ -255,8 +255,12 @@ bool XStructureChecker::checkVertexColors(const Mesh& mesh)
     return checkChildren(false);
 }
 
-bool XStructureChecker::checkMaterialList()
+bool XStructureChecker::checkMaterialList(Mesh& mesh)
 {
+    // The importer runs out of bounds on a second list.
+    if (mesh.hasMaterialList)
+        return fail("a mesh holds two material lists");
+    mesh.hasMaterialList = true;
     uint32_t materials = 0, faces = 0;
     if (!readCount("materials", 1, materials) || !readCount("material indices", 1, faces))
         return false;

@@ -23,18 +23,19 @@ private:
     {
         uint32_t vertices = 0;
         std::vector<uint32_t> faceSizes;
+        bool hasMaterialList = false;
     };
 
     explicit XStructureChecker(XTokenReader reader) : reader(reader) {}
 
     bool checkFile();
     // After the template name: the object's name and GUID, its brace and its body.
-    bool checkObject(std::string_view type, const Mesh* mesh);
-    bool checkBody(std::string_view type, const Mesh* mesh);
+    bool checkObject(std::string_view type, Mesh* mesh);
+    bool checkBody(std::string_view type, Mesh* mesh);
     // The rest of a body up to its closing brace: child objects, references and, with
     // dataAllowed, values of templates not checked here. Counts the materials and references
     // among the children into materials.
-    bool checkChildren(bool dataAllowed, const Mesh* mesh = nullptr, uint32_t* materials = nullptr);
+    bool checkChildren(bool dataAllowed, Mesh* mesh = nullptr, uint32_t* materials = nullptr);
     bool skipTemplate();
 
     bool checkMesh();
@@ -43,7 +44,7 @@ private:
     bool checkNormals(const Mesh& mesh);
     bool checkTextureCoords(const Mesh& mesh);
     bool checkVertexColors(const Mesh& mesh);
-    bool checkMaterialList();
+    bool checkMaterialList(Mesh& mesh);
     bool checkSkinWeights(const Mesh& mesh);
     bool checkAnimationKey();
 

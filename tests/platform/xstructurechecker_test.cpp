@@ -20,6 +20,7 @@ struct Damage
     uint32_t materialIndex = 1;
     uint32_t skinIndex = 2;
     uint32_t keyValues = 3;
+    int materialLists = 1;
 };
 
 // A quad of two triangles in a frame, with normals, texture coordinates, two materials, skin
@@ -27,6 +28,14 @@ struct Damage
 // object among them.
 std::string textQuad(const Damage& d = {})
 {
+    std::string materialLists;
+    for (int i = 0; i < d.materialLists; ++i)
+        materialLists += "  MeshMaterialList { " + std::to_string(d.materialCount) + "; 2; 0, " +
+                         std::to_string(d.materialIndex) +
+                         ";;\n"
+                         "   {red}\n"
+                         "   Material { 0.0;1.0;0.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;;\n"
+                         "    TextureFilename { \"grass.png\"; }\n   }\n  }\n";
     return "xof 0303txt 0032\n"
            "template Unknown {\n <01234567-89AB-CDEF-0123-456789ABCDEF>\n DWORD n;\n"
            " array FLOAT values[n];\n}\n"
@@ -44,15 +53,8 @@ std::string textQuad(const Damage& d = {})
            "  MeshNormals { 1; 0.0;0.0;-1.0;; 2; 3;0,0,0;, 3;0,0," +
            std::to_string(d.normalIndex) +
            ";; }\n"
-           "  MeshTextureCoords { 4; 0.0;1.0;, 1.0;1.0;, 0.0;0.0;, 1.0;0.0;; }\n"
-           "  MeshMaterialList { " +
-           std::to_string(d.materialCount) + "; 2; 0, " + std::to_string(d.materialIndex) +
-           ";;\n"
-           "   {red}\n"
-           "   Material { 0.0;1.0;0.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;;\n"
-           "    TextureFilename { \"grass.png\"; }\n   }\n  }\n"
-           "  SkinWeights { \"Root\"; 2; 0, " +
-           std::to_string(d.skinIndex) +
+           "  MeshTextureCoords { 4; 0.0;1.0;, 1.0;1.0;, 0.0;0.0;, 1.0;0.0;; }\n" +
+           materialLists + "  SkinWeights { \"Root\"; 2; 0, " + std::to_string(d.skinIndex) +
            "; 0.5, 0.5;\n"
            "   1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
            " }\n}\n"
@@ -75,11 +77,13 @@ std::string binaryQuad(const Damage& d = {})
     x.integers({1}).floats({0, 0, -1}).integers({2, 3, 0, 0, 0, 3, 0, 0, d.normalIndex}).close();
     x.name("MeshTextureCoords").open();
     x.integers({4}).floats({0, 1, 1, 1, 0, 0, 1, 0}).close();
-    x.name("MeshMaterialList").open().integers({d.materialCount, 2, 0, d.materialIndex});
-    x.name("Material").open().floats({1, 0, 0, 1, 5, 0, 0, 0, 0, 0, 0}).close();
-    x.name("Material").open().floats({0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0});
-    x.name("TextureFilename").open().string("grass.png").close();
-    x.close().close();
+    for (int i = 0; i < d.materialLists; ++i) {
+        x.name("MeshMaterialList").open().integers({d.materialCount, 2, 0, d.materialIndex});
+        x.name("Material").open().floats({1, 0, 0, 1, 5, 0, 0, 0, 0, 0, 0}).close();
+        x.name("Material").open().floats({0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+        x.name("TextureFilename").open().string("grass.png").close();
+        x.close().close();
+    }
     x.name("SkinWeights").open().string("Root").integers({2, 0, d.skinIndex});
     x.floats({0.5f, 0.5f, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}).close();
     x.close().close();
@@ -122,6 +126,7 @@ TEST(XStructureCheckerTest, DamagedFilesAreRefused)
         {"fewer materials than the list names",
          {.materialCount = 3},
          "names 3 materials but holds 2"},
+        {"two material lists", {.materialLists = 2}, "two material lists"},
         {"a skin weight on no vertex", {.skinIndex = 70000}, "vertex index 70000"},
         {"an animation key of the wrong size", {.keyValues = 4}, "holds 4 values"},
     };
