@@ -11,7 +11,7 @@ constexpr size_t headerSize = 16;
 // Frames inside frames deeper than any real file nests them.
 constexpr int maximumDepth = 256;
 
-// Template names compared as the importer might, whatever their case.
+// Template names match whatever their case, so that no spelling slips a mesh past the checks.
 bool is(std::string_view name, std::string_view templateName)
 {
     return std::equal(
@@ -53,10 +53,10 @@ bool XStructureChecker::check(std::string_view file, std::string& error)
     const std::string_view body = file.substr(headerSize);
     const bool binary = format == "bin ";
     XStructureChecker checker(XTokenReader(body, binary, floatSize == "0064"));
-    // The importer's text parsing would stop at a zero byte.
-    const bool checked = (binary || body.find('\0') == std::string_view::npos ||
-                          checker.fail("it holds a zero byte")) &&
-                         checker.checkFile();
+    // Text holds no zero bytes; the importer might take one for the end of the file.
+    const bool checked = binary || body.find('\0') == std::string_view::npos
+                             ? checker.checkFile()
+                             : checker.fail("it holds a zero byte");
     if (!checked)
         error = "the mesh file is damaged: " + checker.error;
     return checked;
@@ -124,8 +124,7 @@ bool XStructureChecker::checkBody(std::string_view type, Mesh* mesh)
     if (is(type, "Material"))
         return readFloats(11) && checkChildren(false);
     if (is(type, "TextureFilename"))
-        return (reader.next().kind == Kind::String || fail("a texture has no file name")) &&
-               checkChildren(false);
+        return readString("a texture has no file name") && checkChildren(false);
     if (is(type, "AnimationKey"))
         return checkAnimationKey();
     if (mesh) {
@@ -280,8 +279,8 @@ bool XStructureChecker::checkMaterialList(Mesh& mesh)
 
 bool XStructureChecker::checkSkinWeights(const Mesh& mesh)
 {
-    if (reader.next().kind != Kind::String)
-        return fail("skin weights name no frame");
+    if (!readString("skin weights name no frame"))
+        return false;
     uint32_t count = 0;
     if (!readCount("skin weights", 2, count))
         return false;
@@ -346,12 +345,23 @@ bool XStructureChecker::readIndex(const char* what, uint32_t limit)
     return true;
 }
 
+bool XStructureChecker::readString(const char* missingReason)
+{
+    const XTokenReader::Token token = reader.next();
+    if (token.kind == Kind::String)
+        return true;
+    return fail(token.kind == Kind::End || token.kind == Kind::Damaged ? missing(token)
+                                                                       : missingReason);
+}
+
 bool XStructureChecker::readFloats(uint64_t count)
 {
     for (uint64_t i = 0; i < count; ++i) {
         const XTokenReader::Token token = reader.next();
         if (token.kind != Kind::Float && token.kind != Kind::Integer)
             return fail(missing(token));
+        if (token.commaDecimal)
+            return fail("a number is written with a decimal comma");
     }
     return true;
 }

@@ -52,6 +52,7 @@ private:
     bool readIndex(const char* what, uint32_t limit);
     bool readInteger(uint32_t& value);
     bool readFloats(uint64_t count);
+    bool readString(const char* missingReason);
     bool fail(std::string reason);
 
     XTokenReader reader;

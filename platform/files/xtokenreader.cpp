@@ -8,7 +8,7 @@ namespace {
 enum BinaryToken : uint16_t
 {
     tokenName = 1,        // DWORD length, characters
-    tokenString = 2,      // DWORD length, characters; a separator token follows
+    tokenString = 2,      // DWORD length, characters, a separator token
     tokenInteger = 3,     // DWORD
     tokenGuid = 5,        // 16 bytes
     tokenIntegerList = 6, // DWORD count, count DWORDs
@@ -130,12 +130,23 @@ XTokenReader::Token XTokenReader::nextBinary()
         uint32_t count = 0;
         switch (id) {
         case tokenName:
-        case tokenString:
             if (!readDword(count) || body.size() - at.offset < count)
                 return damaged;
             at.offset += count;
-            return {id == tokenName ? Kind::Name : Kind::String,
-                    body.substr(at.offset - count, count)};
+            return {Kind::Name, body.substr(at.offset - count, count)};
+        case tokenString: {
+            // The separator after a string belongs to it.
+            if (!readDword(count) || body.size() - at.offset < size_t(count) + 2)
+                return damaged;
+            const std::string_view text = body.substr(at.offset, count);
+            at.offset += count;
+            const auto separator = uint8_t(body[at.offset]);
+            if (body[at.offset + 1] != 0 ||
+                (separator != tokenComma && separator != tokenSemicolon))
+                return damaged;
+            at.offset += 2;
+            return {Kind::String, text};
+        }
         case tokenInteger: {
             Token value{Kind::Integer};
             return readDword(value.integer) ? value : damaged;
@@ -200,6 +211,9 @@ XTokenReader::Token XTokenReader::nextText()
             return {Kind::Damaged};
         const std::string_view inside = body.substr(i + 1, end - i - 1);
         i = end + 1;
+        // The importer skips objects it does not know by counting braces, inside strings too.
+        if (inside.find_first_of("{}") != std::string_view::npos)
+            return {Kind::Damaged};
         return {c == '<' ? Kind::Guid : Kind::String, inside};
     }
     if (isDelimiter(c)) {
@@ -220,15 +234,19 @@ XTokenReader::Token XTokenReader::textWord()
         ++i;
     }
     const std::string_view word = body.substr(start, i - start);
-    size_t digitEnd = 0;
-    if (digitsAt(word, digitEnd) == word.size() && word.size() <= 10) {
+    size_t digitEnd = word.empty() || (word[0] != '+' && word[0] != '-') ? 0 : 1;
+    const bool wholeNumber = digitsAt(word, digitEnd) > 0 && digitEnd == word.size();
+    Token token(isFloat(word) ? Kind::Float : Kind::Name, word);
+    token.commaDecimal =
+        wholeNumber && body.substr(i, 1) == "," && i + 1 < body.size() && isDigit(body[i + 1]);
+    if (wholeNumber && isDigit(word[0]) && word.size() <= 10) {
         uint64_t value = 0;
         for (const char digit : word)
             value = value * 10 + uint64_t(digit - '0');
-        if (value <= UINT32_MAX)
-            return {Kind::Integer, word, uint32_t(value)};
+        if (value <= UINT32_MAX) {
+            token.kind = Kind::Integer;
+            token.integer = uint32_t(value);
+        }
     }
-    if (isFloat(word))
-        return {Kind::Float, word};
-    return {Kind::Name, word};
+    return token;
 }

@@ -35,6 +35,9 @@ public:
         Kind kind;
         std::string_view text; // names, strings and GUIDs
         uint32_t integer;
+        // Text digits followed by a comma and a digit, as in "1,5": the importer reads them as
+        // one decimal where a float is due, this reader as two numbers.
+        bool commaDecimal = false;
     };
 
     // doubles: binary float lists hold 8-byte values (float size "0064").

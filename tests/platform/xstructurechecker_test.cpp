@@ -43,7 +43,8 @@ std::string textQuad(const Damage& d = {})
            "Unknown extra { 2; 1.5, -2e3; name; }\n"
            "Material red { 1.0;0.0;0.0;1.0;; 5.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n"
            "Frame Root {\n"
-           " FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
+           " FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, "
+           "0.0,0.0,0.0,1.0;; }\n"
            " Mesh quad {\n  " +
            std::to_string(d.vertexCount) +
            ";\n  0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;1.0;0.0;;\n"
@@ -56,7 +57,7 @@ std::string textQuad(const Damage& d = {})
            "  MeshTextureCoords { 4; 0.0;1.0;, 1.0;1.0;, 0.0;0.0;, 1.0;0.0;; }\n" +
            materialLists + "  SkinWeights { \"Root\"; 2; 0, " + std::to_string(d.skinIndex) +
            "; 0.5, 0.5;\n"
-           "   1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
+           "   1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,0.0,0.0,1.0;; }\n"
            " }\n}\n"
            "AnimationSet walk {\n Animation {\n  {Root}\n"
            "  AnimationKey { 2; 2; 0;" +
@@ -162,6 +163,15 @@ TEST(XStructureCheckerTest, CutOffAndForeignFilesAreRefused)
          "unreadable bytes"},
         {"a float list longer than the data", listBeyondData, "unreadable bytes"},
         {"a zero byte in text", textQuad().insert(30, 1, '\0'), "zero byte"},
+        {"a brace in a string", textQuad().replace(textQuad().find("grass.png"), 1, "}"),
+         "unreadable bytes"},
+        {"a binary string without its separator",
+         BinaryXWriter().name("Unknown").open().name("x").close().contents() +
+             "\x02\x00\x01\x00\x00\x00a\x0b\x00",
+         "unreadable bytes"},
+        // The importer reads "1,5" as one and a half where a float is due.
+        {"a decimal comma",
+         "xof 0303txt 0032\nMesh a { 3; 1,5;2;3;, 4;5;6;, 7;8;9;; 1; 3;0,1,2;; }", "decimal comma"},
         {"nested too deeply", deep, "nested too deeply"},
         {"compressed inside", "xof 0303tzip0032", "not a mesh file"},
         {"another format", "ply\nformat ascii 1.0\nelement vertex 3\n", "not a mesh file"},
@@ -175,7 +185,7 @@ TEST(XStructureCheckerTest, CutOffAndForeignFilesAreRefused)
     }
 }
 
-TEST(XStructureCheckerTest, MeshFileRefusesWhatTheCheckerRefuses)
+TEST(XStructureCheckerTest, MeshFileReadsWhatPassesAndRefusesWhatFails)
 {
     for (const std::string& file : {textQuad({.normalIndex = 7}), binaryQuad({.normalIndex = 7})}) {
         std::string error;
@@ -183,8 +193,10 @@ TEST(XStructureCheckerTest, MeshFileRefusesWhatTheCheckerRefuses)
             MeshFile::read(reinterpret_cast<const uint8_t*>(file.data()), file.size(), error));
         EXPECT_EQ(error, "the mesh file is damaged: a normal index 7 is not below 1");
     }
-    const std::string file = binaryQuad();
-    std::string error;
-    EXPECT_TRUE(MeshFile::read(reinterpret_cast<const uint8_t*>(file.data()), file.size(), error))
-        << error;
+    for (const std::string& file : {textQuad(), binaryQuad()}) {
+        std::string error;
+        EXPECT_TRUE(
+            MeshFile::read(reinterpret_cast<const uint8_t*>(file.data()), file.size(), error))
+            << error;
+    }
 }
