@@ -85,16 +85,16 @@ bool XStructureChecker::skipTemplate()
 {
     if (reader.next().kind != Kind::Name || reader.next().kind != Kind::OpenBrace)
         return fail("a template has no name or body");
-    for (int level = 1; level > 0;) {
+    // The importer ends a template at its first closing brace; a template holds no objects.
+    for (;;) {
         const XTokenReader::Token token = reader.next();
         if (token.kind == Kind::End || token.kind == Kind::Damaged)
             return fail(missing(token));
         if (token.kind == Kind::OpenBrace)
-            ++level;
-        else if (token.kind == Kind::CloseBrace)
-            --level;
+            return fail("a template holds an object");
+        if (token.kind == Kind::CloseBrace)
+            return true;
     }
-    return true;
 }
 
 bool XStructureChecker::checkObject(std::string_view type, Mesh* mesh)
