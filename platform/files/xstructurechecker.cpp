@@ -196,22 +196,22 @@ bool XStructureChecker::checkMesh()
 }
 
 bool XStructureChecker::checkFaces(const char* what, uint32_t indexLimit,
-                                   const std::vector<uint32_t>* sizes,
+                                   const std::vector<uint32_t>* expectedSizes,
                                    std::vector<uint32_t>* sizesRead)
 {
     uint32_t count = 0;
     if (!readCount("faces", 2, count))
         return false;
-    if (sizes && count != sizes->size())
+    if (expectedSizes && count != expectedSizes->size())
         return fail("its normals give " + std::to_string(count) + " faces for " +
-                    std::to_string(sizes->size()));
+                    std::to_string(expectedSizes->size()));
     if (sizesRead)
         sizesRead->reserve(count);
     for (uint32_t face = 0; face < count; ++face) {
         uint32_t size = 0;
         if (!readCount("face indices", 1, size))
             return false;
-        if (size == 0 || (sizes && size != (*sizes)[face]))
+        if (size == 0 || (expectedSizes && size != (*expectedSizes)[face]))
             return fail("face " + std::to_string(face) + " has " + std::to_string(size) + " " +
                         what + " indices");
         for (uint32_t i = 0; i < size; ++i) {

@@ -2,7 +2,9 @@
 // its normals, texture coordinates, vertex colours, material list, skin weights or an animation
 // key claims must be followed by that much data, and every index must lie below the count it
 // indexes. The importer sizes its arrays by the claimed counts and follows the indices unchecked,
-// so a damaged file would take it gigabytes or out of bounds. Used by MeshFile::read.
+// so a damaged file would take it gigabytes or out of bounds. Spellings the importer reads
+// otherwise than this check (decimal commas, braces in strings, objects inside templates) are
+// refused too, so that what is checked is what the importer reads. Used by MeshFile::read.
 #pragma once
 
 #include "xtokenreader.h"
@@ -39,8 +41,8 @@ private:
     bool skipTemplate();
 
     bool checkMesh();
-    bool checkFaces(const char* what, uint32_t indexLimit, const std::vector<uint32_t>* sizes,
-                    std::vector<uint32_t>* sizesRead);
+    bool checkFaces(const char* what, uint32_t indexLimit,
+                    const std::vector<uint32_t>* expectedSizes, std::vector<uint32_t>* sizesRead);
     bool checkNormals(const Mesh& mesh);
     bool checkTextureCoords(const Mesh& mesh);
     bool checkVertexColors(const Mesh& mesh);
