@@ -76,6 +76,8 @@ bool XStructureChecker::checkFile()
             return true;
         if (token.kind != Kind::Name)
             return fail(missing(token));
+        if (token.afterComma)
+            return fail("a comma stands before an object");
         if (!checkObject(token.text, nullptr))
             return false;
     }
@@ -153,6 +155,8 @@ bool XStructureChecker::checkChildren(bool dataAllowed, Mesh* mesh, uint32_t* ma
         case Kind::Damaged:
             return fail(missing(token));
         case Kind::OpenBrace:
+            if (token.afterComma)
+                return fail("a comma stands before a reference");
             // A reference to an object named elsewhere: its name and GUID.
             while (reader.peek().kind == Kind::Name || reader.peek().kind == Kind::Guid)
                 reader.next();
@@ -171,6 +175,8 @@ bool XStructureChecker::checkChildren(bool dataAllowed, Mesh* mesh, uint32_t* ma
             const bool child = reader.peek().kind == Kind::OpenBrace;
             reader.rewind(start);
             if (child) {
+                if (token.afterComma)
+                    return fail("a comma stands before an object");
                 if (!checkObject(token.text, mesh))
                     return false;
                 if (materials && is(token.text, "Material"))

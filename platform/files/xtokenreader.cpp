@@ -80,7 +80,10 @@ XTokenReader::XTokenReader(std::string_view body, bool binary, bool doubles)
 
 XTokenReader::Token XTokenReader::next()
 {
-    return binary ? nextBinary() : nextText();
+    commaSkipped = false;
+    Token token = binary ? nextBinary() : nextText();
+    token.afterComma = commaSkipped;
+    return token;
 }
 
 XTokenReader::Token XTokenReader::peek()
@@ -171,6 +174,8 @@ XTokenReader::Token XTokenReader::nextBinary()
         case tokenCloseBrace:
             return {Kind::CloseBrace};
         case tokenComma:
+            commaSkipped = true;
+            continue;
         case tokenSemicolon:
             continue;
         case tokenTemplate:
@@ -188,8 +193,8 @@ XTokenReader::Token XTokenReader::nextText()
 {
     size_t& i = at.offset;
     for (;;) {
-        while (i < body.size() && (isSpace(body[i]) || body[i] == ';' || body[i] == ','))
-            ++i;
+        for (; i < body.size() && (isSpace(body[i]) || body[i] == ';' || body[i] == ','); ++i)
+            commaSkipped = commaSkipped || body[i] == ',';
         if (i == body.size())
             return {};
         const bool comment = body[i] == '#' || body.substr(i, 2) == "//";

@@ -38,6 +38,9 @@ public:
         // Text digits followed by a comma and a digit, as in "1,5": the importer reads them as
         // one decimal where a float is due, this reader as two numbers.
         bool commaDecimal = false;
+        // A ',' separator came before the token. Where an object is due the importer takes the
+        // comma for one, with the next name as its name, and skips it.
+        bool afterComma = false;
     };
 
     // doubles: binary float lists hold 8-byte values (float size "0064").
@@ -70,4 +73,5 @@ private:
     bool binary;
     bool doubles;
     Position at;
+    bool commaSkipped = false;
 };

@@ -163,6 +163,9 @@ TEST(XStructureCheckerTest, CutOffAndForeignFilesAreRefused)
          "unreadable bytes"},
         {"a float list longer than the data", listBeyondData, "unreadable bytes"},
         {"a zero byte in text", textQuad().insert(30, 1, '\0'), "zero byte"},
+        // The importer takes such a comma for an object and skips the material after it.
+        {"a comma before a material", textQuad().insert(textQuad().find("   Material {"), ","),
+         "a comma stands before an object"},
         {"a brace in a string", textQuad().replace(textQuad().find("grass.png"), 1, "}"),
          "unreadable bytes"},
         {"a binary string without its separator",
