@@ -1,7 +1,6 @@
 #include "xstructurechecker.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -10,14 +9,6 @@ using Kind = XTokenReader::Kind;
 constexpr size_t headerSize = 16;
 // Frames inside frames deeper than any real file nests them.
 constexpr int maximumDepth = 256;
-
-// Template names match whatever their case, so that no spelling slips a mesh past the checks.
-bool is(std::string_view name, std::string_view templateName)
-{
-    return std::equal(
-        name.begin(), name.end(), templateName.begin(), templateName.end(),
-        [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
-}
 
 std::string missing(const XTokenReader::Token& token)
 {
@@ -119,26 +110,26 @@ bool XStructureChecker::checkObject(std::string_view type, Mesh* mesh)
 
 bool XStructureChecker::checkBody(std::string_view type, Mesh* mesh)
 {
-    if (is(type, "Mesh"))
+    if (type == "Mesh")
         return checkMesh();
-    if (is(type, "FrameTransformMatrix"))
+    if (type == "FrameTransformMatrix")
         return readFloats(16) && checkChildren(false);
-    if (is(type, "Material"))
+    if (type == "Material")
         return readFloats(11) && checkChildren(false);
-    if (is(type, "TextureFilename"))
+    if (type == "TextureFilename")
         return readString("a texture has no file name") && checkChildren(false);
-    if (is(type, "AnimationKey"))
+    if (type == "AnimationKey")
         return checkAnimationKey();
     if (mesh) {
-        if (is(type, "MeshNormals"))
+        if (type == "MeshNormals")
             return checkNormals(*mesh);
-        if (is(type, "MeshTextureCoords"))
+        if (type == "MeshTextureCoords")
             return checkTextureCoords(*mesh);
-        if (is(type, "MeshVertexColors"))
+        if (type == "MeshVertexColors")
             return checkVertexColors(*mesh);
-        if (is(type, "MeshMaterialList"))
+        if (type == "MeshMaterialList")
             return checkMaterialList(*mesh);
-        if (is(type, "SkinWeights"))
+        if (type == "SkinWeights")
             return checkSkinWeights(*mesh);
     }
     return checkChildren(true);
@@ -179,7 +170,7 @@ bool XStructureChecker::checkChildren(bool dataAllowed, Mesh* mesh, uint32_t* ma
                     return fail("a comma stands before an object");
                 if (!checkObject(token.text, mesh))
                     return false;
-                if (materials && is(token.text, "Material"))
+                if (materials && token.text == "Material")
                     ++*materials;
                 continue;
             }

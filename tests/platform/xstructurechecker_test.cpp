@@ -166,6 +166,10 @@ TEST(XStructureCheckerTest, CutOffAndForeignFilesAreRefused)
         // The importer takes such a comma for an object and skips the material after it.
         {"a comma before a material", textQuad().insert(textQuad().find("   Material {"), ","),
          "a comma stands before an object"},
+        // Template names are matched as the importer does, case and all.
+        {"a material in lower case",
+         textQuad().replace(textQuad().find("   Material {"), 12, "   material"),
+         "names 2 materials but holds 1"},
         {"a brace in a string", textQuad().replace(textQuad().find("grass.png"), 1, "}"),
          "unreadable bytes"},
         {"a binary string without its separator",
