@@ -146,13 +146,8 @@ bool XStructureChecker::checkChildren(bool dataAllowed, Mesh* mesh, uint32_t* ma
         case Kind::Damaged:
             return fail(missing(token));
         case Kind::OpenBrace:
-            if (token.afterComma)
-                return fail("a comma stands before a reference");
-            // A reference to an object named elsewhere: its name and GUID.
-            while (reader.peek().kind == Kind::Name || reader.peek().kind == Kind::Guid)
-                reader.next();
-            if (reader.next().kind != Kind::CloseBrace)
-                return fail("a reference is not closed");
+            if (!checkReference(token))
+                return false;
             if (materials)
                 ++*materials;
             continue;
@@ -182,6 +177,17 @@ bool XStructureChecker::checkChildren(bool dataAllowed, Mesh* mesh, uint32_t* ma
         if (!dataAllowed)
             return fail("an object holds more values than its template");
     }
+}
+
+bool XStructureChecker::checkReference(const XTokenReader::Token& openBrace)
+{
+    if (openBrace.afterComma)
+        return fail("a comma stands before a reference");
+    // A reference to an object named elsewhere: its name or its GUID.
+    const Kind named = reader.next().kind;
+    if ((named != Kind::Name && named != Kind::Guid) || reader.next().kind != Kind::CloseBrace)
+        return fail("a reference holds other than one name");
+    return true;
 }
 
 bool XStructureChecker::checkMesh()

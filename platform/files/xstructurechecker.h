@@ -39,6 +39,8 @@ private:
     // among the children into materials.
     bool checkChildren(bool dataAllowed, Mesh* mesh = nullptr, uint32_t* materials = nullptr);
     bool skipTemplate();
+    // After its opening brace.
+    bool checkReference(const XTokenReader::Token& openBrace);
 
     bool checkMesh();
     bool checkFaces(const char* what, uint32_t indexLimit,

@@ -170,6 +170,8 @@ TEST(XStructureCheckerTest, CutOffAndForeignFilesAreRefused)
         {"a material in lower case",
          textQuad().replace(textQuad().find("   Material {"), 12, "   material"),
          "names 2 materials but holds 1"},
+        {"an empty reference", textQuad().replace(textQuad().find("{red}"), 5, "{}"),
+         "a reference holds other than one name"},
         {"a brace in a string", textQuad().replace(textQuad().find("grass.png"), 1, "}"),
          "unreadable bytes"},
         {"a binary string without its separator",
