@@ -43,7 +43,7 @@ bool XStructureChecker::check(std::string_view file, std::string& error)
     }
     const std::string_view body = file.substr(headerSize);
     const bool binary = format == "bin ";
-    XStructureChecker checker(XTokenReader(body, binary, floatSize == "0064"));
+    XStructureChecker checker(XTokenReader(body, binary, floatSize == "0064"), binary);
     // Text holds no zero bytes; the importer might take one for the end of the file.
     const bool checked = binary || body.find('\0') == std::string_view::npos
                              ? checker.checkFile()
@@ -361,7 +361,7 @@ bool XStructureChecker::readFloats(uint64_t count)
 {
     for (uint64_t i = 0; i < count; ++i) {
         const XTokenReader::Token token = reader.next();
-        if (token.kind != Kind::Float && token.kind != Kind::Integer)
+        if (token.kind != Kind::Float && (binary || token.kind != Kind::Integer))
             return fail(missing(token));
         if (token.commaDecimal)
             return fail("a number is written with a decimal comma");

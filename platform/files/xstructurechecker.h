@@ -28,7 +28,7 @@ private:
         bool hasMaterialList = false;
     };
 
-    explicit XStructureChecker(XTokenReader reader) : reader(reader) {}
+    XStructureChecker(XTokenReader reader, bool binary) : reader(reader), binary(binary) {}
 
     bool checkFile();
     // After the template name: the object's name and GUID, its brace and its body.
@@ -60,6 +60,8 @@ private:
     bool fail(std::string reason);
 
     XTokenReader reader;
+    // Binary floats come from float lists only: the importer reads an integer list otherwise.
+    bool binary;
     int depth = 0;
     std::string error;
 };

@@ -162,6 +162,10 @@ TEST(XStructureCheckerTest, CutOffAndForeignFilesAreRefused)
         {"binary token cut off", binaryQuad().substr(0, binaryQuad().size() - 7),
          "unreadable bytes"},
         {"a float list longer than the data", listBeyondData, "unreadable bytes"},
+        // The importer reads floats from an integer list otherwise than one at a time.
+        {"binary floats in an integer list",
+         BinaryXWriter().name("Mesh").open().integers({1, 0, 0, 0}).contents(),
+         "a value is missing or out of place"},
         {"a zero byte in text", textQuad().insert(30, 1, '\0'), "zero byte"},
         // The importer takes such a comma for an object and skips the material after it.
         {"a comma before a material", textQuad().insert(textQuad().find("   Material {"), ","),
