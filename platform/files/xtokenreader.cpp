@@ -200,8 +200,11 @@ XTokenReader::Token XTokenReader::nextText()
         const bool comment = body[i] == '#' || body.substr(i, 2) == "//";
         if (!comment)
             break;
-        while (i < body.size() && body[i] != '\n')
-            ++i;
+        // The importer ends a comment at either line end character.
+        for (; i < body.size() && body[i] != '\n' && body[i] != '\r'; ++i) {
+            if (uint8_t(body[i]) < 0x20 && body[i] != '\t')
+                return {Kind::Damaged};
+        }
     }
     const char c = body[i];
     if (uint8_t(c) < 0x20)

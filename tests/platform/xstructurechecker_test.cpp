@@ -176,6 +176,11 @@ TEST(XStructureCheckerTest, CutOffAndForeignFilesAreRefused)
          "names 2 materials but holds 1"},
         {"an empty reference", textQuad().replace(textQuad().find("{red}"), 5, "{}"),
          "a reference holds other than one name"},
+        // The importer reads on after a comment's carriage return.
+        {"a normal index behind a comment's carriage return",
+         "xof 0303txt 0032\nMesh a { 3; 1;2;3;, 4;5;6;, 7;8;9;; 1; 3;0,1,2;; # note\r"
+         " MeshNormals { 1; 0;0;1;; 1; 3;0,0,9;; } }",
+         "normal index 9 is not below 1"},
         {"a brace in a string", textQuad().replace(textQuad().find("grass.png"), 1, "}"),
          "unreadable bytes"},
         {"a binary string without its separator",
