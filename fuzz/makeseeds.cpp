@@ -1,6 +1,8 @@
 // Writes the seed corpora of the fuzz targets: small valid files of every kind each reader takes,
-// one folder per target below the folder named on the command line. The committed seeds in
-// fuzz/seeds are remade with `build/fuzz/fuzz/makeseeds fuzz/seeds`.
+// one folder per target below the folder named first on the command line. The object library's
+// and the engine's .x files and the library's "settings.txt" files come from the run directory
+// named second, where the build's tools drew them. The committed seeds in fuzz/seeds are remade
+// with `build/fuzz/fuzz/makeseeds fuzz/seeds build/fuzz/run`.
 #include "binaryxwriter.h"
 #include "data/image.h"
 #include "data/settingsfile.h"
@@ -256,16 +258,33 @@ Frame Root {
 }
 )";
 
-void makeMeshSeeds(const fs::path& root)
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot be read\n", path.string().c_str());
+        std::exit(1);
+    }
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void makeMeshSeeds(const fs::path& root, const fs::path& run)
 {
     const fs::path folder = freshFolder(root, "meshfile");
-    auto write = [&](const char* name, const std::string& bytes) {
+    auto write = [&](const std::string& name, const std::string& bytes) {
         std::string error;
         check(MeshFile::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error)
                   .has_value(),
               name, error);
         writeFile(folder / name, bytes);
     };
+    // The library's tree and rock meshes are left out: at 100 and 23 KB they would make every
+    // input the fuzzer tries as long.
+    for (const char* drawn :
+         {"enginefiles/particle.x", "enginefiles/sunvertices.x", "enginefiles/cloud.x",
+          "objects/grass/grass.x", "objects/bush/bush.x", "objects/house/house.x",
+          "objects/house/house_collision.x", "objects/tree/tree_far.x"})
+        write(fs::path(drawn).filename().string(), readFile(run / drawn));
     const std::string text = textMesh;
     const std::string binary = binaryQuadMesh();
     write("roof.x", text);
@@ -325,9 +344,12 @@ void makeArchiveSeeds(const fs::path& root)
 // Settings files: each kind the program reads (the shipped scripts come from data/ directly),
 // written by the program's own writer.
 
-void makeSettingsSeeds(const fs::path& root)
+void makeSettingsSeeds(const fs::path& root, const fs::path& run)
 {
     const fs::path folder = freshFolder(root, "settingsfile");
+    for (const char* object : {"tree", "house", "grass"})
+        writeFile(folder / (std::string(object) + "-settings.txt"),
+                  readFile(run / "objects" / object / "settings.txt"));
     auto write = [&](const char* name, const std::function<void(SettingsFile&)>& fill) {
         SettingsFile file;
         file.open((folder / name).string(), SettingsFile::ModeWrite);
@@ -373,6 +395,69 @@ void makeSettingsSeeds(const fs::path& root)
         }
         f.writeGroupEnd();
     });
+    write("sky.txt", [](SettingsFile& f) {
+        f.writeInt("sunDirection", 135);
+        f.writeInt("time", 17);
+        for (const std::string colour : {"From", "To", "Ambient", "Diffuse"}) {
+            f.writeInt("r" + colour, 200);
+            f.writeInt("g" + colour, 180);
+            f.writeInt("b" + colour, 255);
+        }
+    });
+    write("heightbasedfog.txt", [](SettingsFile& f) {
+        f.writeInt("lowerLayer", 10);
+        f.writeInt("higherLayer", 80);
+        f.writeInt("density", 35);
+    });
+    write("dust.txt", [](SettingsFile& f) {
+        f.writeInt("start", 20);
+        f.writeInt("end", 90);
+    });
+    write("water.txt", [](SettingsFile& f) {
+        f.writeInt("reflection", 60);
+        f.writeInt("transparency", 40);
+        f.writeInt("rColor", 20);
+        f.writeInt("gColor", 60);
+        f.writeInt("bColor", 90);
+    });
+    write("objects.txt", [](SettingsFile& f) {
+        f.writeGroupBegin("objects");
+        f.writeElementBegin(0);
+        f.writeString("name", "tree");
+        f.writeString("orgName", "tree");
+        f.writeInt("lowestHeight", 0);
+        f.writeInt("highestHeight", 800);
+        f.writeInt("density", 30);
+        f.writeElementEnd();
+        f.writeGroupEnd();
+    });
+    write("positions.txt", [](SettingsFile& f) {
+        f.writeGroupBegin("positions");
+        for (int i = 0; i < 2; ++i) {
+            f.writeElementBegin(i);
+            f.writeFloat("positionX", 12.5f * float(i + 1));
+            f.writeFloat("positionY", 40.25f);
+            f.writeFloat("rotationY", 1.5f);
+            f.writeFloat("scale", 0.9f);
+            f.writeElementEnd();
+        }
+        f.writeGroupEnd();
+    });
+    write("dynamic-positions.txt", [](SettingsFile& f) {
+        f.writeFloat("minimalScale", 0.8f);
+        f.writeFloat("maximalScale", 1.2f);
+    });
+    write("stars.txt", [](SettingsFile& f) {
+        f.writeGroupBegin("stars");
+        for (int i = 1; i <= 2; ++i) {
+            f.writeElementBegin(i);
+            f.writeFloat("ra", 0.7f * float(i));
+            f.writeFloat("dec", 0.5f);
+            f.writeFloat("mag", 2.5f);
+            f.writeElementEnd();
+        }
+        f.writeGroupEnd();
+    });
 }
 
 // Command lines: one per command of the language, with the expressions its arguments take.
@@ -414,16 +499,17 @@ void makeScriptSeeds(const fs::path& root)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <seed folder> <run directory>\n", argv[0]);
         return 2;
     }
     const fs::path root = argv[1];
+    const fs::path run = argv[2];
     makePictureSeeds(root);
     makeDdsSeeds(root);
-    makeMeshSeeds(root);
+    makeMeshSeeds(root, run);
     makeArchiveSeeds(root);
-    makeSettingsSeeds(root);
+    makeSettingsSeeds(root, run);
     makeScriptSeeds(root);
     return 0;
 }

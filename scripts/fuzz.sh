@@ -38,8 +38,8 @@ build=build/fuzz
 run_target() {
     local target=$1
     local seeds=("fuzz/seeds/$target")
-    # The program's shipped script files are settings files too.
-    [ "$target" = settingsfile ] && seeds+=(data/enginefiles/scripts)
+    # The program's shipped scripts and sky colour table are settings files too.
+    [ "$target" = settingsfile ] && seeds+=(data/enginefiles/scripts data/guifiles)
     local options=(-max_total_time="$seconds" -rss_limit_mb=1024 -timeout=60 -print_final_stats=1
         -artifact_prefix="$build/crashes/$target/")
     [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")

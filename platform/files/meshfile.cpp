@@ -1,5 +1,7 @@
 #include "meshfile.h"
 
+#include "xstructurechecker.h"
+
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -230,6 +232,8 @@ std::optional<MeshFile> MeshFile::read(const uint8_t* data, size_t size, std::st
             return std::nullopt;
         return read(reinterpret_cast<const uint8_t*>(unpacked->data()), unpacked->size(), error);
     }
+    if (!XStructureChecker::check({reinterpret_cast<const char*>(data), size}, error))
+        return std::nullopt;
     Assimp::Importer importer;
     // The importer turns the file's left-handed data right-handed; the same steps again give
     // back the file's own coordinates, winding and texture orientation.

@@ -22,8 +22,9 @@ struct MeshFileMaterial
 class MeshFile
 {
 public:
-    // Null with a reason in error for unreadable files, files without faces and meshes beyond
-    // 65535 vertices (the layer's index buffers are 16-bit).
+    // Null with a reason in error for unreadable or damaged files (counts beyond the data,
+    // indices beyond their counts), files without faces and meshes beyond 65535 vertices (the
+    // layer's index buffers are 16-bit).
     static std::optional<MeshFile> read(const uint8_t* data, size_t size, std::string& error);
 
     std::vector<std::array<float, 3>> positions;
