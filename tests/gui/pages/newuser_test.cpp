@@ -16,6 +16,7 @@
 #include "gui/previewgui.h"
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
+#include "threetextures.h"
 #include "win32test.h"
 #include "windowscript.h"
 
@@ -200,17 +201,7 @@ TEST(NewUser, PaintsTheGroundWithThreeTexturesAndSeesThemInThe3DPage)
     TextureGUI* texture = dialog.textureContainer;
     ASSERT_TRUE(texture->isVisible());
     EXPECT_EQ(texture->parentWidget(), dialog.texture);
-    // Grass everywhere, rock on the steep slopes above it, snow on the heights above both.
-    const auto add = [&](const char* name) {
-        dialogs.openAnswer = QString("./groundtextures/") + name + ".jpg";
-        dialogs.textAnswers = {QString(name)};
-        texture->addButton->click();
-    };
-    add("grass");
-    add("rock");
-    texture->slopeSlider->setValue(0, 30);
-    add("snow");
-    texture->heightSlider->setValue(0, 750);
+    addGrassRockAndSnow(*texture, dialogs, 750);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(dialogs.askedFolder, "./groundtextures/");
     ASSERT_TRUE(waitFor([&] { return !texture->isPreviewing(); }, 30000));

@@ -17,6 +17,7 @@
 #include "gui/pages/topografiegui.h"
 #include "gui/pages/watergui.h"
 #include "gui/previewgui.h"
+#include "threetextures.h"
 #include "windowscript.h"
 
 #include <QCheckBox>
@@ -206,16 +207,7 @@ void UserPathFixture::generateTexture()
     EXPECT_NE(readFileBytes(engineFolder() + "sea.txt")
                   .find("<height>" + std::to_string(layout.seaLevel)),
               std::string::npos);
-    const auto add = [&](const char* name) {
-        dialogs.openAnswer = QString("./groundtextures/") + name + ".jpg";
-        dialogs.textAnswers = {QString(name)};
-        texture->addButton->click();
-    };
-    add("grass");
-    add("rock");
-    texture->slopeSlider->setValue(0, 30);
-    add("snow");
-    texture->heightSlider->setValue(0, snowLine);
+    addGrassRockAndSnow(*texture, dialogs, snowLine);
     texture->resolution->setCurrentIndex(0);
     pressTextureGenerate();
 }
