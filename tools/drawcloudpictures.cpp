@@ -3,6 +3,7 @@
 // (the side a camera-facing puff turns towards the viewer) whose material names "cloud.png";
 // "cloud.png", a soft white puff whose alpha falls off from the centre; and "lensflare.png", a
 // warm glare with a bright core, a faint halo ring and rays.
+#include "centredpicture.h"
 #include "xmeshbuilder.h"
 
 #include <QDir>
@@ -11,57 +12,36 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
 constexpr int puffSide = 128;
 constexpr int flareSide = 256;
 
 QImage drawPuff()
 {
-    QImage picture(puffSide, puffSide, QImage::Format_ARGB32);
-    const double centre = (puffSide - 1) * 0.5;
-    for (int y = 0; y < puffSide; ++y) {
-        for (int x = 0; x < puffSide; ++x) {
-            const double dx = (x - centre) / centre;
-            const double dy = (y - centre) / centre;
-            const double angle = std::atan2(dy, dx);
-            // A lumpy rim: the radius wobbles with the angle.
-            const double rim = 0.9 + 0.05 * std::sin(3 * angle + 0.4) + 0.03 * std::sin(7 * angle);
-            const double r = std::sqrt(dx * dx + dy * dy) / rim;
-            const double alpha = r >= 1 ? 0 : std::pow(1 - r * r, 1.5);
-            picture.setPixel(x, y, qRgba(255, 255, 255, int(std::lround(255 * alpha))));
-        }
-    }
-    return picture;
+    // A lumpy rim: the radius wobbles with the angle.
+    const auto rim = [](double angle) {
+        return 0.9 + 0.05 * std::sin(3 * angle + 0.4) + 0.03 * std::sin(7 * angle);
+    };
+    return drawSoftPuff(puffSide, rim, 1.5, 255);
 }
 
 QImage drawFlare()
 {
-    QImage picture(flareSide, flareSide, QImage::Format_ARGB32);
-    const double centre = (flareSide - 1) * 0.5;
-    for (int y = 0; y < flareSide; ++y) {
-        for (int x = 0; x < flareSide; ++x) {
-            const double dx = (x - centre) / centre;
-            const double dy = (y - centre) / centre;
-            const double r = std::sqrt(dx * dx + dy * dy);
-            const double angle = std::atan2(dy, dx);
-            const double core = std::exp(-r * r * 18);
-            const double glow = std::exp(-r * r * 4) * 0.45;
-            const double ring = std::exp(-std::pow((r - 0.72) * 14, 2)) * 0.25;
-            const double rays =
-                std::pow(std::abs(std::cos(4 * angle)), 24) * std::max(0.0, 1 - r) * 0.35;
-            const double alpha = std::clamp(core + glow + ring + rays, 0.0, 1.0);
-            const double warm = std::clamp(1 - r, 0.0, 1.0);
-            picture.setPixel(x, y,
-                             qRgba(255, int(std::lround(220 + 35 * warm)),
-                                   int(std::lround(170 + 85 * core)),
-                                   int(std::lround(255 * alpha))));
-        }
-    }
-    return picture;
+    return paintCentred(flareSide, [](double dx, double dy) {
+        const double r = std::sqrt(dx * dx + dy * dy);
+        const double angle = std::atan2(dy, dx);
+        const double core = std::exp(-r * r * 18);
+        const double glow = std::exp(-r * r * 4) * 0.45;
+        const double ring = std::exp(-std::pow((r - 0.72) * 14, 2)) * 0.25;
+        const double rays =
+            std::pow(std::abs(std::cos(4 * angle)), 24) * std::max(0.0, 1 - r) * 0.35;
+        const double alpha = std::clamp(core + glow + ring + rays, 0.0, 1.0);
+        const double warm = std::clamp(1 - r, 0.0, 1.0);
+        return qRgba(255, int(std::lround(220 + 35 * warm)), int(std::lround(170 + 85 * core)),
+                     int(std::lround(255 * alpha)));
+    });
 }
 
 bool writeCloudMesh(const std::string& path)

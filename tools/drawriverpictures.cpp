@@ -3,6 +3,8 @@
 // directions; "watersteam.png", a soft white puff whose alpha falls off from the centre; and
 // "particle.x", the particle mesh: one square from (-1, -1) to (1, 1) in the plane z = 0, facing
 // -z, the side a camera-facing particle turns towards the viewer.
+#include "centredpicture.h"
+
 #include <QDir>
 #include <QImage>
 
@@ -71,21 +73,11 @@ QImage drawStream()
 
 QImage drawPuff()
 {
-    QImage picture(puffSide, puffSide, QImage::Format_ARGB32);
-    const double centre = (puffSide - 1) * 0.5;
-    for (int y = 0; y < puffSide; ++y) {
-        for (int x = 0; x < puffSide; ++x) {
-            const double dx = (x - centre) / centre;
-            const double dy = (y - centre) / centre;
-            const double angle = std::atan2(dy, dx);
-            // A ragged rim: the radius wobbles with the angle.
-            const double rim = 0.85 + 0.03 * std::sin(5 * angle) + 0.02 * std::sin(9 * angle + 1);
-            const double r = std::sqrt(dx * dx + dy * dy) / rim;
-            const double alpha = r >= 1 ? 0 : std::pow(1 - r * r, 2);
-            picture.setPixel(x, y, qRgba(255, 255, 255, int(std::lround(230 * alpha))));
-        }
-    }
-    return picture;
+    // A ragged rim: the radius wobbles with the angle.
+    const auto rim = [](double angle) {
+        return 0.85 + 0.03 * std::sin(5 * angle) + 0.02 * std::sin(9 * angle + 1);
+    };
+    return drawSoftPuff(puffSide, rim, 2, 230);
 }
 
 bool writeParticleMesh(const std::string& path)
