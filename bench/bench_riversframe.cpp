@@ -2,25 +2,13 @@
 // 1024 x 768 frame of terrain and water from above the river's widest place, with the water
 // switched off, with the rivers drawn from the water picture, and with the rivers reflecting the
 // sky through the water shaders.
-#include "benchdevice.h"
+#include "benchframescene.h"
 #include "benchscene.h"
-#include "data/log.h"
-#include "engine/camera/camera.h"
-#include "engine/config.h"
 #include "engine/particles/particles.h"
 #include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
 #include "engine/water/water.h"
 #include "support/landscapemaker.h"
-
-#include "d3d9.h"
-
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -45,14 +33,11 @@ std::string riverLandscape()
     return folder;
 }
 
-class RiverScene
+class RiverScene : public BenchFrameScene
 {
 public:
-    explicit RiverScene(RiverMode mode)
-        : log((fs::temp_directory_path() / "bench_riversframe.log").string()),
-          benchDevice(width, height), device(benchDevice.device)
+    explicit RiverScene(RiverMode mode) : BenchFrameScene("bench_riversframe", width, height)
     {
-        gLog = &log;
         const std::string folder = riverLandscape();
         const RiverPlace widest = widestRiverPlace(folder, mapSize);
         config.load(folder.c_str());
@@ -60,17 +45,15 @@ public:
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
         device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-        camera.setAspectRatio(float(width) / float(height));
-        camera.createGeometry(device);
+        createCamera();
         created = !folder.empty() && particles.createGeometry(device) == 0 &&
                   terrain.createGeometry(device) == 0 && sky.createGeometry(device) == 0 &&
                   water.createGeometry(device) == 0 && water.rivers.present;
         if (mode == waterOff)
             water.disable();
         const float surface = water.rivers.waterHeightAt(float(widest.x), float(widest.y));
-        camera.setPosition(float(widest.x) - 16, surface + 14, float(widest.y) - 16);
-        camera.setLookAt(float(widest.x), surface, float(widest.y));
-        camera.rebuildView();
+        aimCamera(float(widest.x) - 16, surface + 14, float(widest.y) - 16, float(widest.x),
+                  surface, float(widest.y));
     }
 
     ~RiverScene()
@@ -78,7 +61,6 @@ public:
         water.destroyGeometry();
         sky.destroyGeometry();
         terrain.destroyGeometry();
-        gLog = nullptr;
     }
 
     void frame()
@@ -91,35 +73,19 @@ public:
         endBenchFrame(device);
     }
 
-    Log log;
-    Config config;
-    BenchDevice benchDevice;
-    IDirect3DDevice9* device;
-    Camera camera;
     Particles particles;
     Terrain terrain;
     Sky sky;
     Water water;
-    bool created = false;
 };
 
 // args: the river mode.
 void riverFrame(benchmark::State& state)
 {
     RiverScene scene(RiverMode(state.range(0)));
-    if (!scene.created) {
-        state.SkipWithError("terrain, sky or rivers not created");
-        return;
-    }
-    for (auto _ : state)
-        scene.frame();
-    state.counters["riverTiles"] = double(scene.water.rivers.getTiles().size());
+    if (timeFrames(state, scene, "terrain, sky or rivers not created"))
+        state.counters["riverTiles"] = double(scene.water.rivers.getTiles().size());
 }
-BENCHMARK(riverFrame)
-    ->DenseRange(waterOff, riversWithReflection)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ComputeStatistics("min", fastestRun);
+BENCHMARK(riverFrame)->DenseRange(waterOff, riversWithReflection)->Apply(repeatedFrames);
 
 } // namespace

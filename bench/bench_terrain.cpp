@@ -3,12 +3,9 @@
 // the line-of-sight query towards the sun from points on the ground, exact and inexact. On the 512
 // landscape also the frame with the object library's trees (about 10,000, placed by the object
 // generator) and dense grass, drawn by the sub-mesh pool, against the terrain alone.
-#include "benchdevice.h"
+#include "benchframescene.h"
 #include "benchscene.h"
-#include "data/log.h"
-#include "engine/camera/camera.h"
 #include "engine/common/submeshes.h"
-#include "engine/config.h"
 #include "engine/objects/objects.h"
 #include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
@@ -38,32 +35,22 @@ constexpr UINT height = 768;
 constexpr float eyeHeight = 40;
 
 // The engine's pieces the terrain needs, around a headless 1024 x 768 device.
-class TerrainScene
+class TerrainScene : public BenchFrameScene
 {
 public:
-    TerrainScene(int size, int terrainLOD)
-        : log((fs::temp_directory_path() / "bench_terrain.log").string()),
-          benchDevice(width, height), device(benchDevice.device)
+    TerrainScene(int size, int terrainLOD) : BenchFrameScene("bench_terrain", width, height)
     {
-        gLog = &log;
         config.load(benchLandscape(size).c_str());
         config.terrainLOD = terrainLOD;
         config.detailTexture = true;
         setEngineTextureStages(device);
-        camera.setAspectRatio(float(width) / float(height));
-        camera.createGeometry(device);
+        createCamera();
         const float middle = float(size) / 2;
-        camera.setPosition(middle, eyeHeight, middle);
-        camera.setLookAt(middle, eyeHeight - 12, middle + 40);
-        camera.rebuildView();
+        aimCamera(middle, eyeHeight, middle, middle, eyeHeight - 12, middle + 40);
         created = terrain.createGeometry(device) == 0;
     }
 
-    ~TerrainScene()
-    {
-        terrain.destroyGeometry();
-        gLog = nullptr;
-    }
+    ~TerrainScene() { terrain.destroyGeometry(); }
 
     void frame()
     {
@@ -73,25 +60,15 @@ public:
         endBenchFrame(device);
     }
 
-    Log log;
-    Config config;
-    BenchDevice benchDevice;
-    IDirect3DDevice9* device;
-    Camera camera;
     Terrain terrain;
-    bool created = false;
 };
 
 // args: map size, terrainLOD (3 is full detail).
 void terrainFrame(benchmark::State& state)
 {
     TerrainScene scene(int(state.range(0)), int(state.range(1)));
-    if (!scene.created) {
-        state.SkipWithError("terrain not created");
+    if (!timeFrames(state, scene, "terrain not created"))
         return;
-    }
-    for (auto _ : state)
-        scene.frame();
     state.counters["tiles"] = scene.terrain.renderedTileCount;
     state.counters["triangles"] = scene.terrain.polygonCount;
 }

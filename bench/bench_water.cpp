@@ -2,23 +2,11 @@
 // above the deepest water, looking over the sea towards the middle of the map, with the water
 // switched off, with the sea drawn from the water picture, and with the sea and its mirror pass
 // reflecting the terrain.
-#include "benchdevice.h"
+#include "benchframescene.h"
 #include "benchscene.h"
-#include "data/log.h"
-#include "engine/camera/camera.h"
-#include "engine/config.h"
 #include "engine/terrain/terrain.h"
 #include "engine/water/water.h"
 #include "support/landscapemaker.h"
-
-#include "d3d9.h"
-
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,37 +21,31 @@ enum WaterMode
     seaWithMirror = 2,
 };
 
-class WaterScene
+class WaterScene : public BenchFrameScene
 {
 public:
-    explicit WaterScene(WaterMode mode)
-        : log((fs::temp_directory_path() / "bench_water.log").string()), benchDevice(width, height),
-          device(benchDevice.device)
+    explicit WaterScene(WaterMode mode) : BenchFrameScene("bench_water", width, height)
     {
-        gLog = &log;
         const std::string folder = benchLandscape(mapSize);
         const SeaPlacement sea = placeSea(folder);
         config.load(folder.c_str());
         config.waterReflection = mode == seaWithMirror;
         config.terrainReflection = mode == seaWithMirror;
         setEngineTextureStages(device);
-        camera.setAspectRatio(float(width) / float(height));
-        camera.createGeometry(device);
+        createCamera();
         created = terrain.createGeometry(device) == 0 && water.createGeometry(device) == 0 &&
                   water.sea.present;
         if (mode == waterOff)
             water.disable();
         const float level = water.sea.level;
-        camera.setPosition(float(sea.deepestX), level + 6, float(sea.deepestY));
-        camera.setLookAt(float(mapSize) / 2, level + 2, float(mapSize) / 2);
-        camera.rebuildView();
+        aimCamera(float(sea.deepestX), level + 6, float(sea.deepestY), float(mapSize) / 2,
+                  level + 2, float(mapSize) / 2);
     }
 
     ~WaterScene()
     {
         water.destroyGeometry();
         terrain.destroyGeometry();
-        gLog = nullptr;
     }
 
     void frame()
@@ -76,33 +58,17 @@ public:
         endBenchFrame(device);
     }
 
-    Log log;
-    Config config;
-    BenchDevice benchDevice;
-    IDirect3DDevice9* device;
-    Camera camera;
     Terrain terrain;
     Water water;
-    bool created = false;
 };
 
 // args: the water mode.
 void waterFrame(benchmark::State& state)
 {
     WaterScene scene(WaterMode(state.range(0)));
-    if (!scene.created) {
-        state.SkipWithError("terrain or sea not created");
-        return;
-    }
-    for (auto _ : state)
-        scene.frame();
-    state.counters["terrainTiles"] = scene.terrain.renderedTileCount;
+    if (timeFrames(state, scene, "terrain or sea not created"))
+        state.counters["terrainTiles"] = scene.terrain.renderedTileCount;
 }
-BENCHMARK(waterFrame)
-    ->DenseRange(waterOff, seaWithMirror)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ComputeStatistics("min", fastestRun);
+BENCHMARK(waterFrame)->DenseRange(waterOff, seaWithMirror)->Apply(repeatedFrames);
 
 } // namespace

@@ -1,0 +1,42 @@
+#include "benchframescene.h"
+
+#include "benchscene.h"
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+BenchFrameScene::BenchFrameScene(const char* benchName, UINT width, UINT height)
+    : log((fs::temp_directory_path() / (std::string(benchName) + ".log")).string()),
+      benchDevice(width, height), device(benchDevice.device),
+      aspectRatio(float(width) / float(height))
+{
+    gLog = &log;
+}
+
+BenchFrameScene::~BenchFrameScene()
+{
+    gLog = nullptr;
+}
+
+void BenchFrameScene::createCamera()
+{
+    camera.setAspectRatio(aspectRatio);
+    camera.createGeometry(device);
+}
+
+void BenchFrameScene::aimCamera(float eyeX, float eyeY, float eyeZ, float atX, float atY, float atZ)
+{
+    camera.setPosition(eyeX, eyeY, eyeZ);
+    camera.setLookAt(atX, atY, atZ);
+    camera.rebuildView();
+}
+
+void repeatedFrames(benchmark::internal::Benchmark* family)
+{
+    family->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3)
+        ->ComputeStatistics("min", fastestRun);
+}
