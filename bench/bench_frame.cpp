@@ -316,11 +316,6 @@ void wholeFrame(benchmark::State& state)
     state.counters["floorFps"] = floorFps;
     state.counters["floorRatio"] = floorFps * total / double(frames);
 }
-BENCHMARK(wholeFrame)
-    ->DenseRange(valley, highAbove)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ComputeStatistics("min", fastestRun);
+BENCHMARK(wholeFrame)->DenseRange(valley, highAbove)->Apply(repeatedFrames);
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "benchframescene.h"
 
-#include "benchscene.h"
-
 #include <filesystem>
 #include <string>
 
@@ -31,12 +29,4 @@ void BenchFrameScene::aimCamera(float eyeX, float eyeY, float eyeZ, float atX, f
     camera.setPosition(eyeX, eyeY, eyeZ);
     camera.setLookAt(atX, atY, atZ);
     camera.rebuildView();
-}
-
-void repeatedFrames(benchmark::internal::Benchmark* family)
-{
-    family->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Repetitions(3)
-        ->ComputeStatistics("min", fastestRun);
 }

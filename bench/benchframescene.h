@@ -47,6 +47,3 @@ template <class Scene> bool timeFrames(benchmark::State& state, Scene& scene, co
         scene.frame();
     return true;
 }
-
-// Milliseconds of real time, three repetitions and their fastest run.
-void repeatedFrames(benchmark::internal::Benchmark* family);

@@ -77,3 +77,11 @@ double fastestRun(const std::vector<double>& times)
 {
     return *std::min_element(times.begin(), times.end());
 }
+
+void repeatedFrames(benchmark::internal::Benchmark* family)
+{
+    family->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3)
+        ->ComputeStatistics("min", fastestRun);
+}

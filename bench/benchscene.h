@@ -1,11 +1,13 @@
 // Benchmark helpers for the engine's scene modules: landscapes made by the tests' landscape maker,
 // each size generated once per run into a temporary folder removed at exit (the first call makes
 // the program's run directory the working directory, where the engine finds its shipped
-// pictures), the engine's texture stage set-up, a frame drawn to its end, and the statistic the
-// frame benchmarks report.
+// pictures), the engine's texture stage set-up, a frame drawn to its end, and the statistic and
+// repetitions the frame benchmarks report.
 #pragma once
 
 #include "d3d9.h"
+
+#include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
@@ -20,3 +22,5 @@ void beginBenchFrame(IDirect3DDevice9* device);
 void endBenchFrame(IDirect3DDevice9* device);
 // On a shared machine the fastest of several runs shows a frame's own cost best.
 double fastestRun(const std::vector<double>& times);
+// Milliseconds of real time, three repetitions and their fastest run.
+void repeatedFrames(benchmark::internal::Benchmark* family);
