@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr UINT width = 1024;
-constexpr UINT height = 768;
 constexpr int mapSize = 512;
 // Above the highest ground (30 units), looking ahead and a little down.
 constexpr float eyeHeight = 40;
@@ -20,7 +18,7 @@ constexpr float eyeHeight = 40;
 class FogScene : public BenchFrameScene
 {
 public:
-    explicit FogScene(bool fogOn) : BenchFrameScene("bench_fog", width, height)
+    explicit FogScene(bool fogOn) : BenchFrameScene("bench_fog")
     {
         const std::string folder = benchLandscape(mapSize);
         // Fog in the valleys up to a third of the highest ground.

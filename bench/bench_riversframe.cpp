@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr UINT width = 1024;
-constexpr UINT height = 768;
 constexpr int mapSize = 256;
 
 enum RiverMode
@@ -36,7 +34,7 @@ std::string riverLandscape()
 class RiverScene : public BenchFrameScene
 {
 public:
-    explicit RiverScene(RiverMode mode) : BenchFrameScene("bench_riversframe", width, height)
+    explicit RiverScene(RiverMode mode) : BenchFrameScene("bench_riversframe")
     {
         const std::string folder = riverLandscape();
         const RiverPlace widest = widestRiverPlace(folder, mapSize);

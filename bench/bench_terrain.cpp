@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr UINT width = 1024;
-constexpr UINT height = 768;
 // Above the highest ground (30 units), looking ahead and a little down.
 constexpr float eyeHeight = 40;
 
@@ -38,7 +36,7 @@ constexpr float eyeHeight = 40;
 class TerrainScene : public BenchFrameScene
 {
 public:
-    TerrainScene(int size, int terrainLOD) : BenchFrameScene("bench_terrain", width, height)
+    TerrainScene(int size, int terrainLOD) : BenchFrameScene("bench_terrain")
     {
         config.load(benchLandscape(size).c_str());
         config.terrainLOD = terrainLOD;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr UINT width = 1024;
-constexpr UINT height = 768;
 constexpr int mapSize = 512;
 
 enum WaterMode
@@ -24,7 +22,7 @@ enum WaterMode
 class WaterScene : public BenchFrameScene
 {
 public:
-    explicit WaterScene(WaterMode mode) : BenchFrameScene("bench_water", width, height)
+    explicit WaterScene(WaterMode mode) : BenchFrameScene("bench_water")
     {
         const std::string folder = benchLandscape(mapSize);
         const SeaPlacement sea = placeSea(folder);

@@ -5,10 +5,9 @@
 
 namespace fs = std::filesystem;
 
-BenchFrameScene::BenchFrameScene(const char* benchName, UINT width, UINT height)
+BenchFrameScene::BenchFrameScene(const char* benchName)
     : log((fs::temp_directory_path() / (std::string(benchName) + ".log")).string()),
-      benchDevice(width, height), device(benchDevice.device),
-      aspectRatio(float(width) / float(height))
+      benchDevice(width, height), device(benchDevice.device)
 {
     gLog = &log;
 }
@@ -20,7 +19,7 @@ BenchFrameScene::~BenchFrameScene()
 
 void BenchFrameScene::createCamera()
 {
-    camera.setAspectRatio(aspectRatio);
+    camera.setAspectRatio(float(width) / float(height));
     camera.createGeometry(device);
 }
 

@@ -1,6 +1,6 @@
 // The engine's pieces every frame benchmark's scene needs around its modules: the log they write
-// to (in the temporary folder, under the benchmark's name), the configuration, a headless device of
-// the frame's size and the camera; and the timing of the scene's frames.
+// to (in the temporary folder, under the benchmark's name), the configuration, a headless device
+// with a 1024 x 768 frame and the camera; and the timing of the scene's frames.
 #pragma once
 
 #include "benchdevice.h"
@@ -15,7 +15,10 @@
 class BenchFrameScene
 {
 public:
-    BenchFrameScene(const char* benchName, UINT width, UINT height);
+    static constexpr UINT width = 1024;
+    static constexpr UINT height = 768;
+
+    explicit BenchFrameScene(const char* benchName);
     ~BenchFrameScene();
     BenchFrameScene(const BenchFrameScene&) = delete;
     BenchFrameScene& operator=(const BenchFrameScene&) = delete;
@@ -31,9 +34,6 @@ public:
     IDirect3DDevice9* device;
     Camera camera;
     bool created = false;
-
-private:
-    float aspectRatio;
 };
 
 // Times the scene's frames; skips the benchmark with the failure when the scene was not made.
