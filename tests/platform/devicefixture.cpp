@@ -29,6 +29,15 @@ void DeviceFixture::TearDown()
     d3d9test::resetAll();
 }
 
+void DeviceFixture::setUpSized(UINT width, UINT height)
+{
+    DeviceFixture::SetUp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(reset(width, height), D3D_OK);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+}
+
 D3DPRESENT_PARAMETERS DeviceFixture::presentParameters(UINT width, UINT height)
 {
     D3DPRESENT_PARAMETERS parameters{};

@@ -37,7 +37,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // SetUp, then the device reset to a width x height back buffer with the lighting off.
+    void setUpSized(UINT width, UINT height);
+
     static D3DPRESENT_PARAMETERS presentParameters(UINT width = testSize, UINT height = testSize);
+    // Resets the device to a width x height back buffer; refused while device objects block it.
+    HRESULT reset(UINT width = testSize, UINT height = testSize)
+    {
+        D3DPRESENT_PARAMETERS parameters = presentParameters(width, height);
+        return device->Reset(&parameters);
+    }
 
     // Uploads the vertices into a managed buffer and draws them as a strip or list.
     template <class Vertex>

@@ -32,11 +32,8 @@ protected:
 
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        setUpSized(viewWidth, viewHeight);
         ASSERT_FALSE(HasFatalFailure());
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
         copyCloudFiles("enginefiles");
         writeHeightmap(
             engineFolder, side, [](int, int) { return 0; }, 0, 20);

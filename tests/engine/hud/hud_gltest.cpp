@@ -92,11 +92,8 @@ class HudGLTest : public DeviceFixture
 protected:
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        setUpSized(viewWidth, viewHeight);
         ASSERT_FALSE(HasFatalFailure());
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
 
         inputDevices = std::make_unique<TestInputDevices>();
         ASSERT_FALSE(HasFatalFailure());

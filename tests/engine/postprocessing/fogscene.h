@@ -32,11 +32,8 @@ protected:
 
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        setUpSized(viewWidth, viewHeight);
         ASSERT_FALSE(HasFatalFailure());
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
         namespace fs = std::filesystem;
         fs::create_directories("enginefiles/shaders");
         for (const char* name :

@@ -75,12 +75,9 @@ class SkyGLTest : public DeviceFixture
 protected:
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        setUpSized(viewSize, viewSize);
         ASSERT_FALSE(HasFatalFailure());
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewSize, viewSize);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
         // The engine's device states, which the sky's own states build on.
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         copySkyFiles("enginefiles");
         writeHeightmap(
@@ -134,11 +131,7 @@ protected:
     }
 
     // Nothing of the sky is left on the device: a reset refuses while state blocks live.
-    void expectNothingHeld()
-    {
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewSize, viewSize);
-        EXPECT_EQ(device->Reset(&parameters), D3D_OK);
-    }
+    void expectNothingHeld() { EXPECT_EQ(reset(viewSize, viewSize), D3D_OK); }
 
     const std::string engineFolder = "landscapes/valley/engine";
     TemporaryDirectory directory;

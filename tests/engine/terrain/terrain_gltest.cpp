@@ -56,11 +56,8 @@ class TerrainGLTest : public DeviceFixture
 protected:
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        setUpSized(viewWidth, viewHeight);
         ASSERT_FALSE(HasFatalFailure());
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
         fs::create_directories(engineFolder + "textures");
         fs::create_directories("detailmaps");
         fs::create_directories("screenshots");
@@ -360,8 +357,7 @@ TEST_F(TerrainGLTest, FailedCreationReleasesWhatItMadeAndTheNextCreationSucceeds
             for (const RecordingLog::Line& line : log.lines)
                 EXPECT_LT(line.level, errorLevel) << c.name << ": " << line.text;
         // Nothing is left that would keep the device from being reset.
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-        EXPECT_EQ(device->Reset(&parameters), D3D_OK) << c.name;
+        EXPECT_EQ(reset(viewWidth, viewHeight), D3D_OK) << c.name;
 
         d3d9test::faults() = {};
         writeLandscape();
@@ -370,7 +366,7 @@ TEST_F(TerrainGLTest, FailedCreationReleasesWhatItMadeAndTheNextCreationSucceeds
         EXPECT_EQ(terrain.tiles.size(), 4u) << c.name;
         ASSERT_EQ(terrain.destroyGeometry(), 0);
         EXPECT_EQ(terrain.created, 0);
-        EXPECT_EQ(device->Reset(&parameters), D3D_OK) << c.name;
+        EXPECT_EQ(reset(viewWidth, viewHeight), D3D_OK) << c.name;
     }
 }
 

@@ -108,12 +108,9 @@ class WaterGLTest : public DeviceFixture
 protected:
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        setUpSized(viewWidth, viewHeight);
         ASSERT_FALSE(HasFatalFailure());
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
         // The engine's texture stages.
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
         device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         fs::create_directories(engineFolder);
@@ -324,8 +321,7 @@ TEST_F(WaterGLTest, WithoutWaveMapsTheReflectingSeaFailsAndReleasesWhatItMade)
     EXPECT_TRUE(logged("Creating environment vertex buffer failed"));
     EXPECT_EQ(water.created, 0);
     EXPECT_EQ(d3d9test::liveDefaultPoolResources(device), 0u);
-    D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-    EXPECT_EQ(device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(reset(viewWidth, viewHeight), D3D_OK);
 }
 
 TEST_F(WaterGLTest, SeaShowsItsColourOverTheGroundAsDeepAsItIs)
