@@ -21,6 +21,10 @@ void DeviceFixture::TearDown()
 {
     for (IDirect3DVertexBuffer9* buffer : buffers)
         buffer->Release();
+    if (alphaTargetSurface)
+        alphaTargetSurface->Release();
+    if (alphaTarget)
+        alphaTarget->Release();
     if (device) {
         EXPECT_EQ(device->Release(), 0u);
     }
@@ -103,6 +107,18 @@ IDirect3DPixelShader9* DeviceFixture::makePixelShader(const char* text)
     IDirect3DPixelShader9* shader = nullptr;
     EXPECT_EQ(device->CreatePixelShader(shaderWords(text).data(), &shader), D3D_OK);
     return shader;
+}
+
+IDirect3DSurface9* DeviceFixture::drawIntoAlphaTarget()
+{
+    EXPECT_EQ(device->CreateTexture(testSize, testSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                    D3DPOOL_DEFAULT, &alphaTarget, nullptr),
+              D3D_OK);
+    if (!alphaTarget)
+        return nullptr;
+    alphaTarget->GetSurfaceLevel(0, &alphaTargetSurface);
+    device->SetRenderTarget(0, alphaTargetSurface);
+    return alphaTargetSurface;
 }
 
 QRgb DeviceFixture::pixel(int x, int y)

@@ -61,6 +61,9 @@ protected:
     // Shaders made straight from the text of a shader file (what the assembler hands over).
     IDirect3DVertexShader9* makeVertexShader(const char* text);
     IDirect3DPixelShader9* makePixelShader(const char* text);
+    // Makes a testSize square A8R8G8B8 render-target texture the draws go to from now on and
+    // returns its surface (null on failure); TearDown releases both.
+    IDirect3DSurface9* drawIntoAlphaTarget();
     QRgb pixel(int x, int y);
     DWORD renderState(D3DRENDERSTATETYPE state)
     {
@@ -73,6 +76,8 @@ protected:
     IDirect3D9* direct3D = nullptr;
     IDirect3DDevice9* device = nullptr;
     std::vector<IDirect3DVertexBuffer9*> buffers;
+    IDirect3DTexture9* alphaTarget = nullptr;
+    IDirect3DSurface9* alphaTargetSurface = nullptr;
 };
 
 template <class Vertex>
