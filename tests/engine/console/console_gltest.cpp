@@ -4,10 +4,10 @@
 
 #include "engine/input/input.h"
 #include "engine/input/keystate.h"
-#include "engine/input/testinputdevices.h"
 #include "engine/recordinglog.h"
 #include "engine/timer.h"
 #include "platform/devicefixture.h"
+#include "platform/testinputdevices.h"
 
 #include "dinputtest.h"
 

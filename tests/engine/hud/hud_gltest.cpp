@@ -8,12 +8,12 @@
 #include "engine/config.h"
 #include "engine/console/scriptrunner.h"
 #include "engine/input/input.h"
-#include "engine/input/testinputdevices.h"
 #include "engine/recordinglog.h"
 #include "engine/statusprovider.h"
 #include "engine/terrain/terrain.h"
 #include "engine/texturefont.h"
 #include "platform/devicefixture.h"
+#include "platform/testinputdevices.h"
 #include "support/temporarydirectory.h"
 
 #include "dinputtest.h"
