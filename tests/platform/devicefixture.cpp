@@ -25,6 +25,10 @@ void DeviceFixture::TearDown()
         alphaTargetSurface->Release();
     if (alphaTarget)
         alphaTarget->Release();
+    if (cubeRenderer)
+        cubeRenderer->Release();
+    if (cubeTarget)
+        cubeTarget->Release();
     if (device) {
         EXPECT_EQ(device->Release(), 0u);
     }
@@ -119,6 +123,28 @@ IDirect3DSurface9* DeviceFixture::drawIntoAlphaTarget()
     alphaTarget->GetSurfaceLevel(0, &alphaTargetSurface);
     device->SetRenderTarget(0, alphaTargetSurface);
     return alphaTargetSurface;
+}
+
+void DeviceFixture::makeCubeTarget(UINT size)
+{
+    ASSERT_EQ(D3DXCreateCubeTexture(device, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                    D3DPOOL_DEFAULT, &cubeTarget),
+              D3D_OK);
+    ASSERT_EQ(D3DXCreateRenderToEnvMap(device, size, 1, D3DFMT_X8R8G8B8, FALSE, D3DFMT_UNKNOWN,
+                                       &cubeRenderer),
+              D3D_OK);
+}
+
+std::vector<QImage> DeviceFixture::cubeFaces()
+{
+    std::vector<QImage> faces;
+    for (int face = 0; face < 6; ++face) {
+        IDirect3DSurface9* surface = nullptr;
+        cubeTarget->GetCubeMapSurface(D3DCUBEMAP_FACES(face), 0, &surface);
+        faces.push_back(d3d9test::readSurface(surface));
+        surface->Release();
+    }
+    return faces;
 }
 
 QRgb DeviceFixture::pixel(int x, int y)

@@ -4,6 +4,7 @@
 
 #include "d3d9.h"
 #include "d3d9test.h"
+#include "d3dx9.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,11 @@ protected:
     // Makes a testSize square A8R8G8B8 render-target texture the draws go to from now on and
     // returns its surface (null on failure); TearDown releases both.
     IDirect3DSurface9* drawIntoAlphaTarget();
+    // A size x size X8R8G8B8 render-target cube texture (cubeTarget) and an environment-map
+    // helper of that size to draw into it (cubeRenderer); TearDown releases both.
+    void makeCubeTarget(UINT size);
+    // The faces of the cube target read back, in the order of D3DCUBEMAP_FACES.
+    std::vector<QImage> cubeFaces();
     QRgb pixel(int x, int y);
     DWORD renderState(D3DRENDERSTATETYPE state)
     {
@@ -78,6 +84,8 @@ protected:
     std::vector<IDirect3DVertexBuffer9*> buffers;
     IDirect3DTexture9* alphaTarget = nullptr;
     IDirect3DSurface9* alphaTargetSurface = nullptr;
+    IDirect3DCubeTexture9* cubeTarget = nullptr;
+    ID3DXRenderToEnvMap* cubeRenderer = nullptr;
 };
 
 template <class Vertex>
