@@ -10,6 +10,8 @@
 #include "platform/devicefixture.h"
 #include "support/temporarydirectory.h"
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 class SceneFixture : public DeviceFixture
@@ -52,6 +54,19 @@ protected:
             for (int x = 0; x < side; ++x)
                 picture.setPixelColor(x, y, colour);
         return picture.save(path, Image::Format::Jpeg);
+    }
+
+    // The tile pictures of a landscape of side samples, "textures/terrain_x_y.jpg" for the tile
+    // x from the left and y from the top, each 32 pixels square in the colour colourAt(x, y).
+    static void writeTilePictures(int side, const std::function<ImageColor(int x, int y)>& colourAt)
+    {
+        std::filesystem::create_directories(engineFolder + "textures");
+        for (int y = 0; y < side / 32; ++y)
+            for (int x = 0; x < side / 32; ++x)
+                ASSERT_TRUE(writeSolidPicture(engineFolder + "textures/terrain_" +
+                                                  std::to_string(x) + "_" + std::to_string(y) +
+                                                  ".jpg",
+                                              32, colourAt(x, y)));
     }
 
     TemporaryDirectory directory;

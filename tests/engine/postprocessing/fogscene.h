@@ -56,14 +56,9 @@ protected:
     {
         writeHeightmap(engineFolder, side,
                        [](int x, int) { return x < side / 2 ? 0 : plateauGrey; });
-        std::filesystem::create_directories(engineFolder + "textures");
+        writeTilePictures(side, [](int, int) { return lightGrey; });
+        ASSERT_FALSE(HasFatalFailure());
         std::filesystem::create_directories("detailmaps");
-        for (int y = 0; y < side / 32; ++y)
-            for (int x = 0; x < side / 32; ++x)
-                ASSERT_TRUE(writeSolidPicture(engineFolder + "textures/terrain_" +
-                                                  std::to_string(x) + "_" + std::to_string(y) +
-                                                  ".jpg",
-                                              32, lightGrey));
         ASSERT_TRUE(writeSolidPicture("detailmaps/default.jpg", 32, lightGrey));
         ASSERT_EQ(terrain.createGeometry(device), 0);
     }

@@ -57,12 +57,7 @@ protected:
         int side = 64, bool tileable = false, const GreyAt& greyAt = [](int, int) { return 0; })
     {
         writeHeightmap(engineFolder, side, greyAt, 0, 255, tileable);
-        for (int y = 0; y < side / 32; ++y)
-            for (int x = 0; x < side / 32; ++x)
-                ASSERT_TRUE(writeSolidPicture(engineFolder + "textures/terrain_" +
-                                                  std::to_string(x) + "_" + std::to_string(y) +
-                                                  ".jpg",
-                                              32, tileColours[x % 2][y % 2]));
+        writeTilePictures(side, [](int x, int y) { return tileColours[x % 2][y % 2]; });
     }
 
     // One frame of the terrain alone in the pass, read back.
