@@ -56,8 +56,8 @@ protected:
         return picture.save(path, Image::Format::Jpeg);
     }
 
-    // The tile pictures of a landscape of side samples, "textures/terrain_x_y.jpg" for the tile
-    // x from the left and y from the top, each 32 pixels square in the colour colourAt(x, y).
+    // The tile pictures of a landscape of side samples, "textures/terrain_x_y.jpg" for the tile in
+    // column x and row y, each 32 pixels square in the colour colourAt(x, y).
     static void writeTilePictures(int side, const std::function<ImageColor(int x, int y)>& colourAt)
     {
         std::filesystem::create_directories(engineFolder + "textures");
