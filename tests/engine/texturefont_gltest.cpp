@@ -19,10 +19,8 @@ protected:
 
     void SetUp() override
     {
-        DeviceFixture::SetUp();
-        D3DPRESENT_PARAMETERS parameters = presentParameters(width, height);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        setUpSized(width, height);
+        ASSERT_FALSE(HasFatalFailure());
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     }
 

@@ -117,14 +117,8 @@ TEST_F(D3DXRenderTargetGLTest, ResetIsRefusedWhileAHelperIsHeld)
 TEST_F(D3DXRenderTargetGLTest, EnvironmentMapFacesComeOutAsTheCubeFaceViewsSeeThem)
 {
     constexpr UINT size = 32;
-    IDirect3DCubeTexture9* cube = nullptr;
-    ASSERT_EQ(D3DXCreateCubeTexture(device, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
-                                    D3DPOOL_DEFAULT, &cube),
-              D3D_OK);
-    ID3DXRenderToEnvMap* envMap = nullptr;
-    ASSERT_EQ(
-        D3DXCreateRenderToEnvMap(device, size, 1, D3DFMT_X8R8G8B8, FALSE, D3DFMT_UNKNOWN, &envMap),
-        D3D_OK);
+    makeCubeTarget(size);
+    ASSERT_FALSE(HasFatalFailure());
     // The look and up directions of each face, as the engine's cube-face views use them.
     const D3DXVECTOR3 looks[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
                                   {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
@@ -133,9 +127,9 @@ TEST_F(D3DXRenderTargetGLTest, EnvironmentMapFacesComeOutAsTheCubeFaceViewsSeeTh
     D3DXMatrixPerspectiveFovLH(&projection, float(M_PI) / 2, 1.0f, 0.1f, 100.0f);
     device->SetTransform(D3DTS_PROJECTION, &projection);
 
-    ASSERT_EQ(envMap->BeginCube(cube), D3D_OK);
+    ASSERT_EQ(cubeRenderer->BeginCube(cubeTarget), D3D_OK);
     for (int face = 0; face < 6; ++face) {
-        ASSERT_EQ(envMap->Face(D3DCUBEMAP_FACES(face), 0), D3D_OK);
+        ASSERT_EQ(cubeRenderer->Face(D3DCUBEMAP_FACES(face), 0), D3D_OK);
         D3DXMATRIX view;
         const D3DXVECTOR3 eye(0, 0, 0);
         const D3DXVECTOR3 at = looks[face];
@@ -150,13 +144,11 @@ TEST_F(D3DXRenderTargetGLTest, EnvironmentMapFacesComeOutAsTheCubeFaceViewsSeeTh
         drawSquare(looks[face] + ups[face] * 0.5f + right * 0.5f, right, ups[face], 0.4f,
                    0xFF00FF00);
     }
-    ASSERT_EQ(envMap->End(D3DX_FILTER_NONE), D3D_OK);
+    ASSERT_EQ(cubeRenderer->End(D3DX_FILTER_NONE), D3D_OK);
 
+    const std::vector<QImage> faces = cubeFaces();
     for (int face = 0; face < 6; ++face) {
-        IDirect3DSurface9* surface = nullptr;
-        cube->GetCubeMapSurface(D3DCUBEMAP_FACES(face), 0, &surface);
-        const QImage image = d3d9test::readSurface(surface);
-        surface->Release();
+        const QImage& image = faces[size_t(face)];
         EXPECT_EQ(image.pixel(3 * size / 4, size / 4), 0xFF00FF00u) << "face " << face;
         EXPECT_EQ(image.pixel(size / 4, size / 4), 0xFF000000u) << "face " << face;
         EXPECT_EQ(image.pixel(3 * size / 4, 3 * size / 4), 0xFF000000u) << "face " << face;
@@ -167,6 +159,4 @@ TEST_F(D3DXRenderTargetGLTest, EnvironmentMapFacesComeOutAsTheCubeFaceViewsSeeTh
     target->GetDesc(&desc);
     EXPECT_EQ(desc.Width, testSize) << "the back buffer is the target again";
     target->Release();
-    envMap->Release();
-    cube->Release();
 }

@@ -200,8 +200,7 @@ TEST_F(D3DXShaderGLTest, ResetClearsConstantsAndUnbindsShaders)
     EXPECT_EQ(device->SetVertexShaderConstantF(255, values, 2), D3DERR_INVALIDCALL);
     EXPECT_EQ(device->SetPixelShaderConstantF(32, values, 1), D3DERR_INVALIDCALL);
 
-    D3DPRESENT_PARAMETERS parameters = presentParameters();
-    ASSERT_EQ(device->Reset(&parameters), D3D_OK) << "shaders do not block Reset";
+    ASSERT_EQ(reset(), D3D_OK) << "shaders do not block Reset";
     device->GetVertexShaderConstantF(254, read, 2);
     device->GetPixelShaderConstantF(31, read + 4, 1);
     for (float value : read)

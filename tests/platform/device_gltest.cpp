@@ -181,13 +181,8 @@ TEST_F(DeviceGLTest, TextureStageCombinationsGiveDirect3DResults)
     };
     IDirect3DTexture9* red = makeTexture(0xC0FF0000, 0xC0FF0000, 0xC0FF0000, 0xC0FF0000);
     device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x200000FF);
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device->CreateTexture(testSize, testSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                    D3DPOOL_DEFAULT, &target, nullptr),
-              D3D_OK);
-    IDirect3DSurface9* surface = nullptr;
-    target->GetSurfaceLevel(0, &surface);
-    device->SetRenderTarget(0, surface);
+    IDirect3DSurface9* surface = drawIntoAlphaTarget();
+    ASSERT_NE(surface, nullptr);
     for (const Case& c : cases) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
         device->SetTexture(0, c.bound ? red : nullptr);
@@ -202,8 +197,6 @@ TEST_F(DeviceGLTest, TextureStageCombinationsGiveDirect3DResults)
             << c.name;
     }
     device->SetTexture(0, nullptr);
-    surface->Release();
-    target->Release();
     red->Release();
 }
 
@@ -358,12 +351,8 @@ TEST_F(DeviceGLTest, LightingWithoutLightsIsEmissivePlusAmbient)
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-    IDirect3DTexture9* target = nullptr;
-    device->CreateTexture(testSize, testSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                          D3DPOOL_DEFAULT, &target, nullptr);
-    IDirect3DSurface9* surface = nullptr;
-    target->GetSurfaceLevel(0, &surface);
-    device->SetRenderTarget(0, surface);
+    IDirect3DSurface9* surface = drawIntoAlphaTarget();
+    ASSERT_NE(surface, nullptr);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
     draw(std::vector<WorldVertex>{{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
                                   {1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
@@ -372,6 +361,4 @@ TEST_F(DeviceGLTest, LightingWithoutLightsIsEmissivePlusAmbient)
          worldFvf);
     EXPECT_TRUE(
         coloursNear(d3d9test::readSurface(surface).pixel(32, 32), qRgba(0x40, 0x20, 0x40, 0x80)));
-    surface->Release();
-    target->Release();
 }

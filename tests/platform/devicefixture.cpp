@@ -21,12 +21,29 @@ void DeviceFixture::TearDown()
 {
     for (IDirect3DVertexBuffer9* buffer : buffers)
         buffer->Release();
+    if (alphaTargetSurface)
+        alphaTargetSurface->Release();
+    if (alphaTarget)
+        alphaTarget->Release();
+    if (cubeRenderer)
+        cubeRenderer->Release();
+    if (cubeTarget)
+        cubeTarget->Release();
     if (device) {
         EXPECT_EQ(device->Release(), 0u);
     }
     if (direct3D)
         direct3D->Release();
     d3d9test::resetAll();
+}
+
+void DeviceFixture::setUpSized(UINT width, UINT height)
+{
+    DeviceFixture::SetUp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(reset(width, height), D3D_OK);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
 }
 
 D3DPRESENT_PARAMETERS DeviceFixture::presentParameters(UINT width, UINT height)
@@ -94,6 +111,40 @@ IDirect3DPixelShader9* DeviceFixture::makePixelShader(const char* text)
     IDirect3DPixelShader9* shader = nullptr;
     EXPECT_EQ(device->CreatePixelShader(shaderWords(text).data(), &shader), D3D_OK);
     return shader;
+}
+
+IDirect3DSurface9* DeviceFixture::drawIntoAlphaTarget()
+{
+    EXPECT_EQ(device->CreateTexture(testSize, testSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                    D3DPOOL_DEFAULT, &alphaTarget, nullptr),
+              D3D_OK);
+    if (!alphaTarget)
+        return nullptr;
+    alphaTarget->GetSurfaceLevel(0, &alphaTargetSurface);
+    device->SetRenderTarget(0, alphaTargetSurface);
+    return alphaTargetSurface;
+}
+
+void DeviceFixture::makeCubeTarget(UINT size)
+{
+    ASSERT_EQ(D3DXCreateCubeTexture(device, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                    D3DPOOL_DEFAULT, &cubeTarget),
+              D3D_OK);
+    ASSERT_EQ(D3DXCreateRenderToEnvMap(device, size, 1, D3DFMT_X8R8G8B8, FALSE, D3DFMT_UNKNOWN,
+                                       &cubeRenderer),
+              D3D_OK);
+}
+
+std::vector<QImage> DeviceFixture::cubeFaces()
+{
+    std::vector<QImage> faces;
+    for (int face = 0; face < 6; ++face) {
+        IDirect3DSurface9* surface = nullptr;
+        cubeTarget->GetCubeMapSurface(D3DCUBEMAP_FACES(face), 0, &surface);
+        faces.push_back(d3d9test::readSurface(surface));
+        surface->Release();
+    }
+    return faces;
 }
 
 QRgb DeviceFixture::pixel(int x, int y)

@@ -4,6 +4,7 @@
 
 #include "d3d9.h"
 #include "d3d9test.h"
+#include "d3dx9.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // SetUp, then the device reset to a width x height back buffer with the lighting off.
+    void setUpSized(UINT width, UINT height);
+
     static D3DPRESENT_PARAMETERS presentParameters(UINT width = testSize, UINT height = testSize);
+    // Resets the device to a width x height back buffer; refused while device objects block it.
+    HRESULT reset(UINT width = testSize, UINT height = testSize)
+    {
+        D3DPRESENT_PARAMETERS parameters = presentParameters(width, height);
+        return device->Reset(&parameters);
+    }
 
     // Uploads the vertices into a managed buffer and draws them as a strip or list.
     template <class Vertex>
@@ -52,6 +62,14 @@ protected:
     // Shaders made straight from the text of a shader file (what the assembler hands over).
     IDirect3DVertexShader9* makeVertexShader(const char* text);
     IDirect3DPixelShader9* makePixelShader(const char* text);
+    // Makes a testSize square A8R8G8B8 render-target texture the draws go to from now on and
+    // returns its surface (null on failure); TearDown releases both.
+    IDirect3DSurface9* drawIntoAlphaTarget();
+    // A size x size X8R8G8B8 render-target cube texture (cubeTarget) and an environment-map
+    // helper of that size to draw into it (cubeRenderer); TearDown releases both.
+    void makeCubeTarget(UINT size);
+    // The faces of the cube target read back, in the order of D3DCUBEMAP_FACES.
+    std::vector<QImage> cubeFaces();
     QRgb pixel(int x, int y);
     DWORD renderState(D3DRENDERSTATETYPE state)
     {
@@ -64,6 +82,10 @@ protected:
     IDirect3D9* direct3D = nullptr;
     IDirect3DDevice9* device = nullptr;
     std::vector<IDirect3DVertexBuffer9*> buffers;
+    IDirect3DTexture9* alphaTarget = nullptr;
+    IDirect3DSurface9* alphaTargetSurface = nullptr;
+    IDirect3DCubeTexture9* cubeTarget = nullptr;
+    ID3DXRenderToEnvMap* cubeRenderer = nullptr;
 };
 
 template <class Vertex>

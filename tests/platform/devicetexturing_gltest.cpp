@@ -201,13 +201,8 @@ TEST_F(DeviceTexturingGLTest, TextureFormatsSampleTheirTexelValue)
         // colour 0 not above colour 1: index 3 is transparent black
         {D3DFMT_DXT1, 4, {0x1F, 0x00, 0x00, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF}, qRgba(0, 0, 0, 0), 0},
     };
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device->CreateTexture(testSize, testSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                    D3DPOOL_DEFAULT, &target, nullptr),
-              D3D_OK);
-    IDirect3DSurface9* surface = nullptr;
-    target->GetSurfaceLevel(0, &surface);
-    device->SetRenderTarget(0, surface);
+    IDirect3DSurface9* surface = drawIntoAlphaTarget();
+    ASSERT_NE(surface, nullptr);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     for (const Case& c : cases) {
         IDirect3DTexture9* texture = uniformTexture(c.format, c.size, c.unit);
@@ -221,8 +216,6 @@ TEST_F(DeviceTexturingGLTest, TextureFormatsSampleTheirTexelValue)
         device->SetTexture(0, nullptr);
         texture->Release();
     }
-    surface->Release();
-    target->Release();
 }
 
 TEST_F(DeviceTexturingGLTest, DrawnTexturesLeaveMemoryAndLockBackWhatTheyHeld)

@@ -1,3 +1,5 @@
+#include "testinputdevices.h"
+
 #include "dinput.h"
 #include "dinputtest.h"
 #include "win32.h"
@@ -11,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -29,43 +32,23 @@ void focusLost()
     QCoreApplication::sendEvent(qApp, &inactive);
 }
 
-// DirectInput set up as the engine sets it up: keyboard and mouse on the top-level window,
-// non-exclusive and in the background, both acquired.
+// The engine's DirectInput set-up, made while the program is not the active one.
 class DirectInputTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        dinputtest::resetAll();
         focusLost();
-        ASSERT_EQ(DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION,
-                                     IID_IDirectInput8A, reinterpret_cast<LPVOID*>(&directInput),
-                                     nullptr),
-                  DI_OK);
-        ASSERT_EQ(directInput->CreateDevice(GUID_SysKeyboard, &keyboard, nullptr), DI_OK);
-        ASSERT_EQ(directInput->CreateDevice(GUID_SysMouse, &mouse, nullptr), DI_OK);
-        ASSERT_EQ(keyboard->SetDataFormat(&c_dfDIKeyboard), DI_OK);
-        ASSERT_EQ(mouse->SetDataFormat(&c_dfDIMouse2), DI_OK);
-        ASSERT_EQ(keyboard->SetCooperativeLevel(topLevel(), background), DI_OK);
-        ASSERT_EQ(mouse->SetCooperativeLevel(topLevel(), background), DI_OK);
-        ASSERT_EQ(keyboard->Acquire(), DI_OK);
-        ASSERT_EQ(mouse->Acquire(), DI_OK);
+        devices = std::make_unique<TestInputDevices>();
+        ASSERT_FALSE(HasFatalFailure());
+        directInput = devices->directInput;
+        keyboard = devices->keyboard;
+        mouse = devices->mouse;
     }
 
-    void TearDown() override
-    {
-        for (IDirectInputDevice8* device : {keyboard, mouse}) {
-            if (device) {
-                device->Unacquire();
-                device->Release();
-            }
-        }
-        if (directInput)
-            directInput->Release();
-        dinputtest::resetAll();
-    }
+    void TearDown() override { devices.reset(); }
 
-    HWND topLevel() { return windowhandles::handleFor(&window); }
+    HWND topLevel() { return windowhandles::handleFor(&devices->window); }
 
     std::array<BYTE, 256> readKeys()
     {
@@ -84,19 +67,19 @@ protected:
     void sendKey(QEvent::Type type, int qtKey, quint32 scanCode, bool autoRepeat = false)
     {
         QKeyEvent event(type, qtKey, Qt::NoModifier, scanCode, 0, 0, QString(), autoRepeat);
-        QCoreApplication::sendEvent(&window, &event);
+        QCoreApplication::sendEvent(&devices->window, &event);
     }
 
     void sendMouse(QEvent::Type type, QPointF global, Qt::MouseButton button,
                    Qt::MouseButtons buttons)
     {
         QMouseEvent event(type, QPointF(1, 1), global, button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(&window, &event);
+        QCoreApplication::sendEvent(&devices->window, &event);
     }
 
     void moveTo(QPointF global) { sendMouse(QEvent::MouseMove, global, Qt::NoButton, {}); }
 
-    QWidget window;
+    std::unique_ptr<TestInputDevices> devices;
     IDirectInput8* directInput = nullptr;
     IDirectInputDevice8* keyboard = nullptr;
     IDirectInputDevice8* mouse = nullptr;
@@ -160,7 +143,7 @@ TEST_F(DirectInputTest, DeviceCallsFollowTheAcquisitionRules)
 
 TEST_F(DirectInputTest, CooperativeLevelIsNonExclusiveBackgroundOnATopLevelWindow)
 {
-    QWidget child(&window);
+    QWidget child(&devices->window);
     struct Case
     {
         HWND window;

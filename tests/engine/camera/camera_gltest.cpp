@@ -5,10 +5,10 @@
 
 #include "engine/config.h"
 #include "engine/input/input.h"
-#include "engine/input/testinputdevices.h"
 #include "engine/recordinglog.h"
 #include "engine/timer.h"
 #include "platform/devicefixture.h"
+#include "platform/testinputdevices.h"
 #include "support/temporarydirectory.h"
 
 #include "dinputtest.h"

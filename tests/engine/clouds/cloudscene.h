@@ -3,16 +3,11 @@
 // module (not drawn) and the sub-mesh pool, and cirrus frames written by the test.
 #pragma once
 
-#include "engine/camera/camera.h"
-#include "engine/clouds/cloudfiles.h"
 #include "engine/clouds/clouds.h"
 #include "engine/common/submeshes.h"
-#include "engine/config.h"
-#include "engine/recordinglog.h"
+#include "engine/scenefixture.h"
 #include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
-#include "platform/devicefixture.h"
-#include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
 
 #include <QImage>
@@ -22,21 +17,15 @@
 #include <functional>
 #include <string>
 
-class CloudSceneGLTest : public DeviceFixture
+class CloudSceneGLTest : public SceneFixture
 {
 protected:
-    static constexpr UINT viewWidth = 160;
-    static constexpr UINT viewHeight = 120;
     static constexpr int side = 32;
-    inline static const std::string engineFolder = "landscapes/test/engine/";
 
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        SceneFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
         copyCloudFiles("enginefiles");
         writeHeightmap(
             engineFolder, side, [](int, int) { return 0; }, 0, 20);
@@ -79,12 +68,8 @@ protected:
         return "<" + name + ">" + std::to_string(value) + "</" + name + ">\r\n";
     }
 
-    TemporaryDirectory directory;
-    RecordingLog log;
-    Config config;
     Terrain terrain;
     Sky sky;
-    Camera camera;
     SubMeshes pool;
     Clouds clouds;
 };

@@ -423,11 +423,10 @@ TEST_F(SubMeshesGLTest, CreatingAgainErasesEveryRecordAndKeepsNoOldStateBlock)
     ASSERT_EQ(pool.createGeometry(device), D3D_OK);
     EXPECT_FALSE(pool.ready);
     EXPECT_EQ(pool.getStatusText(), "Submeshes vis-a: 00000, vis-nona: 00000, invis: 00000");
-    D3DPRESENT_PARAMETERS parameters = presentParameters();
-    EXPECT_NE(device->Reset(&parameters), D3D_OK);
+    EXPECT_NE(reset(), D3D_OK);
     ASSERT_EQ(pool.destroyGeometry(), 0);
     EXPECT_EQ(pool.created, 0);
-    EXPECT_EQ(device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(reset(), D3D_OK);
 }
 
 // Also the blocks of the creation before are gone: they would keep the device from a reset.
@@ -441,8 +440,7 @@ TEST_F(SubMeshesGLTest, FailedStateBlockLeavesThePoolUncreatedWithoutBlocks)
     IDirect3DStateBlock9* ownBlock = nullptr;
     ASSERT_EQ(device->EndStateBlock(&ownBlock), D3D_OK);
     ownBlock->Release();
-    D3DPRESENT_PARAMETERS parameters = presentParameters();
-    EXPECT_EQ(device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(reset(), D3D_OK);
 }
 
 // View and projection are the identity, so world space is clip space. A red opaque square on the

@@ -4,10 +4,10 @@
 
 #include "engine/input/input.h"
 #include "engine/input/keystate.h"
-#include "engine/input/testinputdevices.h"
 #include "engine/recordinglog.h"
 #include "engine/timer.h"
 #include "platform/devicefixture.h"
+#include "platform/testinputdevices.h"
 
 #include "dinputtest.h"
 
@@ -27,10 +27,8 @@ protected:
 
     void SetUp() override
     {
-        DeviceFixture::SetUp();
-        D3DPRESENT_PARAMETERS parameters = presentParameters(width, height);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        setUpSized(width, height);
+        ASSERT_FALSE(HasFatalFailure());
 
         inputDevices = std::make_unique<TestInputDevices>();
         ASSERT_FALSE(HasFatalFailure());

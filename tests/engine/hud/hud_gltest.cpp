@@ -8,12 +8,12 @@
 #include "engine/config.h"
 #include "engine/console/scriptrunner.h"
 #include "engine/input/input.h"
-#include "engine/input/testinputdevices.h"
 #include "engine/recordinglog.h"
 #include "engine/statusprovider.h"
 #include "engine/terrain/terrain.h"
 #include "engine/texturefont.h"
 #include "platform/devicefixture.h"
+#include "platform/testinputdevices.h"
 #include "support/temporarydirectory.h"
 
 #include "dinputtest.h"
@@ -92,11 +92,8 @@ class HudGLTest : public DeviceFixture
 protected:
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        setUpSized(viewWidth, viewHeight);
         ASSERT_FALSE(HasFatalFailure());
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
 
         inputDevices = std::make_unique<TestInputDevices>();
         ASSERT_FALSE(HasFatalFailure());

@@ -2,8 +2,8 @@
 // the bounded re-acquisition after failed reads, on the layer's DirectInput devices.
 #include "engine/input/input.h"
 #include "engine/input/keystate.h"
-#include "engine/input/testinputdevices.h"
 #include "engine/recordinglog.h"
+#include "platform/testinputdevices.h"
 #include "support/temporarydirectory.h"
 
 #include "dinputtest.h"

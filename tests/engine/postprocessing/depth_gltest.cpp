@@ -111,6 +111,5 @@ TEST_F(DepthGLTest, MissingRampOrShaderFailsTheCreation)
         std::filesystem::rename(kept, c.file);
     }
     // Nothing of the failed creations stays behind to block a reset.
-    D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-    EXPECT_EQ(device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(reset(viewWidth, viewHeight), D3D_OK);
 }

@@ -3,16 +3,10 @@
 // flat-topped landscape, half of it a valley at height 0 and half a plateau.
 #pragma once
 
-#include "data/image.h"
-#include "engine/camera/camera.h"
-#include "engine/clouds/cloudfiles.h"
-#include "engine/config.h"
 #include "engine/postprocessing/depth.h"
 #include "engine/postprocessing/heightbasedfog.h"
-#include "engine/recordinglog.h"
+#include "engine/scenefixture.h"
 #include "engine/terrain/terrain.h"
-#include "platform/devicefixture.h"
-#include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
 
 #include <QImage>
@@ -21,22 +15,17 @@
 #include <fstream>
 #include <string>
 
-class FogSceneGLTest : public DeviceFixture
+class FogSceneGLTest : public SceneFixture
 {
 protected:
-    static constexpr UINT viewWidth = 160;
-    static constexpr UINT viewHeight = 120;
     static constexpr int side = 64;
     static constexpr int plateauGrey = 200;
-    inline static const std::string engineFolder = "landscapes/test/engine/";
+    static constexpr ImageColor lightGrey{200, 200, 200, 255};
 
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        SceneFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
         namespace fs = std::filesystem;
         fs::create_directories("enginefiles/shaders");
         for (const char* name :
@@ -45,13 +34,9 @@ protected:
               "shaders/heightBasedFogFinal.psh"})
             fs::copy_file(fs::path(QUORVANT_RUN_ENGINEFILES) / name,
                           fs::path("enginefiles") / name);
-        config.load("landscapes/test");
+        createCamera();
+        ASSERT_FALSE(HasFatalFailure());
         config.heightBasedFog = true;
-        camera.setAspectRatio(float(viewWidth) / float(viewHeight));
-        copyCloudFiles("enginefiles");
-        ASSERT_EQ(camera.createGeometry(device), 0);
-        // The flare's state blocks would stand in the way of the device resets made here.
-        ASSERT_EQ(camera.lensFlare.destroyGeometry(), 0);
     }
 
     void TearDown() override
@@ -71,26 +56,11 @@ protected:
     {
         writeHeightmap(engineFolder, side,
                        [](int x, int) { return x < side / 2 ? 0 : plateauGrey; });
-        std::filesystem::create_directories(engineFolder + "textures");
+        writeTilePictures(side, [](int, int) { return lightGrey; });
+        ASSERT_FALSE(HasFatalFailure());
         std::filesystem::create_directories("detailmaps");
-        for (int y = 0; y < side / 32; ++y)
-            for (int x = 0; x < side / 32; ++x)
-                ASSERT_TRUE(writeSolidPicture(engineFolder + "textures/terrain_" +
-                                              std::to_string(x) + "_" + std::to_string(y) +
-                                              ".jpg"));
-        ASSERT_TRUE(writeSolidPicture("detailmaps/default.jpg"));
+        ASSERT_TRUE(writeSolidPicture("detailmaps/default.jpg", 32, lightGrey));
         ASSERT_EQ(terrain.createGeometry(device), 0);
-    }
-
-    static bool writeSolidPicture(const std::string& path)
-    {
-        Image picture;
-        if (!picture.create(32, 32, 24))
-            return false;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                picture.setPixelColor(x, y, {200, 200, 200, 255});
-        return picture.save(path, Image::Format::Jpeg);
     }
 
     static void writeFogSettings(int lowerMetres, int higherMetres, int densityPercent)
@@ -98,16 +68,6 @@ protected:
         std::ofstream(engineFolder + "heightbasedfog.txt", std::ios::binary)
             << "<lowerLayer>" << lowerMetres << "</lowerLayer>\r\n<higherLayer>" << higherMetres
             << "</higherLayer>\r\n<density>" << densityPercent << "</density>\r\n";
-    }
-
-    // Looking along +z first makes x the camera's right axis, so that a view straight down shows
-    // x to the right.
-    void look(const Vec3& eye, const Vec3& at)
-    {
-        camera.setPosition(eye.x, eye.y, eye.z);
-        camera.setLookAt(eye.x, eye.y, eye.z + 1);
-        camera.setLookAt(at.x, at.y, at.z);
-        camera.rebuildView();
     }
 
     static QImage readTexture(IDirect3DTexture9* texture)
@@ -126,10 +86,6 @@ protected:
         return (qRed(pixel) << 16) | (qGreen(pixel) << 8) | qBlue(pixel);
     }
 
-    TemporaryDirectory directory;
-    RecordingLog log;
-    Config config;
-    Camera camera;
     Terrain terrain;
     Depth depth;
     HeightBasedFog fog;

@@ -143,8 +143,7 @@ TEST_F(HeightBasedFogGLTest, CreationLogsEachStepAndFailsWithoutItsShader)
     sky.destroyGeometry();
     depth.destroyGeometry();
     terrain.destroyGeometry();
-    D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-    EXPECT_EQ(device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(reset(viewWidth, viewHeight), D3D_OK);
 }
 
 TEST_F(HeightBasedFogGLTest, ADepthPassOutOfOrderSwitchesTheFogOff)

@@ -75,12 +75,9 @@ class SkyGLTest : public DeviceFixture
 protected:
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        setUpSized(viewSize, viewSize);
         ASSERT_FALSE(HasFatalFailure());
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewSize, viewSize);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
         // The engine's device states, which the sky's own states build on.
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         copySkyFiles("enginefiles");
         writeHeightmap(
@@ -134,11 +131,7 @@ protected:
     }
 
     // Nothing of the sky is left on the device: a reset refuses while state blocks live.
-    void expectNothingHeld()
-    {
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewSize, viewSize);
-        EXPECT_EQ(device->Reset(&parameters), D3D_OK);
-    }
+    void expectNothingHeld() { EXPECT_EQ(reset(viewSize, viewSize), D3D_OK); }
 
     const std::string engineFolder = "landscapes/valley/engine";
     TemporaryDirectory directory;
@@ -439,25 +432,13 @@ TEST_F(SkyGLTest, TheCubeMapHoldsTheDomeSeenFromTheCentre)
     createAt(7);
     look(0, 0, 60);
     constexpr UINT size = 32;
-    IDirect3DCubeTexture9* cube = nullptr;
-    ASSERT_EQ(D3DXCreateCubeTexture(device, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
-                                    D3DPOOL_DEFAULT, &cube),
-              D3D_OK);
-    ID3DXRenderToEnvMap* envMap = nullptr;
-    ASSERT_EQ(
-        D3DXCreateRenderToEnvMap(device, size, 1, D3DFMT_X8R8G8B8, FALSE, D3DFMT_UNKNOWN, &envMap),
-        D3D_OK);
-    ASSERT_EQ(envMap->BeginCube(cube), D3D_OK);
-    EXPECT_EQ(sky.renderToCubeMap(envMap), 0);
-    ASSERT_EQ(envMap->End(D3DX_FILTER_NONE), D3D_OK);
+    makeCubeTarget(size);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(cubeRenderer->BeginCube(cubeTarget), D3D_OK);
+    EXPECT_EQ(sky.renderToCubeMap(cubeRenderer), 0);
+    ASSERT_EQ(cubeRenderer->End(D3DX_FILTER_NONE), D3D_OK);
 
-    std::vector<QImage> faces;
-    for (int face = 0; face < 6; ++face) {
-        IDirect3DSurface9* surface = nullptr;
-        cube->GetCubeMapSurface(D3DCUBEMAP_FACES(face), 0, &surface);
-        faces.push_back(d3d9test::readSurface(surface));
-        surface->Release();
-    }
+    const std::vector<QImage> faces = cubeFaces();
     // +y looks at the zenith, -y at the closed bottom in the horizon colour.
     EXPECT_TRUE(coloursNear(faces[2].pixel(16, 16), zenith, 3));
     EXPECT_TRUE(coloursNear(faces[3].pixel(16, 16), horizon, 3));
@@ -478,6 +459,4 @@ TEST_F(SkyGLTest, TheCubeMapHoldsTheDomeSeenFromTheCentre)
     EXPECT_EQ(std::memcmp(&kept, &view, sizeof kept), 0);
     device->GetTransform(D3DTS_PROJECTION, &kept);
     EXPECT_EQ(std::memcmp(&kept, &projection, sizeof kept), 0);
-    envMap->Release();
-    cube->Release();
 }

@@ -2,16 +2,10 @@
 // (tile pictures, mirrored copies, the detail map near the eye, culling per pass, wireframe), the
 // status text, the detail map's fallbacks, clean-up after failures, and the camera walking on the
 // created ground.
-#include "engine/clouds/cloudfiles.h"
 #include "engine/terrain/terrain.h"
 
-#include "data/image.h"
-#include "engine/camera/camera.h"
-#include "engine/config.h"
-#include "engine/recordinglog.h"
+#include "engine/scenefixture.h"
 #include "engine/sky/sky.h"
-#include "platform/devicefixture.h"
-#include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
 
 #include <QImage>
@@ -25,10 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr UINT viewWidth = 160;
-constexpr UINT viewHeight = 120;
 constexpr int errorLevel = 32;
-const std::string engineFolder = "landscapes/test/engine/";
 
 // The tile pictures by tile: (0, 0) red, (1, 0) green, (0, 1) blue, (1, 1) yellow.
 const ImageColor tileColours[2][2] = {{{160, 60, 60, 255}, {60, 60, 160, 255}},
@@ -40,37 +31,18 @@ const QRgb black = qRgb(0, 0, 0);
 // Red with a white detail map added signed: half of white is added.
 const QRgb brightRed = qRgb(255, 188, 184);
 
-bool writeSolidPicture(const std::string& path, int side, ImageColor colour)
-{
-    Image picture;
-    if (!picture.create(side, side, 24))
-        return false;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            picture.setPixelColor(x, y, colour);
-    return picture.save(path, Image::Format::Jpeg);
-}
-
-class TerrainGLTest : public DeviceFixture
+class TerrainGLTest : public SceneFixture
 {
 protected:
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        SceneFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
         fs::create_directories(engineFolder + "textures");
         fs::create_directories("detailmaps");
         fs::create_directories("screenshots");
         ASSERT_TRUE(writeSolidPicture("detailmaps/default.jpg", 8, {128, 128, 128, 255}));
-        config.load("landscapes/test");
-        camera.setAspectRatio(float(viewWidth) / float(viewHeight));
-        copyCloudFiles("enginefiles");
-        ASSERT_EQ(camera.createGeometry(device), 0);
-        // The flare's state blocks would stand in the way of the device resets made here.
-        ASSERT_EQ(camera.lensFlare.destroyGeometry(), 0);
+        createCamera();
     }
 
     void TearDown() override
@@ -85,22 +57,7 @@ protected:
         int side = 64, bool tileable = false, const GreyAt& greyAt = [](int, int) { return 0; })
     {
         writeHeightmap(engineFolder, side, greyAt, 0, 255, tileable);
-        for (int y = 0; y < side / 32; ++y)
-            for (int x = 0; x < side / 32; ++x)
-                ASSERT_TRUE(writeSolidPicture(engineFolder + "textures/terrain_" +
-                                                  std::to_string(x) + "_" + std::to_string(y) +
-                                                  ".jpg",
-                                              32, tileColours[x % 2][y % 2]));
-    }
-
-    // Looking along +z first makes x the camera's right axis, so that a view straight down shows
-    // x to the right and z to the top.
-    void look(const Vec3& eye, const Vec3& at)
-    {
-        camera.setPosition(eye.x, eye.y, eye.z);
-        camera.setLookAt(eye.x, eye.y, eye.z + 1);
-        camera.setLookAt(at.x, at.y, at.z);
-        camera.rebuildView();
+        writeTilePictures(side, [](int x, int y) { return tileColours[x % 2][y % 2]; });
     }
 
     // One frame of the terrain alone in the pass, read back.
@@ -116,10 +73,6 @@ protected:
 
     bool logged(const std::string& text) const { return log.has({text, errorLevel}); }
 
-    TemporaryDirectory directory;
-    RecordingLog log;
-    Config config;
-    Camera camera;
     Terrain terrain;
 };
 
@@ -360,8 +313,7 @@ TEST_F(TerrainGLTest, FailedCreationReleasesWhatItMadeAndTheNextCreationSucceeds
             for (const RecordingLog::Line& line : log.lines)
                 EXPECT_LT(line.level, errorLevel) << c.name << ": " << line.text;
         // Nothing is left that would keep the device from being reset.
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-        EXPECT_EQ(device->Reset(&parameters), D3D_OK) << c.name;
+        EXPECT_EQ(reset(viewWidth, viewHeight), D3D_OK) << c.name;
 
         d3d9test::faults() = {};
         writeLandscape();
@@ -370,7 +322,7 @@ TEST_F(TerrainGLTest, FailedCreationReleasesWhatItMadeAndTheNextCreationSucceeds
         EXPECT_EQ(terrain.tiles.size(), 4u) << c.name;
         ASSERT_EQ(terrain.destroyGeometry(), 0);
         EXPECT_EQ(terrain.created, 0);
-        EXPECT_EQ(device->Reset(&parameters), D3D_OK) << c.name;
+        EXPECT_EQ(reset(viewWidth, viewHeight), D3D_OK) << c.name;
     }
 }
 

@@ -193,8 +193,7 @@ protected:
         EXPECT_FALSE(rivers.hasShaders());
         EXPECT_FALSE(rivers.hasSkyCubeMap());
         sky.destroyGeometry();
-        D3DPRESENT_PARAMETERS parameters = presentParameters();
-        EXPECT_EQ(device->Reset(&parameters), D3D_OK);
+        EXPECT_EQ(reset(), D3D_OK);
     }
 
     const std::string engineFolder = "landscapes/valley/engine";

@@ -2,17 +2,11 @@
 // water height, the sea's colour and transparency over a known ground, the mirror pass (order,
 // switches, clear, clip planes, restore, failure) and the orientation of the reflection, the
 // console switches, the camera over a lake and the default wave map.
-#include "engine/clouds/cloudfiles.h"
 #include "engine/water/water.h"
 
-#include "data/image.h"
 #include "data/settingsfile.h"
-#include "engine/camera/camera.h"
-#include "engine/config.h"
-#include "engine/recordinglog.h"
+#include "engine/scenefixture.h"
 #include "engine/terrain/terrain.h"
-#include "platform/devicefixture.h"
-#include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
 
 #include <QImage>
@@ -31,10 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr UINT viewWidth = 160;
-constexpr UINT viewHeight = 120;
 constexpr int errorLevel = 32;
-const std::string engineFolder = "landscapes/test/engine/";
 const QRgb groundColour = qRgb(200, 100, 0);
 const ImageColor waterPictureColour{0, 200, 0, 255};
 
@@ -47,17 +38,6 @@ void writeKeys(const std::string& path, const Keys& keys)
     for (const auto& [key, value] : keys)
         ASSERT_TRUE(file.writeInt(key, value));
     ASSERT_TRUE(file.close());
-}
-
-bool writeSolidPicture(const std::string& path, int side, ImageColor colour)
-{
-    Image picture;
-    if (!picture.create(side, side, 24))
-        return false;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            picture.setPixelColor(x, y, colour);
-    return picture.save(path, Image::Format::Jpeg);
 }
 
 // A 4 x 4 A8R8G8B8 wave map whose offsets are all zero.
@@ -103,17 +83,14 @@ public:
     int result = 0;
 };
 
-class WaterGLTest : public DeviceFixture
+class WaterGLTest : public SceneFixture
 {
 protected:
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        SceneFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-        ASSERT_EQ(device->Reset(&parameters), D3D_OK);
         // The engine's texture stages.
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
         device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
         device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         fs::create_directories(engineFolder);
@@ -121,12 +98,7 @@ protected:
         fs::create_directories("wavetextures");
         ASSERT_TRUE(writeSolidPicture("enginefiles/water.jpg", 8, waterPictureColour));
         writeFlatWaveMap("wavetextures/default.dds");
-        config.load("landscapes/test");
-        camera.setAspectRatio(float(viewWidth) / float(viewHeight));
-        copyCloudFiles("enginefiles");
-        ASSERT_EQ(camera.createGeometry(device), 0);
-        // The flare's state blocks would stand in the way of the device resets made here.
-        ASSERT_EQ(camera.lensFlare.destroyGeometry(), 0);
+        createCamera();
     }
 
     void TearDown() override
@@ -154,15 +126,6 @@ protected:
         config.waterReflection = water;
         config.terrainReflection = terrainSwitch;
         config.subMeshesReflection = subMeshes;
-    }
-
-    // Looking along +z first makes x the camera's right axis.
-    void look(const Vec3& eye, const Vec3& at)
-    {
-        camera.setPosition(eye.x, eye.y, eye.z);
-        camera.setLookAt(eye.x, eye.y, eye.z + 1);
-        camera.setLookAt(at.x, at.y, at.z);
-        camera.rebuildView();
     }
 
     // The ground as one quad at height 0 over the whole map.
@@ -216,10 +179,6 @@ protected:
 
     bool logged(const std::string& text) const { return log.has({text, errorLevel}); }
 
-    TemporaryDirectory directory;
-    RecordingLog log;
-    Config config;
-    Camera camera;
     Terrain terrain;
     Water water;
 };
@@ -324,8 +283,7 @@ TEST_F(WaterGLTest, WithoutWaveMapsTheReflectingSeaFailsAndReleasesWhatItMade)
     EXPECT_TRUE(logged("Creating environment vertex buffer failed"));
     EXPECT_EQ(water.created, 0);
     EXPECT_EQ(d3d9test::liveDefaultPoolResources(device), 0u);
-    D3DPRESENT_PARAMETERS parameters = presentParameters(viewWidth, viewHeight);
-    EXPECT_EQ(device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(reset(viewWidth, viewHeight), D3D_OK);
 }
 
 TEST_F(WaterGLTest, SeaShowsItsColourOverTheGroundAsDeepAsItIs)

@@ -1,5 +1,5 @@
-// A DirectInput keyboard and mouse acquired on a window of their own, for tests that feed the
-// engine's Input with keys and buttons through dinputtest; released with the object.
+// DirectInput set up as the engine sets it up: a keyboard and mouse on a top-level window of their
+// own, non-exclusive and in the background, both acquired; released with the object.
 #pragma once
 
 #include "dinput.h"
@@ -31,6 +31,8 @@ public:
     TestInputDevices(const TestInputDevices&) = delete;
     TestInputDevices& operator=(const TestInputDevices&) = delete;
 
+    QWidget window;
+    IDirectInput8* directInput = nullptr;
     IDirectInputDevice8* keyboard = nullptr;
     IDirectInputDevice8* mouse = nullptr;
 
@@ -53,7 +55,4 @@ private:
             ASSERT_EQ(device->Acquire(), DI_OK);
         }
     }
-
-    QWidget window;
-    IDirectInput8* directInput = nullptr;
 };
