@@ -7,6 +7,7 @@
 #include "gui/namecheck.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
+#include "gui/pages/defaultmask.h"
 #include "gui/pages/maskimportgui.h"
 #include "gui/pages/pageheightmap.h"
 #include "gui/pages/previewblend.h"
@@ -34,7 +35,7 @@
 namespace {
 
 constexpr int pollInterval = 100;
-constexpr int defaultMaskSide = 256;
+constexpr int missingTextureSide = 256;
 constexpr int nameLimit = 512;
 constexpr int resolutions[] = {64, 128, 256, 512, 1024};
 constexpr int defaultResolutionItem = 2;
@@ -64,12 +65,6 @@ const RuleKey ruleKeys[] = {
     {"steepestSlope", &TextureRecord::steepestSlope},
     {"smoothness", &TextureRecord::smoothness},
 };
-
-void makeWhiteMask(Image& mask)
-{
-    mask.create(defaultMaskSide, defaultMaskSide, 24);
-    mask.clear(255);
-}
 
 void showInLabel(QLabel& label, const Image& picture)
 {
@@ -212,9 +207,9 @@ void TextureGUI::readTexture(SettingsFile& file, QString& name)
     }
     record.name = name;
     if (!record.texture.load(PageFrame::filePath(texturePath(name))))
-        record.texture.create(defaultMaskSide, defaultMaskSide, 24);
+        record.texture.create(missingTextureSide, missingTextureSide, 24);
     if (!record.mask.load(PageFrame::filePath(maskPath(name))))
-        makeWhiteMask(record.mask);
+        record.mask = defaultMask();
     addTexture(record, false);
 }
 
@@ -615,7 +610,7 @@ void TextureGUI::resetMaskClicked()
         return;
     stopPreview();
     TextureRecord& record = textures[size_t(selectedTexture)];
-    makeWhiteMask(record.mask);
+    record.mask = defaultMask();
     record.mask.save(PageFrame::filePath(maskPath(record.name)), Image::Format::Png);
     showInLabel(*maskView, record.mask);
     valuesChanged();
