@@ -69,9 +69,9 @@ constexpr int cumulusEntries = 5;
 } // namespace
 
 CloudsGUI::CloudsGUI(PageHost& host, QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : CloudsGUIBase(parent, name, flags), frame(*this, host)
+    : CloudsGUIBase(parent, name, flags), frame(*this, host),
+      generation(*this, frame, *generateButton, *cancelButton)
 {
-    cancelButton->hide();
 }
 
 CloudsGUI::~CloudsGUI()
@@ -237,12 +237,8 @@ void CloudsGUI::generateClicked()
                                       resolution, cirrusCoverageSlider->value(0),
                                       cirrusSizeSlider->value(0), cirrusSmoothnessSlider->value(0),
                                       cirrusFramesSlider->value(0));
-    generateButton->hide();
-    cancelButton->show();
-    frame.workStarted();
+    generation.start(generateInterval);
     setInputsEnabled(false);
-    waitCursor.emplace();
-    generateTimerId = startTimer(generateInterval);
 }
 
 void CloudsGUI::setInputsEnabled(bool on)
@@ -260,7 +256,7 @@ void CloudsGUI::timerEvent(QTimerEvent* event)
     if (event->timerId() == previewTimerId) {
         if (!cloudLayerGenerator.isRunning())
             endPreview();
-    } else if (event->timerId() == generateTimerId) {
+    } else if (generation.polls(*event)) {
         showGeneratorPicture();
         progressBar->setValue(progress);
         if (!cloudLayerGenerator.isRunning())
@@ -274,13 +270,8 @@ void CloudsGUI::cancelClicked()
         return;
     // A stopped generation ends before its next frame; the frames written so far stay.
     PageFrame::stopAndWait(cloudLayerGenerator);
-    killTimer(generateTimerId);
-    generateTimerId = -1;
     showGeneratorPicture();
     progressBar->setValue(progress);
-    cancelButton->hide();
-    generateButton->show();
-    frame.workEnded();
+    generation.finish();
     setInputsEnabled(true);
-    waitCursor.reset();
 }

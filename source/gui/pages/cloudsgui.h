@@ -8,8 +8,8 @@
 #include "data/image.h"
 #include "generators/cloudlayergenerator.h"
 #include "gui/pages/cloudsguibase.h"
+#include "gui/pages/generationrun.h"
 #include "gui/pages/pageframe.h"
-#include "gui/waitcursor.h"
 
 #include <QString>
 
@@ -30,7 +30,7 @@ public:
 
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
-    bool isGenerating() const { return generateTimerId != -1; }
+    bool isGenerating() const { return generation.isRunning(); }
     bool isPreviewing() const { return previewRunning; }
     // Fixes the seed of the generations started from now on, so that tests see one cloud layer;
     // nullopt seeds them from the time again.
@@ -53,7 +53,6 @@ protected:
 
     QString landscapePath;
     std::atomic<int> progress = 0;
-    int generateTimerId = -1;
     int previewTimerId = -1;
     bool previewRunning = false;
     bool loading = false;
@@ -75,5 +74,5 @@ private:
     void setInputsEnabled(bool on);
 
     PageFrame frame;
-    std::optional<WaitCursor> waitCursor;
+    GenerationRun generation;
 };

@@ -73,7 +73,8 @@ bool readText(SettingsFile& file, const char* key, QString& text)
 } // namespace
 
 ObjectsGUI::ObjectsGUI(PageHost& host, QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : ObjectsGUIBase(parent, name, flags), frame(*this, host)
+    : ObjectsGUIBase(parent, name, flags), frame(*this, host),
+      generation(*this, frame, *generateButton, *cancelButton)
 {
     random.seedFromTime();
     connect(manualDistribution, &QRadioButton::toggled, bitmapNavContainer,
@@ -84,7 +85,6 @@ ObjectsGUI::ObjectsGUI(PageHost& host, QWidget* parent, const char* name, Qt::Wi
             &ObjectsGUI::newManualPosition);
     connect(bitmapNavContainer, &BitmapNav::positionWithRubberClicked, this,
             &ObjectsGUI::deleteManualPosition);
-    cancelButton->hide();
 }
 
 ObjectsGUI::~ObjectsGUI()
@@ -807,7 +807,7 @@ void ObjectsGUI::timerEvent(QTimerEvent* event)
         if (selected >= 0 && entries[size_t(selected)].type == dynamicType)
             storeProbabilityImage();
         frame.workEnded();
-    } else if (event->timerId() == generateTimerId) {
+    } else if (generation.polls(*event)) {
         PageFrame::showPicture(*bitmapNavContainer, view, generator);
         progressBar->setValue(progress);
         if (generator.isRunning())
@@ -938,12 +938,8 @@ void ObjectsGUI::generateClicked()
     if (view.bitsPerPixel() != 24)
         view.increaseBpp(24);
     generator.startGenerate(heightmap.get(), &progress, &view, &entries[size_t(selected)]);
-    generateButton->hide();
-    cancelButton->show();
-    frame.workStarted();
+    generation.start(pollInterval);
     setInputsEnabled(false);
-    waitCursor.emplace();
-    generateTimerId = startTimer(pollInterval);
 }
 
 void ObjectsGUI::setInputsEnabled(bool on)
@@ -964,16 +960,11 @@ void ObjectsGUI::cancelClicked()
         return;
     // A stopped run keeps the places it accepted so far.
     PageFrame::stopAndWait(generator);
-    killTimer(generateTimerId);
-    generateTimerId = -1;
     PageFrame::showPicture(*bitmapNavContainer, view, generator);
     progressBar->setValue(progress);
-    cancelButton->hide();
-    generateButton->show();
-    frame.workEnded();
+    generation.finish();
     setInputsEnabled(true);
     showCount();
     if (selected >= 0 && entries[size_t(selected)].type == dynamicType)
         updatePreview();
-    waitCursor.reset();
 }

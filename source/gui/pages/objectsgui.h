@@ -11,9 +11,9 @@
 #include "data/randomgenerator.h"
 #include "generators/objectentry.h"
 #include "generators/objectgenerator.h"
+#include "gui/pages/generationrun.h"
 #include "gui/pages/objectsguibase.h"
 #include "gui/pages/pageframe.h"
-#include "gui/waitcursor.h"
 
 #include <QPoint>
 #include <QString>
@@ -37,7 +37,7 @@ public:
 
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
-    bool isGenerating() const { return generateTimerId != -1; }
+    bool isGenerating() const { return generation.isRunning(); }
     bool isPreviewing() const { return previewRunning; }
     const std::vector<ObjectEntry>& objectEntries() const { return entries; }
     int selectedEntry() const { return selected; }
@@ -72,7 +72,6 @@ protected:
 
     QString landscapePath;
     std::atomic<int> progress = 0;
-    int generateTimerId = -1;
     int previewTimerId = -1;
     bool previewRunning = false;
     bool loading = false;
@@ -124,7 +123,7 @@ private:
     void setInputsEnabled(bool on);
 
     PageFrame frame;
-    std::optional<WaitCursor> waitCursor;
+    GenerationRun generation;
     bool heightmapUsable = false;
     RandomGenerator random;
 };

@@ -88,9 +88,9 @@ bool transferFile(const QString& from, const QString& to, bool keepSource)
 } // namespace
 
 TextureGUI::TextureGUI(PageHost& host, QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : TextureGUIBase(parent, name, flags), frame(*this, host)
+    : TextureGUIBase(parent, name, flags), frame(*this, host),
+      generation(*this, frame, *generateButton, *cancelButton)
 {
-    cancelButton->hide();
 }
 
 TextureGUI::~TextureGUI()
@@ -407,7 +407,7 @@ void TextureGUI::timerEvent(QTimerEvent* event)
         previewRunning = false;
         updatePreview();
         frame.workEnded();
-    } else if (event->timerId() == generateTimerId) {
+    } else if (generation.polls(*event)) {
         showOverview();
         progressBar->setValue(progress);
         if (textureGenerator.isRunning())
@@ -648,12 +648,8 @@ void TextureGUI::generateClicked()
     textureGenerator.startGenerate(
         heightmap.get(), &progress, &overviewImage, landscapePath + "/engine/textures/",
         resolutionOfItem(resolution->currentIndex()), textures.data(), int(textures.size()));
-    generateButton->hide();
-    cancelButton->show();
-    frame.workStarted();
+    generation.start(pollInterval);
     setInputsEnabled(false);
-    waitCursor.emplace();
-    generateTimerId = startTimer(pollInterval);
 }
 
 void TextureGUI::setInputsEnabled(bool on)
@@ -676,15 +672,10 @@ void TextureGUI::cancelClicked()
         return;
     // A stopped generation writes no further tile; the tiles written so far stay.
     PageFrame::stopAndWait(textureGenerator);
-    killTimer(generateTimerId);
-    generateTimerId = -1;
     showOverview();
     progressBar->setValue(progress);
-    cancelButton->hide();
-    generateButton->show();
-    frame.workEnded();
+    generation.finish();
     setInputsEnabled(true);
-    waitCursor.reset();
 }
 
 void TextureGUI::exportClicked()

@@ -9,15 +9,14 @@
 #include "data/image.h"
 #include "generators/texturegenerator.h"
 #include "generators/texturerecord.h"
+#include "gui/pages/generationrun.h"
 #include "gui/pages/pageframe.h"
 #include "gui/pages/textureguibase.h"
-#include "gui/waitcursor.h"
 
 #include <QString>
 
 #include <atomic>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class PageHost;
@@ -35,7 +34,7 @@ public:
 
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
-    bool isGenerating() const { return generateTimerId != -1; }
+    bool isGenerating() const { return generation.isRunning(); }
     bool isPreviewing() const { return previewRunning; }
 
     // Inserts a copy of the record at the front or the end of the list; returns its index. The
@@ -88,7 +87,6 @@ protected:
     std::unique_ptr<Heightmap> heightmap;
     std::atomic<int> progress = 0;
     int previewTimerId = -1;
-    int generateTimerId = -1;
     bool previewRunning = false;
     bool loading = false;
     bool expert = false;
@@ -125,5 +123,5 @@ private:
     void information(const QString& text);
 
     PageFrame frame;
-    std::optional<WaitCursor> waitCursor;
+    GenerationRun generation;
 };

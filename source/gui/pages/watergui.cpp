@@ -48,7 +48,8 @@ int colourComponent(SettingsFile& file, const char* key)
 } // namespace
 
 WaterGUI::WaterGUI(PageHost& host, QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : WaterGUIBase(parent, name, flags), frame(*this, host)
+    : WaterGUIBase(parent, name, flags), frame(*this, host),
+      generation(*this, frame, *generateButton, *cancelButton)
 {
     connect(bitmapNavContainer, &BitmapNav::positionWithPenClicked, this, &WaterGUI::newSource);
     connect(bitmapNavContainer, &BitmapNav::positionWithRubberClicked, this,
@@ -135,8 +136,6 @@ void WaterGUI::showEvent(QShowEvent* event)
     } else {
         bitmapNavContainer->setBitmap(QImage());
     }
-    cancelButton->hide();
-    generateButton->show();
     readExpertMode();
     startSeaPreview();
     loading = false;
@@ -379,7 +378,7 @@ void WaterGUI::timerEvent(QTimerEvent* event)
     } else if (event->timerId() == riverPreviewTimerId) {
         if (!riverGenerator.isRunning())
             endRiverPreview();
-    } else if (event->timerId() == simulationTimerId) {
+    } else if (generation.polls(*event)) {
         updateMapImage();
         if (!riverGenerator.isRunning())
             cancelClicked();
@@ -594,14 +593,10 @@ void WaterGUI::generateClicked()
     stopRiverPreview();
     riverGenerator.startSimulation(heightmap.get(), &riversImage, landscapePath + "/engine",
                                    sources.data(), int(sources.size()));
-    generateButton->hide();
-    cancelButton->show();
-    frame.workStarted();
+    generation.start(simulationInterval);
     setInputsEnabled(false);
     penHelpLabel->hide();
     generateHelpLabel->show();
-    waitCursor.emplace();
-    simulationTimerId = startTimer(simulationInterval);
 }
 
 void WaterGUI::setInputsEnabled(bool on)
@@ -621,19 +616,14 @@ void WaterGUI::cancelClicked()
         return;
     // The generator ends its step, finishes the rivers and writes "rivers.txt" before it ends.
     PageFrame::stopAndWait(riverGenerator);
-    killTimer(simulationTimerId);
-    simulationTimerId = -1;
     updateMapImage();
     if (heightmap != nullptr &&
         !heightmap->save(PageFrame::filePath(landscapePath + "/engine/heightmap.png")))
         LOG_GUI_WARNING("Can't write the heightmap " + landscapePath + "/engine/heightmap.png");
-    cancelButton->hide();
-    generateButton->show();
-    frame.workEnded();
+    generation.finish();
     setInputsEnabled(true);
     penHelpLabel->show();
     generateHelpLabel->hide();
-    waitCursor.reset();
 }
 
 void WaterGUI::exportMaskClicked()

@@ -11,16 +11,15 @@
 #include "engine/water/seadepththread.h"
 #include "generators/rivergenerator.h"
 #include "generators/sourcerecord.h"
+#include "gui/pages/generationrun.h"
 #include "gui/pages/pageframe.h"
 #include "gui/pages/waterguibase.h"
-#include "gui/waitcursor.h"
 
 #include <QColor>
 #include <QPoint>
 #include <QString>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class PageHost;
@@ -38,7 +37,7 @@ public:
 
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
-    bool isSimulating() const { return simulationTimerId != -1; }
+    bool isSimulating() const { return generation.isRunning(); }
     bool isSeaPreviewing() const { return seaPreviewRunning; }
     bool isRiverPreviewing() const { return riverPreviewRunning; }
 
@@ -87,7 +86,6 @@ protected:
     int seaPreviewTimerId = -1;
     bool riverPreviewRunning = false;
     int riverPreviewTimerId = -1;
-    int simulationTimerId = -1;
     QColor waterColor;
     // Declared after everything their passes read or write, so they are destroyed first.
     SeaDepthThread seaDepthThread;
@@ -120,5 +118,5 @@ private:
     int requireCurrentSource();
 
     PageFrame frame;
-    std::optional<WaitCursor> waitCursor;
+    GenerationRun generation;
 };
