@@ -101,12 +101,7 @@ void WaterGUI::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     // A show with no hide before it ends the passes on the map it replaces.
-    cancelClicked();
-    stopRiverPreview();
-    if (seaPreviewRunning) {
-        PageFrame::stopAndWait(seaDepthThread);
-        endSeaPreview();
-    }
+    endPasses();
     GUIHelpers::createLandscapeFolders(this, landscapePath, false);
     bitmapNavContainer->setPenButtonVisible(true);
     bitmapNavContainer->setRubberButtonVisible(true);
@@ -208,14 +203,19 @@ void WaterGUI::hideEvent(QHideEvent* event)
     if (!frame.hideLeavesPage(*event))
         return;
     // The river file and the carved heightmap stay a pair.
+    endPasses();
+    heightmap.reset();
+    sources.clear();
+}
+
+void WaterGUI::endPasses()
+{
     cancelClicked();
     stopRiverPreview();
     if (seaPreviewRunning) {
         PageFrame::stopAndWait(seaDepthThread);
         endSeaPreview();
     }
-    heightmap.reset();
-    sources.clear();
 }
 
 void WaterGUI::writeSettings() const

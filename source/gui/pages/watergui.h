@@ -110,6 +110,8 @@ private:
     // Stops a running river preview pass and waits for its end.
     void stopRiverPreview();
     void endRiverPreview();
+    // Ends the simulation and both previews; the sea preview's map is still shown.
+    void endPasses();
     void setInputsEnabled(bool on);
     void writeEmptyRivers() const;
     // The map sample of a picture pixel of the preview, and back.
