@@ -4,7 +4,6 @@
 #include "gui/quorvantdialog.h"
 
 #include "data/image.h"
-#include "dinput.h"
 #include "dinputtest.h"
 #include "engine/recordinglog.h"
 #include "gui/loadgui.h"
@@ -14,6 +13,7 @@
 #include "gui/pages/texturegui.h"
 #include "gui/pages/topografiegui.h"
 #include "gui/previewgui.h"
+#include "screenshotkeys.h"
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
 #include "threetextures.h"
@@ -142,13 +142,7 @@ void takeScreenshot(QuorvantDialog& dialog)
     ASSERT_TRUE(preview->window->isEnabled());
     preview->window->click();
     waitFor([] { return false; }, 3000);
-    dinputtest::pressKey(DIK_C);
-    ASSERT_TRUE(waitFor([] { return fs::exists("screenshots/Meadow_shot_000.bmp"); }, 60000));
-    dinputtest::releaseKey(DIK_C);
-    dinputtest::pressKey(DIK_ESCAPE);
-    ASSERT_TRUE(
-        waitFor([&] { return preview->renderTarget->findChildren<QWidget*>().isEmpty(); }, 60000));
-    dinputtest::releaseKey(DIK_ESCAPE);
+    ASSERT_NO_FATAL_FAILURE(shootAndLeave(*preview, "screenshots/Meadow_shot_000.bmp"));
 }
 
 // The shares of the picture's pixels that have the colours of the grass, rock and snow textures:

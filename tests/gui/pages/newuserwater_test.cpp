@@ -4,7 +4,6 @@
 
 #include "data/heightmap.h"
 #include "data/image.h"
-#include "dinput.h"
 #include "dinputtest.h"
 #include "engine/recordinglog.h"
 #include "engine/water/water.h"
@@ -12,6 +11,7 @@
 #include "gui/pages/coolslider.h"
 #include "gui/pages/watergui.h"
 #include "gui/previewgui.h"
+#include "screenshotkeys.h"
 #include "scripteddialogs.h"
 #include "support/landscapemaker.h"
 #include "support/temporarydirectory.h"
@@ -112,13 +112,7 @@ TEST(NewUser, SetsASeaAndARiverAndSeesThemInThe3DPage)
     // The water loads last; a few frames after it the whole scene is drawn.
     ASSERT_TRUE(waitFor([] { return gWater && gWater->created == 1; }, 60000));
     waitFor([] { return false; }, 1000);
-    dinputtest::pressKey(DIK_C);
-    ASSERT_TRUE(waitFor([] { return fs::exists("screenshots/Bay_shot_000.bmp"); }, 60000));
-    dinputtest::releaseKey(DIK_C);
-    dinputtest::pressKey(DIK_ESCAPE);
-    ASSERT_TRUE(
-        waitFor([&] { return preview->renderTarget->findChildren<QWidget*>().isEmpty(); }, 60000));
-    dinputtest::releaseKey(DIK_ESCAPE);
+    ASSERT_NO_FATAL_FAILURE(shootAndLeave(*preview, "screenshots/Bay_shot_000.bmp"));
     EXPECT_TRUE(boxes.isEmpty());
     Image shot;
     ASSERT_TRUE(shot.load("screenshots/Bay_shot_000.bmp"));
