@@ -70,7 +70,7 @@ constexpr int cumulusEntries = 5;
 
 CloudsGUI::CloudsGUI(PageHost& host, QWidget* parent, const char* name, Qt::WindowFlags flags)
     : CloudsGUIBase(parent, name, flags), frame(*this, host),
-      generation(*this, frame, *generateButton, *cancelButton)
+      generation(*this, frame, *generateButton, *cancelButton), preview(*this, frame)
 {
 }
 
@@ -159,7 +159,7 @@ void CloudsGUI::hideEvent(QHideEvent* event)
     // Leaving the page ends every pass; a minimisation leaves them running.
     if (frame.hideLeavesPage(*event)) {
         cancelClicked();
-        if (previewRunning) {
+        if (preview.isRunning()) {
             PageFrame::stopAndWait(cloudLayerGenerator);
             endPreview();
         }
@@ -203,23 +203,15 @@ void CloudsGUI::valuesChanged()
 
 void CloudsGUI::startPreview()
 {
-    if (previewRunning)
-        killTimer(previewTimerId);
-    else
-        frame.workStarted();
     cloudLayerGenerator.startPreview(&generatorImage, cirrusCoverageSlider->value(0),
                                      cirrusSizeSlider->value(0), cirrusSmoothnessSlider->value(0));
-    previewTimerId = startTimer(previewInterval);
-    previewRunning = true;
+    preview.start(previewInterval);
 }
 
 void CloudsGUI::endPreview()
 {
-    killTimer(previewTimerId);
-    previewTimerId = -1;
-    previewRunning = false;
     showGeneratorPicture();
-    frame.workEnded();
+    preview.end();
 }
 
 void CloudsGUI::showGeneratorPicture()
@@ -253,7 +245,7 @@ void CloudsGUI::setInputsEnabled(bool on)
 
 void CloudsGUI::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == previewTimerId) {
+    if (preview.polls(*event)) {
         if (!cloudLayerGenerator.isRunning())
             endPreview();
     } else if (generation.polls(*event)) {

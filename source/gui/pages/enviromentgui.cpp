@@ -84,7 +84,7 @@ EnviromentGUI::EnviromentGUI(PageHost& host, QWidget* parent, const char* name,
 EnviromentGUI::EnviromentGUI(PageHost& host, std::unique_ptr<LightmapWorker> worker,
                              QWidget* parent, const char* name, Qt::WindowFlags flags)
     : EnviromentGUIBase(parent, name, flags), lightmapWorker(std::move(worker)), frame(*this, host),
-      generation(*this, frame, *generateButton, *cancelButton)
+      generation(*this, frame, *generateButton, *cancelButton), preview(*this, frame)
 {
 }
 
@@ -357,38 +357,27 @@ void EnviromentGUI::startPreview()
 {
     if (!previewTerrain)
         return;
-    if (previewRunning)
-        killTimer(previewTimerId);
-    else
-        frame.workStarted();
     const Vec3 sun = sunPosition(sunDirectionSlider->value(0), timeSlider->value(0),
                                  heightmapImage.width(), heightmapImage.height());
     // Ends a pass that still runs before it starts the new one.
     lightmapWorker->startPreview(previewTerrain.get(), &shadowImage, sun.x, sun.y, sun.z);
-    previewTimerId = startTimer(previewInterval);
-    previewRunning = true;
+    preview.start(previewInterval);
 }
 
 // Ends a running preview pass without showing it.
 void EnviromentGUI::stopPreview()
 {
-    if (!previewRunning)
+    if (!preview.isRunning())
         return;
-    killTimer(previewTimerId);
-    previewTimerId = -1;
-    previewRunning = false;
     PageFrame::stopAndWait(lightmapWorker->thread());
-    frame.workEnded();
+    preview.end();
 }
 
 void EnviromentGUI::endPreview()
 {
-    killTimer(previewTimerId);
-    previewTimerId = -1;
-    previewRunning = false;
     lightmapWorker->thread().synchronisePassEnd();
     updateShadowPreview();
-    frame.workEnded();
+    preview.end();
 }
 
 void EnviromentGUI::updateShadowPreview()
@@ -399,7 +388,7 @@ void EnviromentGUI::updateShadowPreview()
 
 void EnviromentGUI::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == previewTimerId) {
+    if (preview.polls(*event)) {
         if (!lightmapWorker->thread().isRunning())
             endPreview();
     } else if (generation.polls(*event)) {

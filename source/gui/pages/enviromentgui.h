@@ -12,6 +12,7 @@
 #include "gui/pages/generationrun.h"
 #include "gui/pages/lightmapworker.h"
 #include "gui/pages/pageframe.h"
+#include "gui/pages/previewpoll.h"
 #include "gui/pages/skycolortable.h"
 
 #include <QString>
@@ -41,7 +42,7 @@ public:
     // Writes "enviroment.txt" and the three engine files; a file that does not open is skipped.
     void save() const;
     bool isGenerating() const { return generation.isRunning(); }
-    bool isPreviewing() const { return previewRunning; }
+    bool isPreviewing() const { return preview.isRunning(); }
 
     // The sun at the whole hour for the sunrise direction in degrees, 10000 units from the
     // centre of a map of width x height cells.
@@ -72,8 +73,6 @@ protected:
     int tilesPerSide = 0;
     bool loading = false;
     std::unique_ptr<Terrain> previewTerrain;
-    bool previewRunning = false;
-    int previewTimerId = -1;
     std::atomic<int> progress = 0;
     std::atomic<int> currentTile = 0;
     SkyColorSet colors;
@@ -104,4 +103,5 @@ private:
 
     PageFrame frame;
     GenerationRun generation;
+    PreviewPoll preview;
 };

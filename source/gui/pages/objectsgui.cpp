@@ -74,7 +74,7 @@ bool readText(SettingsFile& file, const char* key, QString& text)
 
 ObjectsGUI::ObjectsGUI(PageHost& host, QWidget* parent, const char* name, Qt::WindowFlags flags)
     : ObjectsGUIBase(parent, name, flags), frame(*this, host),
-      generation(*this, frame, *generateButton, *cancelButton)
+      generation(*this, frame, *generateButton, *cancelButton), preview(*this, frame)
 {
     random.seedFromTime();
     connect(manualDistribution, &QRadioButton::toggled, bitmapNavContainer,
@@ -758,24 +758,16 @@ void ObjectsGUI::updatePreview()
 
 void ObjectsGUI::startPreviewPass()
 {
-    if (previewRunning)
-        killTimer(previewTimerId);
-    else
-        frame.workStarted();
     generator.startPreview(heightmap.get(), &overlay, &entries[size_t(selected)]);
-    previewTimerId = startTimer(pollInterval);
-    previewRunning = true;
+    preview.start(pollInterval);
 }
 
 void ObjectsGUI::haltPreview()
 {
-    if (!previewRunning)
+    if (!preview.isRunning())
         return;
     PageFrame::stopAndWait(generator);
-    killTimer(previewTimerId);
-    previewTimerId = -1;
-    previewRunning = false;
-    frame.workEnded();
+    preview.end();
 }
 
 void ObjectsGUI::drawPositions()
@@ -797,16 +789,13 @@ void ObjectsGUI::storeProbabilityImage()
 
 void ObjectsGUI::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == previewTimerId) {
+    if (preview.polls(*event)) {
         if (generator.isRunning())
             return;
-        killTimer(previewTimerId);
-        previewTimerId = -1;
-        previewRunning = false;
         drawPositions();
         if (selected >= 0 && entries[size_t(selected)].type == dynamicType)
             storeProbabilityImage();
-        frame.workEnded();
+        preview.end();
     } else if (generation.polls(*event)) {
         PageFrame::showPicture(*bitmapNavContainer, view, generator);
         progressBar->setValue(progress);

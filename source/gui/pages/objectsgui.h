@@ -14,6 +14,7 @@
 #include "gui/pages/generationrun.h"
 #include "gui/pages/objectsguibase.h"
 #include "gui/pages/pageframe.h"
+#include "gui/pages/previewpoll.h"
 
 #include <QPoint>
 #include <QString>
@@ -38,7 +39,7 @@ public:
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
     bool isGenerating() const { return generation.isRunning(); }
-    bool isPreviewing() const { return previewRunning; }
+    bool isPreviewing() const { return preview.isRunning(); }
     const std::vector<ObjectEntry>& objectEntries() const { return entries; }
     int selectedEntry() const { return selected; }
     // Fixes the seed of the generations started from now on, so that tests see one placement;
@@ -72,8 +73,6 @@ protected:
 
     QString landscapePath;
     std::atomic<int> progress = 0;
-    int previewTimerId = -1;
-    bool previewRunning = false;
     bool loading = false;
     bool expert = false;
     // Declared before the generator, which is destroyed first and never outlives them.
@@ -124,6 +123,7 @@ private:
 
     PageFrame frame;
     GenerationRun generation;
+    PreviewPoll preview;
     bool heightmapUsable = false;
     RandomGenerator random;
 };

@@ -89,7 +89,7 @@ bool transferFile(const QString& from, const QString& to, bool keepSource)
 
 TextureGUI::TextureGUI(PageHost& host, QWidget* parent, const char* name, Qt::WindowFlags flags)
     : TextureGUIBase(parent, name, flags), frame(*this, host),
-      generation(*this, frame, *generateButton, *cancelButton)
+      generation(*this, frame, *generateButton, *cancelButton), preview(*this, frame)
 {
 }
 
@@ -369,22 +369,17 @@ void TextureGUI::startPreview()
     stopPreview();
     if (heightmap == nullptr || selectedTexture == -1 || isGenerating())
         return;
-    frame.workStarted();
     textureGenerator.startPreview(heightmap.get(), &previewImage,
                                   &textures[size_t(selectedTexture)]);
-    previewTimerId = startTimer(pollInterval);
-    previewRunning = true;
+    preview.start(pollInterval);
 }
 
 void TextureGUI::stopPreview()
 {
-    if (!previewRunning)
+    if (!preview.isRunning())
         return;
     PageFrame::stopAndWait(textureGenerator);
-    killTimer(previewTimerId);
-    previewTimerId = -1;
-    previewRunning = false;
-    frame.workEnded();
+    preview.end();
 }
 
 void TextureGUI::updatePreview()
@@ -399,14 +394,11 @@ void TextureGUI::updatePreview()
 
 void TextureGUI::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == previewTimerId) {
+    if (preview.polls(*event)) {
         if (textureGenerator.isRunning())
             return;
-        killTimer(previewTimerId);
-        previewTimerId = -1;
-        previewRunning = false;
         updatePreview();
-        frame.workEnded();
+        preview.end();
     } else if (generation.polls(*event)) {
         showOverview();
         progressBar->setValue(progress);
@@ -506,7 +498,7 @@ void TextureGUI::renameClicked()
         HelperDialogs::current().text(this, tr("New name of texture?"), record.name);
     if (!name || *name == record.name || !acceptName(*name, index, tr("You must enter a name!")))
         return;
-    const bool wasPreviewing = previewRunning;
+    const bool wasPreviewing = preview.isRunning();
     stopPreview();
     if (renameFiles(record, *name, nameUsedElsewhere(record.name, index))) {
         record.name = *name;
@@ -576,7 +568,7 @@ void TextureGUI::importTextureClicked()
     if (!GUIHelpers::openImage("./groundtextures/", picture, this))
         return;
     // The preview pass reads no texture picture, but the record must not change under it.
-    const bool wasPreviewing = previewRunning;
+    const bool wasPreviewing = preview.isRunning();
     stopPreview();
     TextureRecord& record = textures[size_t(selectedTexture)];
     record.texture = std::move(picture);

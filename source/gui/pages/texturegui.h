@@ -11,6 +11,7 @@
 #include "generators/texturerecord.h"
 #include "gui/pages/generationrun.h"
 #include "gui/pages/pageframe.h"
+#include "gui/pages/previewpoll.h"
 #include "gui/pages/textureguibase.h"
 
 #include <QString>
@@ -35,7 +36,7 @@ public:
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
     bool isGenerating() const { return generation.isRunning(); }
-    bool isPreviewing() const { return previewRunning; }
+    bool isPreviewing() const { return preview.isRunning(); }
 
     // Inserts a copy of the record at the front or the end of the list; returns its index. The
     // caller stops a running preview first.
@@ -86,8 +87,6 @@ protected:
     // Null while the landscape's heightmap picture is unusable: no pass starts then.
     std::unique_ptr<Heightmap> heightmap;
     std::atomic<int> progress = 0;
-    int previewTimerId = -1;
-    bool previewRunning = false;
     bool loading = false;
     bool expert = false;
     // Declared after everything a pass reads or writes, so it is destroyed first.
@@ -124,4 +123,5 @@ private:
 
     PageFrame frame;
     GenerationRun generation;
+    PreviewPoll preview;
 };

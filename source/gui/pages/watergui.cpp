@@ -49,7 +49,8 @@ int colourComponent(SettingsFile& file, const char* key)
 
 WaterGUI::WaterGUI(PageHost& host, QWidget* parent, const char* name, Qt::WindowFlags flags)
     : WaterGUIBase(parent, name, flags), frame(*this, host),
-      generation(*this, frame, *generateButton, *cancelButton)
+      generation(*this, frame, *generateButton, *cancelButton), seaPreview(*this, frame),
+      riverPreview(*this, frame)
 {
     connect(bitmapNavContainer, &BitmapNav::positionWithPenClicked, this, &WaterGUI::newSource);
     connect(bitmapNavContainer, &BitmapNav::positionWithRubberClicked, this,
@@ -212,7 +213,7 @@ void WaterGUI::endPasses()
 {
     cancelClicked();
     stopRiverPreview();
-    if (seaPreviewRunning) {
+    if (seaPreview.isRunning()) {
         PageFrame::stopAndWait(seaDepthThread);
         endSeaPreview();
     }
@@ -329,33 +330,15 @@ void WaterGUI::startSeaPreview()
         return;
     seaDepthThread.start(heightmap.get(), &seaImage, float(heightSlider->value(0)),
                          transparencySlider->value(0), int(waterColor.rgb() & 0xffffff));
-    pollPreview(seaPreviewRunning, seaPreviewTimerId);
-}
-
-void WaterGUI::pollPreview(bool& running, int& timerId)
-{
-    if (running)
-        killTimer(timerId);
-    else
-        frame.workStarted();
-    timerId = startTimer(previewInterval);
-    running = true;
-}
-
-void WaterGUI::endPoll(bool& running, int& timerId)
-{
-    killTimer(timerId);
-    timerId = -1;
-    running = false;
+    seaPreview.start(previewInterval);
 }
 
 void WaterGUI::endSeaPreview()
 {
-    endPoll(seaPreviewRunning, seaPreviewTimerId);
     seaDepthThread.synchronisePassEnd();
     seaMapImage = PreviewBlend::blend(heightmapImage, seaImage);
     updateMapImage();
-    frame.workEnded();
+    seaPreview.end();
 }
 
 void WaterGUI::updateMapImage()
@@ -372,10 +355,10 @@ void WaterGUI::updateMapImage()
 
 void WaterGUI::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == seaPreviewTimerId) {
+    if (seaPreview.polls(*event)) {
         if (!seaDepthThread.isRunning())
             endSeaPreview();
-    } else if (event->timerId() == riverPreviewTimerId) {
+    } else if (riverPreview.polls(*event)) {
         if (!riverGenerator.isRunning())
             endRiverPreview();
     } else if (generation.polls(*event)) {
@@ -560,24 +543,22 @@ void WaterGUI::startRiverPreview()
         return;
     riverGenerator.startPreview(heightmap.get(), &riversImage, sources.data(), int(sources.size()),
                                 std::max(sourceList->currentRow(), 0));
-    pollPreview(riverPreviewRunning, riverPreviewTimerId);
+    riverPreview.start(previewInterval);
 }
 
 void WaterGUI::stopRiverPreview()
 {
-    if (!riverPreviewRunning)
+    if (!riverPreview.isRunning())
         return;
     PageFrame::stopAndWait(riverGenerator);
-    endPoll(riverPreviewRunning, riverPreviewTimerId);
-    frame.workEnded();
+    riverPreview.end();
 }
 
 void WaterGUI::endRiverPreview()
 {
-    endPoll(riverPreviewRunning, riverPreviewTimerId);
     riverGenerator.synchronisePassEnd();
     updateMapImage();
-    frame.workEnded();
+    riverPreview.end();
     // A repaint, not a hide and show: the list keeps the keyboard focus while the user steps
     // through the sources.
     sourceList->update();

@@ -13,6 +13,7 @@
 #include "generators/sourcerecord.h"
 #include "gui/pages/generationrun.h"
 #include "gui/pages/pageframe.h"
+#include "gui/pages/previewpoll.h"
 #include "gui/pages/waterguibase.h"
 
 #include <QColor>
@@ -38,8 +39,8 @@ public:
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
     bool isSimulating() const { return generation.isRunning(); }
-    bool isSeaPreviewing() const { return seaPreviewRunning; }
-    bool isRiverPreviewing() const { return riverPreviewRunning; }
+    bool isSeaPreviewing() const { return seaPreview.isRunning(); }
+    bool isRiverPreviewing() const { return riverPreview.isRunning(); }
 
     // Appends a source; a position outside the map or in its last column or row adds nothing.
     void addSource(const QString& name, int x, int y, int waterAmountBegin, int waterAmountEnd,
@@ -82,10 +83,6 @@ protected:
     // Null while the landscape's heightmap picture is unusable: no pass starts then.
     std::unique_ptr<Heightmap> heightmap;
     std::vector<SourceRecord> sources;
-    bool seaPreviewRunning = false;
-    int seaPreviewTimerId = -1;
-    bool riverPreviewRunning = false;
-    int riverPreviewTimerId = -1;
     QColor waterColor;
     // Declared after everything their passes read or write, so they are destroyed first.
     SeaDepthThread seaDepthThread;
@@ -101,9 +98,6 @@ private:
     void writeEngineSettings() const;
     void paintColorButton();
     void fillSourceList();
-    // Counts a preview pass that starts, or restarts the poll timer of one that runs.
-    void pollPreview(bool& running, int& timerId);
-    void endPoll(bool& running, int& timerId);
     void startSeaPreview();
     void endSeaPreview();
     void startRiverPreview();
@@ -121,4 +115,6 @@ private:
 
     PageFrame frame;
     GenerationRun generation;
+    PreviewPoll seaPreview;
+    PreviewPoll riverPreview;
 };
