@@ -4,9 +4,9 @@
 
 #include "data/heightmap.h"
 #include "data/image.h"
-#include "dinputtest.h"
 #include "engine/recordinglog.h"
 #include "engine/water/water.h"
+#include "enginehooks.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
 #include "gui/pages/watergui.h"
@@ -15,12 +15,10 @@
 #include "scripteddialogs.h"
 #include "support/landscapemaker.h"
 #include "support/temporarydirectory.h"
-#include "win32test.h"
 #include "windowscript.h"
 
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -58,12 +56,7 @@ TEST(NewUser, SetsASeaAndARiverAndSeesThemInThe3DPage)
         fs::copy(shipped / folder, folder, fs::copy_options::recursive);
     fs::create_directory("guifiles");
     std::ofstream("guifiles/config.txt", std::ios::binary) << "<expert>1</expert>\r\n";
-    win32test::resetAll();
-    QStringList boxes;
-    win32test::setMessageBoxHook([&](const win32test::MessageBoxRequest& request) {
-        boxes << request.text;
-        return QMessageBox::Ok;
-    });
+    EngineHooks hooks;
     ScriptedDialogs dialogs;
     QuorvantDialog dialog;
     dialog.setStartLandscape("Bay", 1);
@@ -113,7 +106,7 @@ TEST(NewUser, SetsASeaAndARiverAndSeesThemInThe3DPage)
     ASSERT_TRUE(waitFor([] { return gWater && gWater->created == 1; }, 60000));
     waitFor([] { return false; }, 1000);
     ASSERT_NO_FATAL_FAILURE(shootAndLeave(*preview, "screenshots/Bay_shot_000.bmp"));
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(hooks.boxes.isEmpty());
     Image shot;
     ASSERT_TRUE(shot.load("screenshots/Bay_shot_000.bmp"));
     // The screenshot holds the screen; the 3D view is the render target's part of it. Below its
@@ -131,8 +124,6 @@ TEST(NewUser, SetsASeaAndARiverAndSeesThemInThe3DPage)
     EXPECT_GT(waterShare(0.3, 0.5), 0.05) << "river";
     EXPECT_GT(waterShare(0.6, 1.0), 0.05) << "sea";
     EXPECT_LT(waterShare(0.0, 0.25), 0.02) << "dry slope";
-    win32test::resetAll();
-    dinputtest::resetAll();
 }
 
 } // namespace
