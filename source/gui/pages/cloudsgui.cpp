@@ -69,9 +69,9 @@ constexpr int cumulusEntries = 5;
 } // namespace
 
 CloudsGUI::CloudsGUI(PageHost& host, QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : CloudsGUIBase(parent, name, flags), frame(*this, host)
+    : CloudsGUIBase(parent, name, flags), frame(*this, host),
+      generation(*this, frame, *generateButton, *cancelButton), preview(*this, frame)
 {
-    cancelButton->hide();
 }
 
 CloudsGUI::~CloudsGUI()
@@ -159,7 +159,7 @@ void CloudsGUI::hideEvent(QHideEvent* event)
     // Leaving the page ends every pass; a minimisation leaves them running.
     if (frame.hideLeavesPage(*event)) {
         cancelClicked();
-        if (previewRunning) {
+        if (preview.isRunning()) {
             PageFrame::stopAndWait(cloudLayerGenerator);
             endPreview();
         }
@@ -203,23 +203,15 @@ void CloudsGUI::valuesChanged()
 
 void CloudsGUI::startPreview()
 {
-    if (previewRunning)
-        killTimer(previewTimerId);
-    else
-        frame.workStarted();
     cloudLayerGenerator.startPreview(&generatorImage, cirrusCoverageSlider->value(0),
                                      cirrusSizeSlider->value(0), cirrusSmoothnessSlider->value(0));
-    previewTimerId = startTimer(previewInterval);
-    previewRunning = true;
+    preview.start(previewInterval);
 }
 
 void CloudsGUI::endPreview()
 {
-    killTimer(previewTimerId);
-    previewTimerId = -1;
-    previewRunning = false;
     showGeneratorPicture();
-    frame.workEnded();
+    preview.end();
 }
 
 void CloudsGUI::showGeneratorPicture()
@@ -237,12 +229,8 @@ void CloudsGUI::generateClicked()
                                       resolution, cirrusCoverageSlider->value(0),
                                       cirrusSizeSlider->value(0), cirrusSmoothnessSlider->value(0),
                                       cirrusFramesSlider->value(0));
-    generateButton->hide();
-    cancelButton->show();
-    frame.workStarted();
+    generation.start(generateInterval);
     setInputsEnabled(false);
-    waitCursor.emplace();
-    generateTimerId = startTimer(generateInterval);
 }
 
 void CloudsGUI::setInputsEnabled(bool on)
@@ -257,10 +245,10 @@ void CloudsGUI::setInputsEnabled(bool on)
 
 void CloudsGUI::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == previewTimerId) {
+    if (preview.polls(*event)) {
         if (!cloudLayerGenerator.isRunning())
             endPreview();
-    } else if (event->timerId() == generateTimerId) {
+    } else if (generation.polls(*event)) {
         showGeneratorPicture();
         progressBar->setValue(progress);
         if (!cloudLayerGenerator.isRunning())
@@ -274,13 +262,8 @@ void CloudsGUI::cancelClicked()
         return;
     // A stopped generation ends before its next frame; the frames written so far stay.
     PageFrame::stopAndWait(cloudLayerGenerator);
-    killTimer(generateTimerId);
-    generateTimerId = -1;
     showGeneratorPicture();
     progressBar->setValue(progress);
-    cancelButton->hide();
-    generateButton->show();
-    frame.workEnded();
+    generation.finish();
     setInputsEnabled(true);
-    waitCursor.reset();
 }

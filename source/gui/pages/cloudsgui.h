@@ -8,8 +8,9 @@
 #include "data/image.h"
 #include "generators/cloudlayergenerator.h"
 #include "gui/pages/cloudsguibase.h"
+#include "gui/pages/generationrun.h"
 #include "gui/pages/pageframe.h"
-#include "gui/waitcursor.h"
+#include "gui/pages/previewpoll.h"
 
 #include <QString>
 
@@ -30,8 +31,8 @@ public:
 
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
-    bool isGenerating() const { return generateTimerId != -1; }
-    bool isPreviewing() const { return previewRunning; }
+    bool isGenerating() const { return generation.isRunning(); }
+    bool isPreviewing() const { return preview.isRunning(); }
     // Fixes the seed of the generations started from now on, so that tests see one cloud layer;
     // nullopt seeds them from the time again.
     void setFixedSeed(std::optional<uint32_t> seed) { cloudLayerGenerator.setFixedSeed(seed); }
@@ -53,9 +54,6 @@ protected:
 
     QString landscapePath;
     std::atomic<int> progress = 0;
-    int generateTimerId = -1;
-    int previewTimerId = -1;
-    bool previewRunning = false;
     bool loading = false;
     // Declared before the generator, which is destroyed first and never outlives them.
     Image blankImage;
@@ -75,5 +73,6 @@ private:
     void setInputsEnabled(bool on);
 
     PageFrame frame;
-    std::optional<WaitCursor> waitCursor;
+    GenerationRun generation;
+    PreviewPoll preview;
 };

@@ -83,9 +83,9 @@ EnviromentGUI::EnviromentGUI(PageHost& host, QWidget* parent, const char* name,
 
 EnviromentGUI::EnviromentGUI(PageHost& host, std::unique_ptr<LightmapWorker> worker,
                              QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : EnviromentGUIBase(parent, name, flags), lightmapWorker(std::move(worker)), frame(*this, host)
+    : EnviromentGUIBase(parent, name, flags), lightmapWorker(std::move(worker)), frame(*this, host),
+      generation(*this, frame, *generateButton, *cancelButton), preview(*this, frame)
 {
-    cancelButton->hide();
 }
 
 EnviromentGUI::~EnviromentGUI()
@@ -357,38 +357,27 @@ void EnviromentGUI::startPreview()
 {
     if (!previewTerrain)
         return;
-    if (previewRunning)
-        killTimer(previewTimerId);
-    else
-        frame.workStarted();
     const Vec3 sun = sunPosition(sunDirectionSlider->value(0), timeSlider->value(0),
                                  heightmapImage.width(), heightmapImage.height());
     // Ends a pass that still runs before it starts the new one.
     lightmapWorker->startPreview(previewTerrain.get(), &shadowImage, sun.x, sun.y, sun.z);
-    previewTimerId = startTimer(previewInterval);
-    previewRunning = true;
+    preview.start(previewInterval);
 }
 
 // Ends a running preview pass without showing it.
 void EnviromentGUI::stopPreview()
 {
-    if (!previewRunning)
+    if (!preview.isRunning())
         return;
-    killTimer(previewTimerId);
-    previewTimerId = -1;
-    previewRunning = false;
     PageFrame::stopAndWait(lightmapWorker->thread());
-    frame.workEnded();
+    preview.end();
 }
 
 void EnviromentGUI::endPreview()
 {
-    killTimer(previewTimerId);
-    previewTimerId = -1;
-    previewRunning = false;
     lightmapWorker->thread().synchronisePassEnd();
     updateShadowPreview();
-    frame.workEnded();
+    preview.end();
 }
 
 void EnviromentGUI::updateShadowPreview()
@@ -399,10 +388,10 @@ void EnviromentGUI::updateShadowPreview()
 
 void EnviromentGUI::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == previewTimerId) {
+    if (preview.polls(*event)) {
         if (!lightmapWorker->thread().isRunning())
             endPreview();
-    } else if (event->timerId() == generateTimerId) {
+    } else if (generation.polls(*event)) {
         PageFrame::showPicture(*bitmapNavContainer, resultImage, lightmapWorker->thread());
         progressBar->setValue(progress);
         segmentBegin->setValue(currentTile);
@@ -415,7 +404,8 @@ void EnviromentGUI::generateClicked()
 {
     if (!previewTerrain || isGenerating())
         return;
-    // The generation keeps the tabs locked from here; the stopped preview is never shown.
+    // The tabs stay locked from here until the generation holds them; the stopped preview is never
+    // shown.
     frame.workStarted();
     stopPreview();
     progress = 0;
@@ -440,11 +430,9 @@ void EnviromentGUI::generateClicked()
                                   PageFrame::filePath(landscapePath + "/engine/"),
                                   PageFrame::filePath(landscapePath + "/engine/textures/"),
                                   ignoreObjects->isChecked(), fastShadow->isChecked(), first, last);
-    generateButton->hide();
-    cancelButton->show();
+    generation.start(generateInterval);
+    frame.workEnded();
     setInputsEnabled(false);
-    waitCursor.emplace();
-    generateTimerId = startTimer(generateInterval);
 }
 
 void EnviromentGUI::setInputsEnabled(bool on)
@@ -462,16 +450,11 @@ void EnviromentGUI::cancelClicked()
         return;
     // A stopped generation still writes its light files before its thread ends.
     PageFrame::stopAndWait(lightmapWorker->thread());
-    killTimer(generateTimerId);
-    generateTimerId = -1;
     bitmapNavContainer->setBitmap(GUIHelpers::toQImage(resultImage));
     progressBar->setValue(progress);
     segmentBegin->setValue(currentTile);
-    cancelButton->hide();
-    generateButton->show();
-    frame.workEnded();
+    generation.finish();
     setInputsEnabled(true);
-    waitCursor.reset();
 }
 
 void EnviromentGUI::segmentBeginChanged(int value)

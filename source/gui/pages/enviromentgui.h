@@ -9,16 +9,16 @@
 #include "data/image.h"
 #include "data/vec3.h"
 #include "gui/pages/enviromentguibase.h"
+#include "gui/pages/generationrun.h"
 #include "gui/pages/lightmapworker.h"
 #include "gui/pages/pageframe.h"
+#include "gui/pages/previewpoll.h"
 #include "gui/pages/skycolortable.h"
-#include "gui/waitcursor.h"
 
 #include <QString>
 
 #include <atomic>
 #include <memory>
-#include <optional>
 
 class PageHost;
 class QPushButton;
@@ -41,8 +41,8 @@ public:
     void setLandscapePath(const QString& path) { landscapePath = path; }
     // Writes "enviroment.txt" and the three engine files; a file that does not open is skipped.
     void save() const;
-    bool isGenerating() const { return generateTimerId != -1; }
-    bool isPreviewing() const { return previewRunning; }
+    bool isGenerating() const { return generation.isRunning(); }
+    bool isPreviewing() const { return preview.isRunning(); }
 
     // The sun at the whole hour for the sunrise direction in degrees, 10000 units from the
     // centre of a map of width x height cells.
@@ -73,9 +73,6 @@ protected:
     int tilesPerSide = 0;
     bool loading = false;
     std::unique_ptr<Terrain> previewTerrain;
-    bool previewRunning = false;
-    int previewTimerId = -1;
-    int generateTimerId = -1;
     std::atomic<int> progress = 0;
     std::atomic<int> currentTile = 0;
     SkyColorSet colors;
@@ -105,5 +102,6 @@ private:
     void setInputsEnabled(bool on);
 
     PageFrame frame;
-    std::optional<WaitCursor> waitCursor;
+    GenerationRun generation;
+    PreviewPoll preview;
 };

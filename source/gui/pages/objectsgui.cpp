@@ -7,6 +7,7 @@
 #include "gui/namecheck.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
+#include "gui/pages/defaultmask.h"
 #include "gui/pages/maskimportgui.h"
 #include "gui/pages/objectfolders.h"
 #include "gui/pages/pageheightmap.h"
@@ -34,25 +35,11 @@
 namespace {
 
 constexpr int pollInterval = 100;
-constexpr int maskSide = 256;
 // 2 pi / 32767: a random number as an angle.
 constexpr float radiansPerStep = 0.00019175345f;
 constexpr float rubberReach = 10;
 constexpr int textLimit = 512;
 constexpr int dynamicType = 1;
-
-std::string localPath(const QString& path)
-{
-    return PageFrame::filePath(path);
-}
-
-Image whiteMask()
-{
-    Image mask;
-    mask.create(maskSide, maskSide, 24);
-    mask.clear(255);
-    return mask;
-}
 
 // The keys of "objects.txt" after the two names, in the order they are written.
 struct NumberKey
@@ -86,7 +73,8 @@ bool readText(SettingsFile& file, const char* key, QString& text)
 } // namespace
 
 ObjectsGUI::ObjectsGUI(PageHost& host, QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : ObjectsGUIBase(parent, name, flags), frame(*this, host)
+    : ObjectsGUIBase(parent, name, flags), frame(*this, host),
+      generation(*this, frame, *generateButton, *cancelButton), preview(*this, frame)
 {
     random.seedFromTime();
     connect(manualDistribution, &QRadioButton::toggled, bitmapNavContainer,
@@ -97,7 +85,6 @@ ObjectsGUI::ObjectsGUI(PageHost& host, QWidget* parent, const char* name, Qt::Wi
             &ObjectsGUI::newManualPosition);
     connect(bitmapNavContainer, &BitmapNav::positionWithRubberClicked, this,
             &ObjectsGUI::deleteManualPosition);
-    cancelButton->hide();
 }
 
 ObjectsGUI::~ObjectsGUI()
@@ -123,7 +110,7 @@ QString ObjectsGUI::typeName(int type)
 bool ObjectsGUI::isValidObject(const QString& path)
 {
     SettingsFile file;
-    if (!file.open(localPath(path), SettingsFile::ModeRead))
+    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead))
         return true;
     int type = 0;
     const bool hasType = file.readInt("type", &type);
@@ -153,7 +140,7 @@ void ObjectsGUI::setupSliders()
 void ObjectsGUI::initEntry(ObjectEntry& entry)
 {
     entry.orgName.clear();
-    entry.mask = whiteMask();
+    entry.mask = defaultMask();
     entry.type = 0;
     entry.lowestHeight = 0;
     entry.highestHeight = 3000;
@@ -204,13 +191,14 @@ void ObjectsGUI::loadMap()
     overlay.create(heightmapImage.width(), heightmapImage.height(), 24);
     overlay.alphaCreate();
     overlay.clearAlpha(0);
-    heightmap = std::make_unique<Heightmap>(localPath(landscapePath + "/engine/"), "heightmap.png");
+    heightmap = std::make_unique<Heightmap>(PageFrame::filePath(landscapePath + "/engine/"),
+                                            "heightmap.png");
 }
 
 void ObjectsGUI::readObjectsFile()
 {
     SettingsFile file;
-    if (!file.open(localPath(landscapePath + "/objects.txt"), SettingsFile::ModeRead))
+    if (!file.open(PageFrame::filePath(landscapePath + "/objects.txt"), SettingsFile::ModeRead))
         return;
     if (!file.readGroupBegin("objects")) {
         file.close();
@@ -232,13 +220,13 @@ void ObjectsGUI::readObjectsFile()
         }
         entry.name = name;
         Image mask;
-        if (mask.load(localPath(maskPath(name))))
+        if (mask.load(PageFrame::filePath(maskPath(name))))
             entry.mask = std::move(mask);
         const int index = addEntry(std::move(entry));
         loadType(index);
         if (entries[size_t(index)].type == dynamicType)
             entries[size_t(index)].probability.load(
-                localPath(objectFolder(name) + "/positions.jpg"), Image::Format::Jpeg);
+                PageFrame::filePath(objectFolder(name) + "/positions.jpg"), Image::Format::Jpeg);
     }
     file.readGroupEnd();
     file.close();
@@ -264,7 +252,7 @@ void ObjectsGUI::hideEvent(QHideEvent* event)
 void ObjectsGUI::writeObjectsFile() const
 {
     SettingsFile file;
-    if (!file.open(localPath(landscapePath + "/objects.txt"), SettingsFile::ModeWrite))
+    if (!file.open(PageFrame::filePath(landscapePath + "/objects.txt"), SettingsFile::ModeWrite))
         return;
     file.writeGroupBegin("objects");
     for (size_t index = 0; index < entries.size(); ++index) {
@@ -286,7 +274,7 @@ void ObjectsGUI::writePlacementFiles() const
         const QString folder = objectFolder(entry.name);
         if (entry.type == 0 && entry.modified) {
             SettingsFile file;
-            if (!file.open(localPath(folder + "/positions.txt"), SettingsFile::ModeWrite))
+            if (!file.open(PageFrame::filePath(folder + "/positions.txt"), SettingsFile::ModeWrite))
                 continue;
             file.writeGroupBegin("positions");
             const int count = std::min(entry.count, int(entry.positions.size()));
@@ -305,10 +293,10 @@ void ObjectsGUI::writePlacementFiles() const
             if (entry.probability.isValid()) {
                 Image picture = entry.probability;
                 picture.setJpegQuality(100);
-                picture.save(localPath(folder + "/positions.jpg"), Image::Format::Jpeg);
+                picture.save(PageFrame::filePath(folder + "/positions.jpg"), Image::Format::Jpeg);
             }
             SettingsFile file;
-            if (!file.open(localPath(folder + "/positions.txt"), SettingsFile::ModeWrite))
+            if (!file.open(PageFrame::filePath(folder + "/positions.txt"), SettingsFile::ModeWrite))
                 continue;
             file.writeFloat("minimalScale", float(entry.minimalScale) * 0.01f);
             file.writeFloat("maximalScale", float(entry.maximalScale) * 0.01f);
@@ -348,7 +336,8 @@ bool ObjectsGUI::loadType(int index)
         return false;
     ObjectEntry& entry = entries[size_t(index)];
     SettingsFile file;
-    if (!file.open(localPath(objectFolder(entry.name) + "/settings.txt"), SettingsFile::ModeRead)) {
+    if (!file.open(PageFrame::filePath(objectFolder(entry.name) + "/settings.txt"),
+                   SettingsFile::ModeRead)) {
         HelperDialogs::current().information(
             this, tr("Can't load \"settings.txt\"!\nYou shouldn't ignore this."));
         return false;
@@ -365,7 +354,8 @@ void ObjectsGUI::readPositions(ObjectEntry& entry) const
     entry.positions.clear();
     entry.count = 0;
     SettingsFile file;
-    if (!file.open(localPath(objectFolder(entry.name) + "/positions.txt"), SettingsFile::ModeRead))
+    if (!file.open(PageFrame::filePath(objectFolder(entry.name) + "/positions.txt"),
+                   SettingsFile::ModeRead))
         return;
     if (file.readGroupBegin("positions")) {
         for (int index = 0; file.readElementBegin(index); ++index) {
@@ -496,7 +486,7 @@ void ObjectsGUI::addClicked()
     ObjectEntry entry;
     initEntry(entry);
     entry.name = name;
-    entry.mask.save(localPath(maskPath(name)), Image::Format::Png);
+    entry.mask.save(PageFrame::filePath(maskPath(name)), Image::Format::Png);
     const int index = addEntry(std::move(entry));
     if (entries.size() == 1)
         setObjectControlsHidden(false);
@@ -768,24 +758,16 @@ void ObjectsGUI::updatePreview()
 
 void ObjectsGUI::startPreviewPass()
 {
-    if (previewRunning)
-        killTimer(previewTimerId);
-    else
-        frame.workStarted();
     generator.startPreview(heightmap.get(), &overlay, &entries[size_t(selected)]);
-    previewTimerId = startTimer(pollInterval);
-    previewRunning = true;
+    preview.start(pollInterval);
 }
 
 void ObjectsGUI::haltPreview()
 {
-    if (!previewRunning)
+    if (!preview.isRunning())
         return;
     PageFrame::stopAndWait(generator);
-    killTimer(previewTimerId);
-    previewTimerId = -1;
-    previewRunning = false;
-    frame.workEnded();
+    preview.end();
 }
 
 void ObjectsGUI::drawPositions()
@@ -807,17 +789,14 @@ void ObjectsGUI::storeProbabilityImage()
 
 void ObjectsGUI::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == previewTimerId) {
+    if (preview.polls(*event)) {
         if (generator.isRunning())
             return;
-        killTimer(previewTimerId);
-        previewTimerId = -1;
-        previewRunning = false;
         drawPositions();
         if (selected >= 0 && entries[size_t(selected)].type == dynamicType)
             storeProbabilityImage();
-        frame.workEnded();
-    } else if (event->timerId() == generateTimerId) {
+        preview.end();
+    } else if (generation.polls(*event)) {
         PageFrame::showPicture(*bitmapNavContainer, view, generator);
         progressBar->setValue(progress);
         if (generator.isRunning())
@@ -912,7 +891,7 @@ void ObjectsGUI::setMask(Image mask)
     haltPreview();
     ObjectEntry& entry = entries[size_t(selected)];
     entry.mask = std::move(mask);
-    entry.mask.save(localPath(maskPath(entry.name)), Image::Format::Png);
+    entry.mask.save(PageFrame::filePath(maskPath(entry.name)), Image::Format::Png);
     maskView->setPixmap(QPixmap::fromImage(GUIHelpers::toQImage(entry.mask)));
     valuesChanged();
 }
@@ -934,7 +913,7 @@ void ObjectsGUI::resetMaskClicked()
 {
     if (selected < 0)
         return;
-    setMask(whiteMask());
+    setMask(defaultMask());
 }
 
 void ObjectsGUI::generateClicked()
@@ -948,12 +927,8 @@ void ObjectsGUI::generateClicked()
     if (view.bitsPerPixel() != 24)
         view.increaseBpp(24);
     generator.startGenerate(heightmap.get(), &progress, &view, &entries[size_t(selected)]);
-    generateButton->hide();
-    cancelButton->show();
-    frame.workStarted();
+    generation.start(pollInterval);
     setInputsEnabled(false);
-    waitCursor.emplace();
-    generateTimerId = startTimer(pollInterval);
 }
 
 void ObjectsGUI::setInputsEnabled(bool on)
@@ -974,16 +949,11 @@ void ObjectsGUI::cancelClicked()
         return;
     // A stopped run keeps the places it accepted so far.
     PageFrame::stopAndWait(generator);
-    killTimer(generateTimerId);
-    generateTimerId = -1;
     PageFrame::showPicture(*bitmapNavContainer, view, generator);
     progressBar->setValue(progress);
-    cancelButton->hide();
-    generateButton->show();
-    frame.workEnded();
+    generation.finish();
     setInputsEnabled(true);
     showCount();
     if (selected >= 0 && entries[size_t(selected)].type == dynamicType)
         updatePreview();
-    waitCursor.reset();
 }

@@ -11,9 +11,10 @@
 #include "data/randomgenerator.h"
 #include "generators/objectentry.h"
 #include "generators/objectgenerator.h"
+#include "gui/pages/generationrun.h"
 #include "gui/pages/objectsguibase.h"
 #include "gui/pages/pageframe.h"
-#include "gui/waitcursor.h"
+#include "gui/pages/previewpoll.h"
 
 #include <QPoint>
 #include <QString>
@@ -37,8 +38,8 @@ public:
 
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
-    bool isGenerating() const { return generateTimerId != -1; }
-    bool isPreviewing() const { return previewRunning; }
+    bool isGenerating() const { return generation.isRunning(); }
+    bool isPreviewing() const { return preview.isRunning(); }
     const std::vector<ObjectEntry>& objectEntries() const { return entries; }
     int selectedEntry() const { return selected; }
     // Fixes the seed of the generations started from now on, so that tests see one placement;
@@ -72,9 +73,6 @@ protected:
 
     QString landscapePath;
     std::atomic<int> progress = 0;
-    int generateTimerId = -1;
-    int previewTimerId = -1;
-    bool previewRunning = false;
     bool loading = false;
     bool expert = false;
     // Declared before the generator, which is destroyed first and never outlives them.
@@ -124,7 +122,8 @@ private:
     void setInputsEnabled(bool on);
 
     PageFrame frame;
-    std::optional<WaitCursor> waitCursor;
+    GenerationRun generation;
+    PreviewPoll preview;
     bool heightmapUsable = false;
     RandomGenerator random;
 };

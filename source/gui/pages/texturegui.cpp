@@ -7,6 +7,7 @@
 #include "gui/namecheck.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
+#include "gui/pages/defaultmask.h"
 #include "gui/pages/maskimportgui.h"
 #include "gui/pages/pageheightmap.h"
 #include "gui/pages/previewblend.h"
@@ -34,7 +35,7 @@
 namespace {
 
 constexpr int pollInterval = 100;
-constexpr int defaultMaskSide = 256;
+constexpr int missingTextureSide = 256;
 constexpr int nameLimit = 512;
 constexpr int resolutions[] = {64, 128, 256, 512, 1024};
 constexpr int defaultResolutionItem = 2;
@@ -65,12 +66,6 @@ const RuleKey ruleKeys[] = {
     {"smoothness", &TextureRecord::smoothness},
 };
 
-void makeWhiteMask(Image& mask)
-{
-    mask.create(defaultMaskSide, defaultMaskSide, 24);
-    mask.clear(255);
-}
-
 void showInLabel(QLabel& label, const Image& picture)
 {
     label.setPixmap(QPixmap::fromImage(GUIHelpers::toQImage(picture)));
@@ -93,9 +88,9 @@ bool transferFile(const QString& from, const QString& to, bool keepSource)
 } // namespace
 
 TextureGUI::TextureGUI(PageHost& host, QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : TextureGUIBase(parent, name, flags), frame(*this, host)
+    : TextureGUIBase(parent, name, flags), frame(*this, host),
+      generation(*this, frame, *generateButton, *cancelButton), preview(*this, frame)
 {
-    cancelButton->hide();
 }
 
 TextureGUI::~TextureGUI()
@@ -212,9 +207,9 @@ void TextureGUI::readTexture(SettingsFile& file, QString& name)
     }
     record.name = name;
     if (!record.texture.load(PageFrame::filePath(texturePath(name))))
-        record.texture.create(defaultMaskSide, defaultMaskSide, 24);
+        record.texture.create(missingTextureSide, missingTextureSide, 24);
     if (!record.mask.load(PageFrame::filePath(maskPath(name))))
-        makeWhiteMask(record.mask);
+        record.mask = defaultMask();
     addTexture(record, false);
 }
 
@@ -374,22 +369,17 @@ void TextureGUI::startPreview()
     stopPreview();
     if (heightmap == nullptr || selectedTexture == -1 || isGenerating())
         return;
-    frame.workStarted();
     textureGenerator.startPreview(heightmap.get(), &previewImage,
                                   &textures[size_t(selectedTexture)]);
-    previewTimerId = startTimer(pollInterval);
-    previewRunning = true;
+    preview.start(pollInterval);
 }
 
 void TextureGUI::stopPreview()
 {
-    if (!previewRunning)
+    if (!preview.isRunning())
         return;
     PageFrame::stopAndWait(textureGenerator);
-    killTimer(previewTimerId);
-    previewTimerId = -1;
-    previewRunning = false;
-    frame.workEnded();
+    preview.end();
 }
 
 void TextureGUI::updatePreview()
@@ -404,15 +394,12 @@ void TextureGUI::updatePreview()
 
 void TextureGUI::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == previewTimerId) {
+    if (preview.polls(*event)) {
         if (textureGenerator.isRunning())
             return;
-        killTimer(previewTimerId);
-        previewTimerId = -1;
-        previewRunning = false;
         updatePreview();
-        frame.workEnded();
-    } else if (event->timerId() == generateTimerId) {
+        preview.end();
+    } else if (generation.polls(*event)) {
         showOverview();
         progressBar->setValue(progress);
         if (textureGenerator.isRunning())
@@ -511,7 +498,7 @@ void TextureGUI::renameClicked()
         HelperDialogs::current().text(this, tr("New name of texture?"), record.name);
     if (!name || *name == record.name || !acceptName(*name, index, tr("You must enter a name!")))
         return;
-    const bool wasPreviewing = previewRunning;
+    const bool wasPreviewing = preview.isRunning();
     stopPreview();
     if (renameFiles(record, *name, nameUsedElsewhere(record.name, index))) {
         record.name = *name;
@@ -581,7 +568,7 @@ void TextureGUI::importTextureClicked()
     if (!GUIHelpers::openImage("./groundtextures/", picture, this))
         return;
     // The preview pass reads no texture picture, but the record must not change under it.
-    const bool wasPreviewing = previewRunning;
+    const bool wasPreviewing = preview.isRunning();
     stopPreview();
     TextureRecord& record = textures[size_t(selectedTexture)];
     record.texture = std::move(picture);
@@ -615,7 +602,7 @@ void TextureGUI::resetMaskClicked()
         return;
     stopPreview();
     TextureRecord& record = textures[size_t(selectedTexture)];
-    makeWhiteMask(record.mask);
+    record.mask = defaultMask();
     record.mask.save(PageFrame::filePath(maskPath(record.name)), Image::Format::Png);
     showInLabel(*maskView, record.mask);
     valuesChanged();
@@ -653,12 +640,8 @@ void TextureGUI::generateClicked()
     textureGenerator.startGenerate(
         heightmap.get(), &progress, &overviewImage, landscapePath + "/engine/textures/",
         resolutionOfItem(resolution->currentIndex()), textures.data(), int(textures.size()));
-    generateButton->hide();
-    cancelButton->show();
-    frame.workStarted();
+    generation.start(pollInterval);
     setInputsEnabled(false);
-    waitCursor.emplace();
-    generateTimerId = startTimer(pollInterval);
 }
 
 void TextureGUI::setInputsEnabled(bool on)
@@ -681,15 +664,10 @@ void TextureGUI::cancelClicked()
         return;
     // A stopped generation writes no further tile; the tiles written so far stay.
     PageFrame::stopAndWait(textureGenerator);
-    killTimer(generateTimerId);
-    generateTimerId = -1;
     showOverview();
     progressBar->setValue(progress);
-    cancelButton->hide();
-    generateButton->show();
-    frame.workEnded();
+    generation.finish();
     setInputsEnabled(true);
-    waitCursor.reset();
 }
 
 void TextureGUI::exportClicked()

@@ -9,15 +9,15 @@
 #include "data/image.h"
 #include "generators/texturegenerator.h"
 #include "generators/texturerecord.h"
+#include "gui/pages/generationrun.h"
 #include "gui/pages/pageframe.h"
+#include "gui/pages/previewpoll.h"
 #include "gui/pages/textureguibase.h"
-#include "gui/waitcursor.h"
 
 #include <QString>
 
 #include <atomic>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class PageHost;
@@ -35,8 +35,8 @@ public:
 
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
-    bool isGenerating() const { return generateTimerId != -1; }
-    bool isPreviewing() const { return previewRunning; }
+    bool isGenerating() const { return generation.isRunning(); }
+    bool isPreviewing() const { return preview.isRunning(); }
 
     // Inserts a copy of the record at the front or the end of the list; returns its index. The
     // caller stops a running preview first.
@@ -87,9 +87,6 @@ protected:
     // Null while the landscape's heightmap picture is unusable: no pass starts then.
     std::unique_ptr<Heightmap> heightmap;
     std::atomic<int> progress = 0;
-    int previewTimerId = -1;
-    int generateTimerId = -1;
-    bool previewRunning = false;
     bool loading = false;
     bool expert = false;
     // Declared after everything a pass reads or writes, so it is destroyed first.
@@ -125,5 +122,6 @@ private:
     void information(const QString& text);
 
     PageFrame frame;
-    std::optional<WaitCursor> waitCursor;
+    GenerationRun generation;
+    PreviewPoll preview;
 };

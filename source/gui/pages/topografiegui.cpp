@@ -25,9 +25,9 @@ constexpr int pollInterval = 100;
 
 TopografieGUI::TopografieGUI(PageHost& host, QWidget* parent, const char* name,
                              Qt::WindowFlags flags)
-    : TopografieGUIBase(parent, name, flags), frame(*this, host)
+    : TopografieGUIBase(parent, name, flags), frame(*this, host),
+      generation(*this, frame, *generateButton, *cancelButton)
 {
-    cancelButton->hide();
 }
 
 TopografieGUI::~TopografieGUI()
@@ -199,12 +199,8 @@ void TopografieGUI::generateClicked()
         &progress, &heightmapImage, dropsSlider->value(0), bottomSlider->value(0),
         middleSlider->value(0), topSlider->value(0), borderSlider->value(0), borderSlider->value(1),
         smoothnessSlider->value(0), roughnessSlider->value(0));
-    generateButton->hide();
-    cancelButton->show();
-    frame.workStarted();
+    generation.start(pollInterval);
     setInputsEnabled(false);
-    waitCursor.emplace();
-    generateTimerId = startTimer(pollInterval);
 }
 
 void TopografieGUI::setInputsEnabled(bool on)
@@ -218,7 +214,7 @@ void TopografieGUI::setInputsEnabled(bool on)
 
 void TopografieGUI::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() != generateTimerId)
+    if (!generation.polls(*event))
         return;
     showHeightmap();
     progressBar->setValue(progress);
@@ -230,8 +226,7 @@ void TopografieGUI::stopGeneration()
 {
     // After a stop the worker still smooths and writes its map before it ends.
     PageFrame::stopAndWait(heightmapGenerator);
-    killTimer(generateTimerId);
-    generateTimerId = -1;
+    generation.stopPolling();
     saveHeightmap();
 }
 
@@ -242,11 +237,8 @@ void TopografieGUI::cancelClicked()
     stopGeneration();
     showHeightmap();
     progressBar->setValue(progress);
-    cancelButton->hide();
-    generateButton->show();
-    frame.workEnded();
+    generation.finish();
     setInputsEnabled(true);
-    waitCursor.reset();
 }
 
 void TopografieGUI::saveHeightmap() const

@@ -7,9 +7,9 @@
 
 #include "data/image.h"
 #include "generators/heightmapgenerator.h"
+#include "gui/pages/generationrun.h"
 #include "gui/pages/pageframe.h"
 #include "gui/pages/topografieguibase.h"
-#include "gui/waitcursor.h"
 
 #include <QString>
 
@@ -30,7 +30,7 @@ public:
 
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
-    bool isGenerating() const { return generateTimerId != -1; }
+    bool isGenerating() const { return generation.isRunning(); }
     // Fixes the seed of the generations started from now on, so that tests see one landscape;
     // nullopt seeds them from the time again.
     void setFixedSeed(std::optional<uint32_t> seed) { heightmapGenerator.setFixedSeed(seed); }
@@ -52,7 +52,6 @@ protected:
 
     QString landscapePath;
     std::atomic<int> progress = 0;
-    int generateTimerId = -1;
     bool tileable = true;
     // Declared before the generator, which is destroyed first and never outlives it.
     Image heightmapImage;
@@ -73,5 +72,5 @@ private:
     int chosenSide() const;
 
     PageFrame frame;
-    std::optional<WaitCursor> waitCursor;
+    GenerationRun generation;
 };

@@ -48,7 +48,9 @@ int colourComponent(SettingsFile& file, const char* key)
 } // namespace
 
 WaterGUI::WaterGUI(PageHost& host, QWidget* parent, const char* name, Qt::WindowFlags flags)
-    : WaterGUIBase(parent, name, flags), frame(*this, host)
+    : WaterGUIBase(parent, name, flags), frame(*this, host),
+      generation(*this, frame, *generateButton, *cancelButton), seaPreview(*this, frame),
+      riverPreview(*this, frame)
 {
     connect(bitmapNavContainer, &BitmapNav::positionWithPenClicked, this, &WaterGUI::newSource);
     connect(bitmapNavContainer, &BitmapNav::positionWithRubberClicked, this,
@@ -100,12 +102,7 @@ void WaterGUI::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     // A show with no hide before it ends the passes on the map it replaces.
-    cancelClicked();
-    stopRiverPreview();
-    if (seaPreviewRunning) {
-        PageFrame::stopAndWait(seaDepthThread);
-        endSeaPreview();
-    }
+    endPasses();
     GUIHelpers::createLandscapeFolders(this, landscapePath, false);
     bitmapNavContainer->setPenButtonVisible(true);
     bitmapNavContainer->setRubberButtonVisible(true);
@@ -135,8 +132,6 @@ void WaterGUI::showEvent(QShowEvent* event)
     } else {
         bitmapNavContainer->setBitmap(QImage());
     }
-    cancelButton->hide();
-    generateButton->show();
     readExpertMode();
     startSeaPreview();
     loading = false;
@@ -209,14 +204,19 @@ void WaterGUI::hideEvent(QHideEvent* event)
     if (!frame.hideLeavesPage(*event))
         return;
     // The river file and the carved heightmap stay a pair.
+    endPasses();
+    heightmap.reset();
+    sources.clear();
+}
+
+void WaterGUI::endPasses()
+{
     cancelClicked();
     stopRiverPreview();
-    if (seaPreviewRunning) {
+    if (seaPreview.isRunning()) {
         PageFrame::stopAndWait(seaDepthThread);
         endSeaPreview();
     }
-    heightmap.reset();
-    sources.clear();
 }
 
 void WaterGUI::writeSettings() const
@@ -330,33 +330,15 @@ void WaterGUI::startSeaPreview()
         return;
     seaDepthThread.start(heightmap.get(), &seaImage, float(heightSlider->value(0)),
                          transparencySlider->value(0), int(waterColor.rgb() & 0xffffff));
-    pollPreview(seaPreviewRunning, seaPreviewTimerId);
-}
-
-void WaterGUI::pollPreview(bool& running, int& timerId)
-{
-    if (running)
-        killTimer(timerId);
-    else
-        frame.workStarted();
-    timerId = startTimer(previewInterval);
-    running = true;
-}
-
-void WaterGUI::endPoll(bool& running, int& timerId)
-{
-    killTimer(timerId);
-    timerId = -1;
-    running = false;
+    seaPreview.start(previewInterval);
 }
 
 void WaterGUI::endSeaPreview()
 {
-    endPoll(seaPreviewRunning, seaPreviewTimerId);
     seaDepthThread.synchronisePassEnd();
     seaMapImage = PreviewBlend::blend(heightmapImage, seaImage);
     updateMapImage();
-    frame.workEnded();
+    seaPreview.end();
 }
 
 void WaterGUI::updateMapImage()
@@ -373,13 +355,13 @@ void WaterGUI::updateMapImage()
 
 void WaterGUI::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == seaPreviewTimerId) {
+    if (seaPreview.polls(*event)) {
         if (!seaDepthThread.isRunning())
             endSeaPreview();
-    } else if (event->timerId() == riverPreviewTimerId) {
+    } else if (riverPreview.polls(*event)) {
         if (!riverGenerator.isRunning())
             endRiverPreview();
-    } else if (event->timerId() == simulationTimerId) {
+    } else if (generation.polls(*event)) {
         updateMapImage();
         if (!riverGenerator.isRunning())
             cancelClicked();
@@ -561,24 +543,22 @@ void WaterGUI::startRiverPreview()
         return;
     riverGenerator.startPreview(heightmap.get(), &riversImage, sources.data(), int(sources.size()),
                                 std::max(sourceList->currentRow(), 0));
-    pollPreview(riverPreviewRunning, riverPreviewTimerId);
+    riverPreview.start(previewInterval);
 }
 
 void WaterGUI::stopRiverPreview()
 {
-    if (!riverPreviewRunning)
+    if (!riverPreview.isRunning())
         return;
     PageFrame::stopAndWait(riverGenerator);
-    endPoll(riverPreviewRunning, riverPreviewTimerId);
-    frame.workEnded();
+    riverPreview.end();
 }
 
 void WaterGUI::endRiverPreview()
 {
-    endPoll(riverPreviewRunning, riverPreviewTimerId);
     riverGenerator.synchronisePassEnd();
     updateMapImage();
-    frame.workEnded();
+    riverPreview.end();
     // A repaint, not a hide and show: the list keeps the keyboard focus while the user steps
     // through the sources.
     sourceList->update();
@@ -594,14 +574,10 @@ void WaterGUI::generateClicked()
     stopRiverPreview();
     riverGenerator.startSimulation(heightmap.get(), &riversImage, landscapePath + "/engine",
                                    sources.data(), int(sources.size()));
-    generateButton->hide();
-    cancelButton->show();
-    frame.workStarted();
+    generation.start(simulationInterval);
     setInputsEnabled(false);
     penHelpLabel->hide();
     generateHelpLabel->show();
-    waitCursor.emplace();
-    simulationTimerId = startTimer(simulationInterval);
 }
 
 void WaterGUI::setInputsEnabled(bool on)
@@ -621,19 +597,14 @@ void WaterGUI::cancelClicked()
         return;
     // The generator ends its step, finishes the rivers and writes "rivers.txt" before it ends.
     PageFrame::stopAndWait(riverGenerator);
-    killTimer(simulationTimerId);
-    simulationTimerId = -1;
     updateMapImage();
     if (heightmap != nullptr &&
         !heightmap->save(PageFrame::filePath(landscapePath + "/engine/heightmap.png")))
         LOG_GUI_WARNING("Can't write the heightmap " + landscapePath + "/engine/heightmap.png");
-    cancelButton->hide();
-    generateButton->show();
-    frame.workEnded();
+    generation.finish();
     setInputsEnabled(true);
     penHelpLabel->show();
     generateHelpLabel->hide();
-    waitCursor.reset();
 }
 
 void WaterGUI::exportMaskClicked()

@@ -11,16 +11,16 @@
 #include "engine/water/seadepththread.h"
 #include "generators/rivergenerator.h"
 #include "generators/sourcerecord.h"
+#include "gui/pages/generationrun.h"
 #include "gui/pages/pageframe.h"
+#include "gui/pages/previewpoll.h"
 #include "gui/pages/waterguibase.h"
-#include "gui/waitcursor.h"
 
 #include <QColor>
 #include <QPoint>
 #include <QString>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class PageHost;
@@ -38,9 +38,9 @@ public:
 
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
-    bool isSimulating() const { return simulationTimerId != -1; }
-    bool isSeaPreviewing() const { return seaPreviewRunning; }
-    bool isRiverPreviewing() const { return riverPreviewRunning; }
+    bool isSimulating() const { return generation.isRunning(); }
+    bool isSeaPreviewing() const { return seaPreview.isRunning(); }
+    bool isRiverPreviewing() const { return riverPreview.isRunning(); }
 
     // Appends a source; a position outside the map or in its last column or row adds nothing.
     void addSource(const QString& name, int x, int y, int waterAmountBegin, int waterAmountEnd,
@@ -83,11 +83,6 @@ protected:
     // Null while the landscape's heightmap picture is unusable: no pass starts then.
     std::unique_ptr<Heightmap> heightmap;
     std::vector<SourceRecord> sources;
-    bool seaPreviewRunning = false;
-    int seaPreviewTimerId = -1;
-    bool riverPreviewRunning = false;
-    int riverPreviewTimerId = -1;
-    int simulationTimerId = -1;
     QColor waterColor;
     // Declared after everything their passes read or write, so they are destroyed first.
     SeaDepthThread seaDepthThread;
@@ -103,15 +98,14 @@ private:
     void writeEngineSettings() const;
     void paintColorButton();
     void fillSourceList();
-    // Counts a preview pass that starts, or restarts the poll timer of one that runs.
-    void pollPreview(bool& running, int& timerId);
-    void endPoll(bool& running, int& timerId);
     void startSeaPreview();
     void endSeaPreview();
     void startRiverPreview();
     // Stops a running river preview pass and waits for its end.
     void stopRiverPreview();
     void endRiverPreview();
+    // Ends the simulation and both previews; the sea preview's map is still shown.
+    void endPasses();
     void setInputsEnabled(bool on);
     void writeEmptyRivers() const;
     // The map sample of a picture pixel of the preview, and back.
@@ -120,5 +114,7 @@ private:
     int requireCurrentSource();
 
     PageFrame frame;
-    std::optional<WaitCursor> waitCursor;
+    GenerationRun generation;
+    PreviewPoll seaPreview;
+    PreviewPoll riverPreview;
 };

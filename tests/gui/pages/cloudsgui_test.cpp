@@ -1,5 +1,6 @@
 #include "gui/pages/cloudsgui.h"
 
+#include "finishcounter.h"
 #include "gui/pages/coolslider.h"
 #include "recordinghost.h"
 #include "support/temporarydirectory.h"
@@ -22,22 +23,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // The page with its state in reach, counting the finish steps that find a generation.
-class CloudsProbe : public CloudsGUI
+class CloudsProbe : public FinishCounter<CloudsGUI>
 {
 public:
     using CloudsGUI::cloudLayerGenerator;
-    using CloudsGUI::CloudsGUI;
     using CloudsGUI::generatorImage;
     using CloudsGUI::progress;
-
-    void cancelClicked() override
-    {
-        if (isGenerating())
-            ++finishSteps;
-        CloudsGUI::cancelClicked();
-    }
-
-    int finishSteps = 0;
+    using FinishCounter::FinishCounter;
 };
 
 const char* const landscape = "landscapes/Sky";

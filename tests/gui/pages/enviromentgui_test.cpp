@@ -4,6 +4,7 @@
 #include "data/settingsfile.h"
 #include "engine/recordinglog.h"
 #include "engine/sky/skyfiles.h"
+#include "finishcounter.h"
 #include "gui/pages/coolslider.h"
 #include "recordinghost.h"
 #include "scripteddialogs.h"
@@ -128,24 +129,15 @@ private:
 };
 
 // The page with its state in reach, counting the finish steps that find a generation.
-class EnviromentProbe : public EnviromentGUI
+class EnviromentProbe : public FinishCounter<EnviromentGUI>
 {
 public:
     using EnviromentGUI::colors;
-    using EnviromentGUI::EnviromentGUI;
     using EnviromentGUI::previewTerrain;
     using EnviromentGUI::progress;
     using EnviromentGUI::resultImage;
     using EnviromentGUI::skyColors;
-
-    void cancelClicked() override
-    {
-        if (isGenerating())
-            ++finishSteps;
-        EnviromentGUI::cancelClicked();
-    }
-
-    int finishSteps = 0;
+    using FinishCounter::FinishCounter;
 };
 
 const char* const landscape = "landscapes/Valley";

@@ -4,9 +4,8 @@
 #include "gui/quorvantdialog.h"
 
 #include "data/image.h"
-#include "dinput.h"
-#include "dinputtest.h"
 #include "engine/recordinglog.h"
+#include "enginehooks.h"
 #include "gui/loadgui.h"
 #include "gui/pages/cloudsgui.h"
 #include "gui/pages/coolslider.h"
@@ -14,16 +13,15 @@
 #include "gui/pages/texturegui.h"
 #include "gui/pages/topografiegui.h"
 #include "gui/previewgui.h"
+#include "screenshotkeys.h"
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
 #include "threetextures.h"
-#include "win32test.h"
 #include "windowscript.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -142,13 +140,7 @@ void takeScreenshot(QuorvantDialog& dialog)
     ASSERT_TRUE(preview->window->isEnabled());
     preview->window->click();
     waitFor([] { return false; }, 3000);
-    dinputtest::pressKey(DIK_C);
-    ASSERT_TRUE(waitFor([] { return fs::exists("screenshots/Meadow_shot_000.bmp"); }, 60000));
-    dinputtest::releaseKey(DIK_C);
-    dinputtest::pressKey(DIK_ESCAPE);
-    ASSERT_TRUE(
-        waitFor([&] { return preview->renderTarget->findChildren<QWidget*>().isEmpty(); }, 60000));
-    dinputtest::releaseKey(DIK_ESCAPE);
+    ASSERT_NO_FATAL_FAILURE(shootAndLeave(*preview, "screenshots/Meadow_shot_000.bmp"));
 }
 
 // The shares of the picture's pixels that have the colours of the grass, rock and snow textures:
@@ -187,12 +179,7 @@ TEST(NewUser, PaintsTheGroundWithThreeTexturesAndSeesThemInThe3DPage)
     fs::copy(QUORVANT_RUN_DIRECTORY "/detailmaps", "detailmaps");
     fs::create_directory("enginefiles");
     fs::copy_file(QUORVANT_RUN_DIRECTORY "/enginefiles/lensflare.png", "enginefiles/lensflare.png");
-    win32test::resetAll();
-    QStringList boxes;
-    win32test::setMessageBoxHook([&](const win32test::MessageBoxRequest& request) {
-        boxes << request.text;
-        return QMessageBox::Ok;
-    });
+    EngineHooks hooks;
     ScriptedDialogs dialogs;
     QuorvantDialog dialog;
     ASSERT_NO_FATAL_FAILURE(openWithHeightmap(dialog));
@@ -225,7 +212,7 @@ TEST(NewUser, PaintsTheGroundWithThreeTexturesAndSeesThemInThe3DPage)
     std::ofstream("landscapes/Meadow/engine/clouds.txt", std::ios::binary)
         << "<cirrusFrames>0</cirrusFrames>\r\n";
     ASSERT_NO_FATAL_FAILURE(takeScreenshot(dialog));
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(hooks.boxes.isEmpty());
     Image shot;
     ASSERT_TRUE(shot.load("screenshots/Meadow_shot_000.bmp"));
     // The terrain fills only part of the picture; each texture shows on it.
@@ -233,8 +220,6 @@ TEST(NewUser, PaintsTheGroundWithThreeTexturesAndSeesThemInThe3DPage)
     EXPECT_GT(seen.grass, 0.005);
     EXPECT_GT(seen.rock, 0.02);
     EXPECT_GT(seen.snow, 0.02);
-    win32test::resetAll();
-    dinputtest::resetAll();
 }
 
 // The mean light of the lightmap's cells whose ground faces towards the horizontal direction
@@ -272,12 +257,7 @@ TEST(NewUser, LightsTheLandscapeAndSeesItLitInThe3DPage)
     fs::copy(QUORVANT_RUN_DIRECTORY "/enginefiles", "enginefiles", fs::copy_options::recursive);
     fs::copy(QUORVANT_RUN_DIRECTORY "/guifiles", "guifiles");
     fs::copy(QUORVANT_RUN_DIRECTORY "/detailmaps", "detailmaps");
-    win32test::resetAll();
-    QStringList boxes;
-    win32test::setMessageBoxHook([&](const win32test::MessageBoxRequest& request) {
-        boxes << request.text;
-        return QMessageBox::Ok;
-    });
+    EngineHooks hooks;
     ScriptedDialogs dialogs;
     QuorvantDialog dialog;
     ASSERT_NO_FATAL_FAILURE(openWithHeightmap(dialog));
@@ -314,7 +294,7 @@ TEST(NewUser, LightsTheLandscapeAndSeesItLitInThe3DPage)
     std::ofstream("landscapes/Meadow/engine/clouds.txt", std::ios::binary)
         << "<cirrusFrames>0</cirrusFrames>\r\n";
     ASSERT_NO_FATAL_FAILURE(takeScreenshot(dialog));
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(hooks.boxes.isEmpty());
     Image shot;
     ASSERT_TRUE(shot.load("screenshots/Meadow_shot_000.bmp"));
     // The ground is lit in warm white, and its shadows are of the bluish ambient light.
@@ -330,8 +310,6 @@ TEST(NewUser, LightsTheLandscapeAndSeesItLitInThe3DPage)
         }
     EXPECT_GT(lit, 0.1);
     EXPECT_GT(shadowed, 0.001);
-    win32test::resetAll();
-    dinputtest::resetAll();
 }
 
 } // namespace

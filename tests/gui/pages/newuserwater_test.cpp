@@ -4,23 +4,21 @@
 
 #include "data/heightmap.h"
 #include "data/image.h"
-#include "dinput.h"
-#include "dinputtest.h"
 #include "engine/recordinglog.h"
 #include "engine/water/water.h"
+#include "enginehooks.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
 #include "gui/pages/watergui.h"
 #include "gui/previewgui.h"
+#include "screenshotkeys.h"
 #include "scripteddialogs.h"
 #include "support/landscapemaker.h"
 #include "support/temporarydirectory.h"
-#include "win32test.h"
 #include "windowscript.h"
 
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -58,12 +56,7 @@ TEST(NewUser, SetsASeaAndARiverAndSeesThemInThe3DPage)
         fs::copy(shipped / folder, folder, fs::copy_options::recursive);
     fs::create_directory("guifiles");
     std::ofstream("guifiles/config.txt", std::ios::binary) << "<expert>1</expert>\r\n";
-    win32test::resetAll();
-    QStringList boxes;
-    win32test::setMessageBoxHook([&](const win32test::MessageBoxRequest& request) {
-        boxes << request.text;
-        return QMessageBox::Ok;
-    });
+    EngineHooks hooks;
     ScriptedDialogs dialogs;
     QuorvantDialog dialog;
     dialog.setStartLandscape("Bay", 1);
@@ -112,14 +105,8 @@ TEST(NewUser, SetsASeaAndARiverAndSeesThemInThe3DPage)
     // The water loads last; a few frames after it the whole scene is drawn.
     ASSERT_TRUE(waitFor([] { return gWater && gWater->created == 1; }, 60000));
     waitFor([] { return false; }, 1000);
-    dinputtest::pressKey(DIK_C);
-    ASSERT_TRUE(waitFor([] { return fs::exists("screenshots/Bay_shot_000.bmp"); }, 60000));
-    dinputtest::releaseKey(DIK_C);
-    dinputtest::pressKey(DIK_ESCAPE);
-    ASSERT_TRUE(
-        waitFor([&] { return preview->renderTarget->findChildren<QWidget*>().isEmpty(); }, 60000));
-    dinputtest::releaseKey(DIK_ESCAPE);
-    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(shootAndLeave(*preview, "screenshots/Bay_shot_000.bmp"));
+    EXPECT_TRUE(hooks.boxes.isEmpty());
     Image shot;
     ASSERT_TRUE(shot.load("screenshots/Bay_shot_000.bmp"));
     // The screenshot holds the screen; the 3D view is the render target's part of it. Below its
@@ -137,8 +124,6 @@ TEST(NewUser, SetsASeaAndARiverAndSeesThemInThe3DPage)
     EXPECT_GT(waterShare(0.3, 0.5), 0.05) << "river";
     EXPECT_GT(waterShare(0.6, 1.0), 0.05) << "sea";
     EXPECT_LT(waterShare(0.0, 0.25), 0.02) << "dry slope";
-    win32test::resetAll();
-    dinputtest::resetAll();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "gui/pages/topografiegui.h"
 
+#include "finishcounter.h"
 #include "gui/pages/coolslider.h"
 #include "recordinghost.h"
 #include "scripteddialogs.h"
@@ -25,23 +26,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The page with its state in reach, counting the finish steps that find a generation.
-class TopografieProbe : public TopografieGUI
+class TopografieProbe : public FinishCounter<TopografieGUI>
 {
 public:
+    using FinishCounter::FinishCounter;
     using TopografieGUI::heightmapGenerator;
     using TopografieGUI::heightmapImage;
     using TopografieGUI::progress;
     using TopografieGUI::tileable;
-    using TopografieGUI::TopografieGUI;
-
-    void cancelClicked() override
-    {
-        if (isGenerating())
-            ++finishSteps;
-        TopografieGUI::cancelClicked();
-    }
-
-    int finishSteps = 0;
 };
 
 const char* const landscape = "landscapes/Hills";

@@ -1,0 +1,65 @@
+#include "gui/pages/generationrun.h"
+
+#include "gui/pages/pageframe.h"
+#include "pollingpage.h"
+#include "recordinghost.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GenerationRunTest : testing::Test
+{
+    RecordingHost host;
+    PollingPage page;
+    PageFrame frame{page, host};
+    QPushButton* generate = new QPushButton(&page);
+    QPushButton* cancel = new QPushButton(&page);
+    GenerationRun run{page, frame, *generate, *cancel};
+
+    void SetUp() override
+    {
+        page.claims = [this](const QTimerEvent& event) { return run.polls(event); };
+        page.show();
+    }
+};
+
+TEST_F(GenerationRunTest, ARunShowsCancelLocksTheTabsAndPollsUntilItEnds)
+{
+    EXPECT_TRUE(cancel->isHidden());
+    run.start(1);
+    EXPECT_TRUE(run.isRunning());
+    EXPECT_TRUE(generate->isHidden());
+    EXPECT_FALSE(cancel->isHidden());
+    EXPECT_FALSE(host.tabsEnabled());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_TRUE(page.waitForPoll());
+
+    run.finish();
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_FALSE(generate->isHidden());
+    EXPECT_TRUE(cancel->isHidden());
+    EXPECT_TRUE(host.tabsEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(page.waitForPoll());
+}
+
+TEST_F(GenerationRunTest, APollingStoppedBeforeTheEndStillUnlocksTheTabsOnce)
+{
+    run.start(1);
+    run.stopPolling();
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_FALSE(page.waitForPoll());
+    // The buttons and the lock wait for the end of the run.
+    EXPECT_FALSE(cancel->isHidden());
+    EXPECT_FALSE(host.tabsEnabled());
+    run.finish();
+    EXPECT_TRUE(cancel->isHidden());
+    EXPECT_EQ(host.lockCalls, (std::vector<bool>{false, true}));
+}
+
+} // namespace
