@@ -304,7 +304,9 @@ bool Image::save(const std::string& path, Format format) const
     std::vector<uint8_t> encoded;
     if (!encode(format, encoded))
         return false;
-    return writeWholeFile(path, encoded) || fail("cannot write \"" + path + "\"");
+    std::string reason;
+    return writeWholeFile(path, encoded, &reason) ||
+           fail("cannot write \"" + path + "\": " + reason);
 }
 
 bool Image::encode(Format format, std::vector<uint8_t>& encoded) const

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-// Creates or replaces the file; false when it could not be written completely.
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Creates or replaces the file in one step (AtomicFileWriter); false when it could not be written
+// completely, the old file then being as it was and errorText, when given, telling why.
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                    std::string* errorText = nullptr);
 // The file's bytes; null when it cannot be opened or read (a folder, for one).
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path);
