@@ -1452,6 +1452,21 @@ Bitte entfernen Sie es, um weitere Fehler zu vermeiden.</translation>
     </message>
 </context>
 <context>
+    <name>PageFrame</name>
+    <message>
+        <source>The settings file &quot;%1&quot; cannot be read.</source>
+        <translation>Die Einstellungsdatei &quot;%1&quot; kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The page shows the values of the landscape&apos;s engine files.</source>
+        <translation>Die Seite zeigt die Werte aus den Engine-Dateien der Landschaft.</translation>
+    </message>
+    <message>
+        <source>The page shows its default values.</source>
+        <translation>Die Seite zeigt ihre Standardwerte.</translation>
+    </message>
+</context>
+<context>
     <name>PageHeightmap</name>
     <message>
         <source>it is not square (%1 x %2 pixels)</source>
@@ -1661,6 +1676,17 @@ Fehler: </translation>
     <message>
         <source>Quorvant: landscapes made by hand, walked through in 3D</source>
         <translation>Quorvant: Landschaften von Hand gemacht, in 3D durchwandert</translation>
+    </message>
+</context>
+<context>
+    <name>SaveReport</name>
+    <message>
+        <source>Can&apos;t save the landscape!
+These files could not be written:
+%1</source>
+        <translation>Die Landschaft kann nicht gespeichert werden!
+Diese Dateien konnten nicht geschrieben werden:
+%1</translation>
     </message>
 </context>
 <context>

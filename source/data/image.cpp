@@ -305,8 +305,7 @@ bool Image::save(const std::string& path, Format format) const
     if (!encode(format, encoded))
         return false;
     std::string reason;
-    return writeWholeFile(path, encoded, &reason) ||
-           fail("cannot write \"" + path + "\": " + reason);
+    return writeWholeFile(path, encoded, &reason) || fail(reason);
 }
 
 bool Image::encode(Format format, std::vector<uint8_t>& encoded) const

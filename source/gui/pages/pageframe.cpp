@@ -4,6 +4,7 @@
 #include "data/settingsfile.h"
 #include "generators/generatorthread.h"
 #include "gui/guihelpers.h"
+#include "gui/guilog.h"
 #include "gui/helperdialogs.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
@@ -11,6 +12,7 @@
 #include "gui/pages/pagehost.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHideEvent>
 #include <QWidget>
 
@@ -79,6 +81,19 @@ void PageFrame::stopAndWait(GeneratorThread& worker)
     worker.cancel();
     worker.wait();
     worker.synchronisePassEnd();
+}
+
+bool PageFrame::reportUnreadable(const QString& path, bool fromEngineFiles) const
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    LOG_GUI_WARNING("Can't read the settings file " + path);
+    HelperDialogs::current().information(
+        &page,
+        tr("The settings file \"%1\" cannot be read.").arg(path) + "\n" +
+            (fromEngineFiles ? tr("The page shows the values of the landscape's engine files.")
+                             : tr("The page shows its default values.")));
+    return true;
 }
 
 void PageFrame::readSlider(SettingsFile& file, const char* key, CoolSlider& slider, int marker)

@@ -3,6 +3,7 @@
 // one frame by value; the frame refers to the page and its host and owns neither.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <initializer_list>
@@ -19,6 +20,8 @@ class SettingsFile;
 
 class PageFrame
 {
+    Q_DECLARE_TR_FUNCTIONS(PageFrame)
+
 public:
     PageFrame(QWidget& page, PageHost& host);
 
@@ -48,6 +51,11 @@ public:
     static void showPicture(BitmapNav& map, const Image& picture, const GeneratorThread& worker);
     // Asks the worker to stop and waits until its thread has ended; it writes nothing after.
     static void stopAndWait(GeneratorThread& worker);
+
+    // For a page settings file that exists but cannot be read (a folder, say): logs it and tells
+    // the user that the page shows the values of the landscape's engine files or, without
+    // fromEngineFiles, its defaults. False when the file is merely missing.
+    bool reportUnreadable(const QString& path, bool fromEngineFiles) const;
 
     // Sets the slider's marker from the key when the file holds it; a missing key, or one
     // without a number, leaves the marker as it is.

@@ -11,6 +11,7 @@
 #include "gui/pages/maskimportgui.h"
 #include "gui/pages/pageheightmap.h"
 #include "gui/pages/previewblend.h"
+#include "gui/pages/savereport.h"
 #include "gui/pages/textureexportgui.h"
 #include "gui/windowflags.h"
 
@@ -173,7 +174,9 @@ void TextureGUI::clearTextures()
 void TextureGUI::readSettings()
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/texture.txt"), SettingsFile::ModeRead)) {
+    const QString path = landscapePath + "/texture.txt";
+    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
+        frame.reportUnreadable(path, false);
         resolution->setCurrentIndex(defaultResolutionItem);
         return;
     }
@@ -265,13 +268,15 @@ void TextureGUI::hideEvent(QHideEvent* event)
         cancelClicked();
         heightmap.reset();
     }
-    writeSettings();
+    SaveReport report;
+    writeSettings(report);
+    report.tell(*this);
 }
 
-void TextureGUI::writeSettings() const
+void TextureGUI::writeSettings(SaveReport& report) const
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/texture.txt"), SettingsFile::ModeWrite))
+    if (!report.open(file, landscapePath + "/texture.txt"))
         return;
     file.writeInt("resolution", resolutionOfItem(resolution->currentIndex()));
     if (file.writeGroupBegin("textures")) {
@@ -285,7 +290,7 @@ void TextureGUI::writeSettings() const
         }
         file.writeGroupEnd();
     }
-    file.close();
+    report.close(file);
 }
 
 int TextureGUI::addTexture(const TextureRecord& record, bool atFront)
