@@ -890,6 +890,12 @@ It unpacks to %1 MB, but the disk has only %2 MB free for it. Nothing was import
         <translation>Archiv kann nicht importiert werden!
 Es wird entpackt %1 MB groß, auf dem Datenträger sind dafür aber nur %2 MB frei. Es wurde nichts importiert.</translation>
     </message>
+    <message>
+        <source>Can&apos;t import the archive!
+Its entry &quot;%1&quot; unpacks to %2 MB from %3 KB, far more than any file of a landscape. Nothing was imported.</source>
+        <translation>Archiv kann nicht importiert werden!
+Sein Eintrag &quot;%1&quot; wird aus %3 KB zu %2 MB entpackt, weit mehr als jede Datei einer Landschaft. Es wurde nichts importiert.</translation>
+    </message>
 </context>
 <context>
     <name>LoadGUIBase</name>

@@ -111,6 +111,16 @@ long long ZipArchive::entrySize(long long index) const
     return (long long)(stat.size);
 }
 
+long long ZipArchive::packedSize(long long index) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_COMP_SIZE))
+        return -1;
+    return (long long)(stat.comp_size);
+}
+
 bool ZipArchive::isSymbolicLink(long long index) const
 {
     zip_uint8_t system = 0;
