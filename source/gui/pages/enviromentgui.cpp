@@ -162,6 +162,8 @@ void EnviromentGUI::readSettings()
     }
     for (const SliderDefault& entry : fogAndDust)
         PageFrame::readSlider(file, entry.key, *(this->*entry.slider), entry.marker);
+    PageFrame::orderMarkers(*fogSlider);
+    PageFrame::orderMarkers(*dustSlider);
     PageFrame::readSlider(file, directionDefault.key, *sunDirectionSlider);
     readBool(file, "ignoreObjects", *ignoreObjects);
     readBool(file, "fastShadow", *fastShadow);
@@ -185,11 +187,13 @@ void EnviromentGUI::readEngineSettings()
     if (file.open(engine + "heightbasedfog.txt", SettingsFile::ModeRead)) {
         PageFrame::readSlider(file, "lowerLayer", *fogSlider, 0);
         PageFrame::readSlider(file, "higherLayer", *fogSlider, 1);
+        PageFrame::orderMarkers(*fogSlider);
         PageFrame::readSlider(file, "density", *fogDensitySlider);
     }
     if (file.open(engine + "dust.txt", SettingsFile::ModeRead)) {
         PageFrame::readSlider(file, "start", *dustSlider, 0);
         PageFrame::readSlider(file, "end", *dustSlider, 1);
+        PageFrame::orderMarkers(*dustSlider);
     }
 }
 

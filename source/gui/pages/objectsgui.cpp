@@ -218,6 +218,9 @@ void ObjectsGUI::readObjectsFile()
         readText(file, "orgName", entry.orgName);
         for (const NumberKey& key : numberKeys)
             file.readInt(key.key, &(entry.*key.field));
+        PageFrame::orderRange(entry.lowestHeight, entry.highestHeight);
+        PageFrame::orderRange(entry.flattestSlope, entry.steepestSlope);
+        PageFrame::orderRange(entry.minimalScale, entry.maximalScale);
         file.readElementEnd();
         if (!NameCheck::isAcceptable(name)) {
             LOG_GUI_WARNING("objects.txt: skipped the object of the unusable name \"" + name +

@@ -16,6 +16,8 @@
 #include <QHideEvent>
 #include <QWidget>
 
+#include <utility>
+
 PageFrame::PageFrame(QWidget& page, PageHost& host) : page(page), host(host) {}
 
 void PageFrame::workStarted()
@@ -102,6 +104,21 @@ void PageFrame::readSlider(SettingsFile& file, const char* key, CoolSlider& slid
     int value = slider.value(marker);
     if (file.readInt(key, &value))
         slider.setValue(marker, value);
+}
+
+void PageFrame::orderRange(int& low, int& high)
+{
+    if (low > high)
+        std::swap(low, high);
+}
+
+void PageFrame::orderMarkers(CoolSlider& slider)
+{
+    int low = slider.value(0);
+    int high = slider.value(1);
+    orderRange(low, high);
+    slider.setValue(0, low);
+    slider.setValue(1, high);
 }
 
 std::string PageFrame::filePath(const QString& path)

@@ -61,6 +61,11 @@ public:
     // without a number, leaves the marker as it is.
     static void readSlider(SettingsFile& file, const char* key, CoolSlider& slider, int marker = 0);
 
+    // Ranges read from a file the wrong way round, low above high, are turned the right way, so
+    // the page works on them and writes them back in order.
+    static void orderRange(int& low, int& high);
+    static void orderMarkers(CoolSlider& slider);
+
     // A path in the form the settings files and pictures are opened with.
     static std::string filePath(const QString& path);
 

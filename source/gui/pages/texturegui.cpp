@@ -203,6 +203,8 @@ void TextureGUI::readTexture(SettingsFile& file, QString& name)
         name = QString::fromUtf8(buffer);
     for (const RuleKey& rule : ruleKeys)
         file.readInt(rule.key, &(record.*rule.value));
+    PageFrame::orderRange(record.lowestHeight, record.highestHeight);
+    PageFrame::orderRange(record.flattestSlope, record.steepestSlope);
     if (!NameCheck::isAcceptable(name)) {
         LOG_GUI_WARNING("Skipped the texture with the unusable name \"" + name + "\" in " +
                         landscapePath + "/texture.txt");

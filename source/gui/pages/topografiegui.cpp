@@ -128,6 +128,8 @@ void TopografieGUI::readSettings()
     };
     for (const auto& key : keys)
         PageFrame::readSlider(file, key.key, *key.slider, key.marker);
+    PageFrame::orderMarkers(*borderSlider);
+    PageFrame::orderMarkers(*heightSlider);
     file.readBool("tileable", &tileable);
     file.close();
 }
@@ -140,6 +142,7 @@ void TopografieGUI::readHeightmapSettings()
         return;
     PageFrame::readSlider(file, "lowestHeight", *heightSlider, 0);
     PageFrame::readSlider(file, "highestHeight", *heightSlider, 1);
+    PageFrame::orderMarkers(*heightSlider);
     file.readBool("tileable", &tileable);
 }
 

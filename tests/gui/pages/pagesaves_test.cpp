@@ -2,6 +2,7 @@
 // save, and a page settings file that exists but cannot be read leaves the engine files derived
 // from it as they were.
 #include "data/atomicfilewriter.h"
+#include "data/settingsfile.h"
 #include "generators/generatorthread.h"
 #include "gui/pages/cloudsgui.h"
 #include "gui/pages/coolslider.h"
@@ -181,6 +182,77 @@ TEST_F(PageSavesTest, AnUnreadableSettingsFileLeavesTheEngineFilesAsTheyWere)
         EXPECT_TRUE(dialogs.messages.back().contains(path + ": Is a directory"))
             << dialogs.messages.back().toStdString();
         fs::remove(inLandscape(c.settingsFile));
+    }
+}
+
+TEST_F(PageSavesTest, RangesReadTheWrongWayRoundAreWrittenInOrder)
+{
+    struct Range
+    {
+        const char* file;
+        const char* lowKey;
+        const char* highKey;
+        int low;
+        int high;
+    };
+    struct Case
+    {
+        std::function<std::unique_ptr<QWidget>(PageHost&)> make;
+        const char* settingsFile;
+        std::string settings;
+        std::vector<Range> written;
+    };
+    const Case cases[] = {
+        {makePage<TopografieGUI>,
+         "topografie.txt",
+         "<lowestHeight>2000</lowestHeight><highestHeight>300</highestHeight>"
+         "<bottomBorder>70</bottomBorder><middleBorder>20</middleBorder>",
+         {{"topografie.txt", "lowestHeight", "highestHeight", 300, 2000},
+          {"topografie.txt", "bottomBorder", "middleBorder", 20, 70},
+          {"engine/heightmap.txt", "lowestHeight", "highestHeight", 300, 2000}}},
+        {pageCases.back().make,
+         "enviroment.txt",
+         "<fogLowerLayer>1500</fogLowerLayer><fogHigherLayer>600</fogHigherLayer>"
+         "<dustStart>150</dustStart><dustEnd>40</dustEnd>",
+         {{"enviroment.txt", "fogLowerLayer", "fogHigherLayer", 600, 1500},
+          {"enviroment.txt", "dustStart", "dustEnd", 40, 150},
+          {"engine/heightbasedfog.txt", "lowerLayer", "higherLayer", 600, 1500},
+          {"engine/dust.txt", "start", "end", 40, 150}}},
+        {makePage<TextureGUI>,
+         "texture.txt",
+         "<textures><0><name>grass</name><lowestHeight>800</lowestHeight>"
+         "<highestHeight>100</highestHeight><flattestSlope>60</flattestSlope>"
+         "<steepestSlope>10</steepestSlope></0></textures>",
+         {{"texture.txt", "lowestHeight", "highestHeight", 100, 800},
+          {"texture.txt", "flattestSlope", "steepestSlope", 10, 60}}},
+        {makePage<ObjectsGUI>,
+         "objects.txt",
+         "<objects><0><name>tree</name><orgName>tree</orgName><lowestHeight>900</lowestHeight>"
+         "<highestHeight>200</highestHeight><flattestSlope>40</flattestSlope>"
+         "<steepestSlope>5</steepestSlope><minimalScale>150</minimalScale>"
+         "<maximalScale>50</maximalScale></0></objects>",
+         {{"objects.txt", "lowestHeight", "highestHeight", 200, 900},
+          {"objects.txt", "flattestSlope", "steepestSlope", 5, 40},
+          {"objects.txt", "minimalScale", "maximalScale", 50, 150}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settingsFile);
+        std::ofstream(inLandscape(c.settingsFile), std::ios::binary) << c.settings;
+        {
+            const std::unique_ptr<QWidget> page = c.make(host);
+            page->show();
+            page->hide();
+        }
+        for (const Range& range : c.written) {
+            SCOPED_TRACE(std::string(range.file) + " " + range.lowKey);
+            SettingsFile file;
+            ASSERT_TRUE(file.open(inLandscape(range.file), SettingsFile::ModeRead));
+            int low = -1, high = -1;
+            EXPECT_TRUE(file.readInt(range.lowKey, &low));
+            EXPECT_TRUE(file.readInt(range.highKey, &high));
+            EXPECT_EQ(low, range.low);
+            EXPECT_EQ(high, range.high);
+        }
     }
 }
 
