@@ -45,7 +45,10 @@ void AtomicFileWriter::injectFault(std::optional<Fault> fault)
     injectedFault = fault;
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string path) : path(std::move(path)) {}
+AtomicFileWriter::AtomicFileWriter(std::string path, Durability durability)
+    : path(std::move(path)), durability(durability)
+{
+}
 
 AtomicFileWriter::~AtomicFileWriter()
 {
@@ -111,7 +114,7 @@ bool AtomicFileWriter::commit()
     const bool inPlace = temporaryPath.empty();
     if (faultsAt(Stage::Sync))
         return fail(EIO);
-    if (!inPlace && ::fdatasync(fd) != 0)
+    if (!inPlace && durability == Durability::Synced && ::fdatasync(fd) != 0)
         return fail(errno);
     const int closing = std::exchange(fd, -1);
     if (::close(closing) != 0)

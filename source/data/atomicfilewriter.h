@@ -27,7 +27,17 @@ public:
     };
     static void injectFault(std::optional<Fault> fault);
 
-    explicit AtomicFileWriter(std::string path);
+    enum class Durability
+    {
+        // The data reaches the disk before the rename: even a power cut leaves the old file or
+        // the new one.
+        Synced,
+        // Covers a crash of the program only; for the tiles the generators make again, which a
+        // sync per file would slow down many times.
+        Unsynced,
+    };
+
+    explicit AtomicFileWriter(std::string path, Durability durability = Durability::Synced);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -48,6 +58,7 @@ private:
     void discard();
 
     std::string path;
+    Durability durability;
     std::string temporaryPath;
     int fd = -1;
     size_t written = 0;

@@ -1,14 +1,12 @@
 #include "data/wholefile.h"
 
-#include "data/atomicfilewriter.h"
-
 #include <cstdio>
 #include <memory>
 
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
-                    std::string* errorText)
+                    std::string* errorText, AtomicFileWriter::Durability durability)
 {
-    AtomicFileWriter writer(path);
+    AtomicFileWriter writer(path, durability);
     if (writer.open() && writer.write(bytes.data(), bytes.size()) && writer.commit())
         return true;
     if (errorText)

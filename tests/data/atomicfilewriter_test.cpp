@@ -52,6 +52,11 @@ const std::vector<Writer> writers = {
      [](const std::string& path) {
          return writeWholeFile(path, std::vector<uint8_t>(300, uint8_t('n')));
      }},
+    {"tile",
+     [](const std::string& path) {
+         return writeWholeFile(path, std::vector<uint8_t>(200, uint8_t('t')), nullptr,
+                               AtomicFileWriter::Durability::Unsynced);
+     }},
     {"settings file",
      [](const std::string& path) {
          SettingsFile file;
