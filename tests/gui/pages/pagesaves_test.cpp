@@ -117,6 +117,15 @@ protected:
     }
     ~PageSavesTest() override { AtomicFileWriter::injectFault(std::nullopt); }
 
+    // The page shown, with values away from their defaults.
+    std::unique_ptr<QWidget> showChanged(const PageCase& c)
+    {
+        std::unique_ptr<QWidget> page = c.make(host);
+        page->show();
+        c.change(*page);
+        return page;
+    }
+
     TemporaryDirectory directory;
     RecordingHost host;
     ScriptedDialogs dialogs;
@@ -126,9 +135,7 @@ TEST_F(PageSavesTest, AFailedSaveIsToldOnceNamingEachFileAndWhy)
 {
     for (const PageCase& c : pageCases) {
         SCOPED_TRACE(c.settingsFile);
-        const std::unique_ptr<QWidget> page = c.make(host);
-        page->show();
-        c.change(*page);
+        const std::unique_ptr<QWidget> page = showChanged(c);
         dialogs.messages.clear();
         AtomicFileWriter::injectFault(AtomicFileWriter::Fault{AtomicFileWriter::Stage::Rename});
         page->hide();
@@ -154,9 +161,7 @@ TEST_F(PageSavesTest, AnUnreadableSettingsFileLeavesTheEngineFilesAsTheyWere)
 {
     for (const PageCase& c : pageCases) {
         SCOPED_TRACE(c.settingsFile);
-        const std::unique_ptr<QWidget> page = c.make(host);
-        page->show();
-        c.change(*page);
+        const std::unique_ptr<QWidget> page = showChanged(c);
         page->hide();
         std::map<std::string, std::string> engineFiles;
         for (const std::string& name : c.engineFiles)
