@@ -50,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fs::create_directory(landscape);
 
     ZipArchive archive;
+    // As the import does, an archive with an entry no landscape holds is not extracted.
     if (archive.openReadOnly(QString::fromStdString(archivePath.string()))) {
-        ArchiveExtractor::extractAll(archive, QString::fromStdString(landscape.string()));
+        if (ArchiveExtractor::oversizedEntry(archive) < 0)
+            ArchiveExtractor::extractAll(archive, QString::fromStdString(landscape.string()));
         archive.close();
     }
 

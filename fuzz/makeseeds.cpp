@@ -336,6 +336,13 @@ void makeArchiveSeeds(const fs::path& root)
                              .add("topografie.txt", topography)
                              .add("topografie.txt", "a second entry of the same name")
                              .add("topografie.txt/inside.txt", "its folder is a file"));
+    // 64 KB that claim to unpack to 200 MB: refused before anything is unpacked.
+    write("bomb.zip", ZipBuilder()
+                          .add("topografie.txt", topography)
+                          .add({.name = "engine/heightmap.png",
+                                .data = QByteArray(65536, 'z'),
+                                .declaredSize = 200 << 20,
+                                .deflated = true}));
     write("damaged.zip", ZipBuilder()
                              .add("sky.txt", landscapeFile("<clouds>3</clouds>\n"))
                              .add({.name = "water.txt", .data = "short", .declaredSize = 9}));

@@ -890,6 +890,12 @@ It unpacks to %1 MB, but the disk has only %2 MB free for it. Nothing was import
         <translation>Archiv kann nicht importiert werden!
 Es wird entpackt %1 MB groß, auf dem Datenträger sind dafür aber nur %2 MB frei. Es wurde nichts importiert.</translation>
     </message>
+    <message>
+        <source>Can&apos;t import the archive!
+Its entry &quot;%1&quot; unpacks to %2 MB from %3 KB, far more than any file of a landscape. Nothing was imported.</source>
+        <translation>Archiv kann nicht importiert werden!
+Sein Eintrag &quot;%1&quot; wird aus %3 KB zu %2 MB entpackt, weit mehr als jede Datei einer Landschaft. Es wurde nichts importiert.</translation>
+    </message>
 </context>
 <context>
     <name>LoadGUIBase</name>
@@ -1452,6 +1458,21 @@ Bitte entfernen Sie es, um weitere Fehler zu vermeiden.</translation>
     </message>
 </context>
 <context>
+    <name>PageFrame</name>
+    <message>
+        <source>The settings file &quot;%1&quot; cannot be read.</source>
+        <translation>Die Einstellungsdatei &quot;%1&quot; kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The page shows the values of the landscape&apos;s engine files.</source>
+        <translation>Die Seite zeigt die Werte aus den Engine-Dateien der Landschaft.</translation>
+    </message>
+    <message>
+        <source>The page shows its default values.</source>
+        <translation>Die Seite zeigt ihre Standardwerte.</translation>
+    </message>
+</context>
+<context>
     <name>PageHeightmap</name>
     <message>
         <source>it is not square (%1 x %2 pixels)</source>
@@ -1661,6 +1682,17 @@ Fehler: </translation>
     <message>
         <source>Quorvant: landscapes made by hand, walked through in 3D</source>
         <translation>Quorvant: Landschaften von Hand gemacht, in 3D durchwandert</translation>
+    </message>
+</context>
+<context>
+    <name>SaveReport</name>
+    <message>
+        <source>Can&apos;t save the landscape!
+These files could not be written:
+%1</source>
+        <translation>Die Landschaft kann nicht gespeichert werden!
+Diese Dateien konnten nicht geschrieben werden:
+%1</translation>
     </message>
 </context>
 <context>

@@ -304,7 +304,8 @@ bool Image::save(const std::string& path, Format format) const
     std::vector<uint8_t> encoded;
     if (!encode(format, encoded))
         return false;
-    return writeWholeFile(path, encoded) || fail("cannot write \"" + path + "\"");
+    std::string reason;
+    return writeWholeFile(path, encoded, &reason) || fail(reason);
 }
 
 bool Image::encode(Format format, std::vector<uint8_t>& encoded) const

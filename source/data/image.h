@@ -79,7 +79,7 @@ public:
     bool load(const std::string& path, Format format = Format::Unknown);
     bool loadFromMemory(const uint8_t* data, size_t size, Format format = Format::Unknown);
     // PNG keeps grey, palette and alpha; JPEG drops alpha. The file is written only once the
-    // whole picture has been encoded.
+    // whole picture has been encoded, and replaces the old one in one step.
     bool save(const std::string& path, Format format) const;
     const std::string& lastError() const { return error; }
 

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
+constexpr size_t pendingLimit = 65536;
 
 std::string openTag(std::string_view name)
 {
@@ -37,16 +38,33 @@ bool SettingsFile::open(const std::string& path, int newMode)
         input.clear();
         return false;
     }
-    output.reset(std::fopen(path.c_str(), "wb"));
-    outputFailed = output == nullptr;
+    error.clear();
+    output = std::make_unique<AtomicFileWriter>(path);
+    outputFailed = !output->open();
+    if (outputFailed) {
+        error = output->errorText();
+        output.reset();
+    }
+    return !outputFailed;
+}
+
+bool SettingsFile::storePending()
+{
+    outputFailed = outputFailed || !output->write(pending.data(), pending.size());
+    pending.clear();
     return !outputFailed;
 }
 
 bool SettingsFile::close()
 {
     bool stored = !outputFailed;
-    if (output)
-        stored = std::fclose(output.release()) == 0 && stored;
+    if (output) {
+        stored = stored && storePending() && output->commit();
+        if (!stored)
+            error = output->errorText();
+        output.reset();
+    }
+    pending.clear();
     mode = ModeClosed;
     input.clear();
     position = groupStart = outerGroupStart = 0;
@@ -57,22 +75,19 @@ bool SettingsFile::close()
     return stored;
 }
 
-bool SettingsFile::writeLine(std::string_view line, bool flush)
+bool SettingsFile::writeLine(std::string_view line)
 {
-    if (!output)
+    if (!output || outputFailed)
         return false;
-    const bool written = std::fwrite(line.data(), 1, line.size(), output.get()) == line.size() &&
-                         (!flush || std::fflush(output.get()) == 0);
-    outputFailed = outputFailed || !written;
-    return written;
+    pending += line;
+    return pending.size() < pendingLimit || storePending();
 }
 
 bool SettingsFile::writeKeyLine(std::string_view key, std::string_view value)
 {
     if (!isWriting())
         return false;
-    return writeLine(openTag(key) + std::string(value) + closeTag(key) + std::string(lineEnd),
-                     false);
+    return writeLine(openTag(key) + std::string(value) + closeTag(key) + std::string(lineEnd));
 }
 
 bool SettingsFile::writeInt(std::string_view key, int value)
@@ -109,7 +124,7 @@ bool SettingsFile::writeGroupBegin(std::string_view name)
         return false;
     mode = ModeWriteGroup;
     groupName = name;
-    return writeLine(openTag(name) + std::string(lineEnd), true);
+    return writeLine(openTag(name) + std::string(lineEnd));
 }
 
 bool SettingsFile::writeGroupEnd()
@@ -117,7 +132,7 @@ bool SettingsFile::writeGroupEnd()
     if (mode != ModeWriteGroup)
         return false;
     mode = ModeWrite;
-    const bool written = writeLine(closeTag(groupName) + std::string(lineEnd), false);
+    const bool written = writeLine(closeTag(groupName) + std::string(lineEnd));
     groupName.clear();
     return written;
 }
@@ -128,7 +143,7 @@ bool SettingsFile::writeElementBegin(int index)
         return false;
     mode = ModeWriteElement;
     elementName = std::to_string(index);
-    return writeLine(openTag(elementName) + std::string(lineEnd), true);
+    return writeLine(openTag(elementName) + std::string(lineEnd));
 }
 
 bool SettingsFile::writeElementEnd()
@@ -136,7 +151,7 @@ bool SettingsFile::writeElementEnd()
     if (mode != ModeWriteElement)
         return false;
     mode = ModeWriteGroup;
-    return writeLine(closeTag(elementName) + std::string(lineEnd), false);
+    return writeLine(closeTag(elementName) + std::string(lineEnd));
 }
 
 // Searches forward from the read position to the end of the scope (the end of the file, or the

@@ -1,9 +1,12 @@
 // Reader and writer of the tagged settings files: one key per line as <key>value</key>, one
 // level of named groups holding numbered elements, CR LF line ends. Reads search for a key's tag
 // within the open scope, so keys may be read in any order. Always a local object of its caller.
+// A file opened for writing replaces the old one only when it is closed complete
+// (AtomicFileWriter).
 #pragma once
 
-#include <cstdio>
+#include "data/atomicfilewriter.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +26,7 @@ public:
     };
 
     SettingsFile() = default;
-    ~SettingsFile() = default;
+    ~SettingsFile() { close(); }
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
 
@@ -32,6 +35,8 @@ public:
     // Closes the open file; false when written data could not be stored.
     bool close();
     int currentMode() const { return mode; }
+    // Why the last open for writing or close failed, in the system's words.
+    const std::string& errorText() const { return error; }
 
     bool writeInt(std::string_view key, int value);
     bool writeFloat(std::string_view key, float value);
@@ -58,11 +63,6 @@ public:
     bool readElementEnd();
 
 private:
-    struct FileCloser
-    {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
     bool isReading() const { return mode == ModeRead || mode == ModeReadElement; }
     bool isWriting() const { return mode == ModeWrite || mode == ModeWriteElement; }
     bool findTag(std::string_view tag);
@@ -70,14 +70,18 @@ private:
     const char* numberStart();
     bool parseInt(int* value);
     bool writeKeyLine(std::string_view key, std::string_view value);
-    bool writeLine(std::string_view line, bool flush);
+    bool writeLine(std::string_view line);
+    bool storePending();
 
     int mode = ModeClosed;
     // The whole input file; positions are offsets into it.
     std::string input;
     size_t position = 0;
-    std::unique_ptr<std::FILE, FileCloser> output;
+    std::unique_ptr<AtomicFileWriter> output;
+    // Written lines not yet handed to output.
+    std::string pending;
     bool outputFailed = false;
+    std::string error;
     size_t groupStart = 0;
     size_t outerGroupStart = 0;
     std::string endTag;

@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <memory>
 
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                    std::string* errorText, AtomicFileWriter::Durability durability)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    AtomicFileWriter writer(path, durability);
+    if (writer.open() && writer.write(bytes.data(), bytes.size()) && writer.commit())
+        return true;
+    if (errorText)
+        *errorText = writer.errorText();
+    return false;
 }
 
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path)

@@ -178,7 +178,8 @@ void TextureGenerator::writeTile(int tx, int ty, const TileSlot& slot)
     // One encoding, written under both names.
     for (const QString& name : {QStringLiteral("terrain_tmp_"), QStringLiteral("terrain_")}) {
         const std::string path = QFile::encodeName(folder + name + suffix).toStdString();
-        if (!slot.encoded || !writeWholeFile(path, slot.jpeg))
+        if (!slot.encoded ||
+            !writeWholeFile(path, slot.jpeg, nullptr, AtomicFileWriter::Durability::Unsynced))
             ++failedTileWrites;
     }
 }

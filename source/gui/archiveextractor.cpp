@@ -167,6 +167,17 @@ long long ArchiveExtractor::unpackedSize(const ZipArchive& archive)
     return total;
 }
 
+long long ArchiveExtractor::oversizedEntry(const ZipArchive& archive)
+{
+    for (long long index = 0; index < archive.entryCount(); ++index) {
+        const long long size = archive.entrySize(index);
+        const long long packed = archive.packedSize(index);
+        if (size > maximalPlainSize && size / maximalRatio > packed)
+            return index;
+    }
+    return -1;
+}
+
 bool ArchiveExtractor::extractAll(const ZipArchive& archive, const QString& folder)
 {
     const Descriptor root(::open(QFile::encodeName(folder).constData(),

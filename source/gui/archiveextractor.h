@@ -22,6 +22,15 @@ public:
     // The sum of the unpacked sizes the archive's directory gives; -1 when one cannot be read.
     static long long unpackedSize(const ZipArchive& archive);
 
+    // No landscape file is both larger than maximalPlainSize and packed to less than a hundredth
+    // of its size: pictures come packed already, and the large text files (rivers, positions)
+    // pack to about a tenth.
+    static constexpr long long maximalPlainSize = 64LL << 20;
+    static constexpr long long maximalRatio = 100;
+    // The index of the first entry the directory declares beyond both limits (a zip bomb); -1
+    // when there is none. An unreadable packed size counts as 0.
+    static long long oversizedEntry(const ZipArchive& archive);
+
     // Extracts every entry whose path is safe into folder, an existing folder that is not a
     // symbolic link, making the folders the paths need. Entries with unsafe paths, symbolic-link
     // entries and entries whose file or folders are taken (an earlier entry of the same name, a

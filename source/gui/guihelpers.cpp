@@ -1,5 +1,6 @@
 #include "gui/guihelpers.h"
 
+#include "data/atomicfilewriter.h"
 #include "gui/guilog.h"
 #include "gui/helperdialogs.h"
 #include "gui/ziparchive.h"
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,18 +44,16 @@ bool isSameOrInside(const QDir& inner, const QDir& outer)
 }
 
 // Copies through one small buffer with unbuffered files; both files are open.
-bool copyBytes(QFile& source, QFile& target)
+bool copyBytes(QFile& source, AtomicFileWriter& target)
 {
-    std::array<char, 512> buffer;
-    qint64 count = 0;
-    do {
-        count = source.read(buffer.data(), qint64(buffer.size()));
-        if (count < 0)
+    std::vector<char> buffer(65536);
+    for (;;) {
+        const qint64 count = source.read(buffer.data(), qint64(buffer.size()));
+        if (count <= 0)
+            return count == 0;
+        if (!target.write(buffer.data(), size_t(count)))
             return false;
-        if (count > 0 && target.write(buffer.data(), count) != count)
-            return false;
-    } while (count == qint64(buffer.size()));
-    return true;
+    }
 }
 
 struct SaveFormat
@@ -147,17 +147,16 @@ bool GUIHelpers::copyFile(const QString& source, const QString& target)
         LOG_GUI_WARNING("Copy: can't open " + source);
         return false;
     }
-    QFile targetFile(target);
-    if (!targetFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        LOG_GUI_WARNING("Copy: can't open " + target);
+    AtomicFileWriter targetFile(localPath(target));
+    if (!targetFile.open()) {
+        LOG_GUI_WARNING("Copy: can't open " + target + ": " +
+                        QString::fromStdString(targetFile.errorText()));
         return false;
     }
-    bool copied = copyBytes(sourceFile, targetFile);
-    copied = targetFile.flush() && copied;
-    targetFile.close();
-    copied = targetFile.error() == QFileDevice::NoError && copied;
+    const bool copied = copyBytes(sourceFile, targetFile) && targetFile.commit();
     if (!copied)
-        LOG_GUI_WARNING("Copy: can't copy " + source + " to " + target);
+        LOG_GUI_WARNING("Copy: can't copy " + source + " to " + target + ": " +
+                        QString::fromStdString(targetFile.errorText()));
     return copied;
 }
 

@@ -321,6 +321,24 @@ bool LoadGUI::fitsOnDisk(const ZipArchive& archive)
     return false;
 }
 
+bool LoadGUI::holdsOnlyLandscapeSizes(const ZipArchive& archive)
+{
+    const long long index = ArchiveExtractor::oversizedEntry(archive);
+    if (index < 0)
+        return true;
+    const QString name = archive.entryName(index);
+    const long long size = archive.entrySize(index);
+    const long long packed = std::max(0LL, archive.packedSize(index));
+    LOG_GUI_WARNING("Import: the entry \"" + name + "\" unpacks to " + QString::number(size) +
+                    " bytes from " + QString::number(packed));
+    inform(tr("Can't import the archive!\nIts entry \"%1\" unpacks to %2 MB from %3 KB, far more "
+              "than any file of a landscape. Nothing was imported.")
+               .arg(name)
+               .arg(size / megabyte)
+               .arg(packed / 1024));
+    return false;
+}
+
 void LoadGUI::importClicked()
 {
     const QString archivePath = HelperDialogs::current().openFileName(this, QString(), "*.zip");
@@ -332,7 +350,7 @@ void LoadGUI::importClicked()
         inform(tr("Can't open archive!"));
         return;
     }
-    if (!fitsOnDisk(archive))
+    if (!fitsOnDisk(archive) || !holdsOnlyLandscapeSizes(archive))
         return;
     const std::optional<QString> name =
         askNewName(tr("Name of landscape?"), QFileInfo(archivePath).fileName().section('.', 0, 0));

@@ -48,6 +48,8 @@ private:
     // False, after telling the user, when the archive unpacks to more than the landscapes' disk
     // can take.
     bool fitsOnDisk(const ZipArchive& archive);
+    // False, with a message, for an archive with an entry no landscape holds (a zip bomb).
+    bool holdsOnlyLandscapeSizes(const ZipArchive& archive);
 
     QString chosenLandscape;
 };

@@ -4,11 +4,22 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 #include <zip.h>
 
 namespace {
+
+// What the archive's directory says of the entry; nothing when it cannot be read.
+std::optional<zip_stat_t> entryStat(zip* archive, long long index)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0)
+        return std::nullopt;
+    return stat;
+}
 
 QByteArray localPath(const QString& path)
 {
@@ -103,12 +114,14 @@ QString ZipArchive::entryName(long long index) const
 
 long long ZipArchive::entrySize(long long index) const
 {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 ||
-        !(stat.valid & ZIP_STAT_SIZE))
-        return -1;
-    return (long long)(stat.size);
+    const std::optional<zip_stat_t> stat = entryStat(archive, index);
+    return stat && (stat->valid & ZIP_STAT_SIZE) ? (long long)(stat->size) : -1;
+}
+
+long long ZipArchive::packedSize(long long index) const
+{
+    const std::optional<zip_stat_t> stat = entryStat(archive, index);
+    return stat && (stat->valid & ZIP_STAT_COMP_SIZE) ? (long long)(stat->comp_size) : -1;
 }
 
 bool ZipArchive::isSymbolicLink(long long index) const

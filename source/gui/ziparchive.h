@@ -37,6 +37,8 @@ public:
     QString entryName(long long index) const;
     // The unpacked size the archive's directory gives for the entry; -1 when it cannot be read.
     long long entrySize(long long index) const;
+    // The entry's stored (compressed) size by the directory; -1 when it cannot be read.
+    long long packedSize(long long index) const;
     // True when the entry was stored as a symbolic link by a Unix zip program.
     bool isSymbolicLink(long long index) const;
     // Hands the entry's data to sink; false when the data is damaged (size or checksum differ

@@ -238,8 +238,9 @@ TEST_F(SettingsFileTest, ReportsWriteErrors)
         GTEST_SKIP() << "no /dev/full to fill";
     ASSERT_TRUE(file.open("/dev/full", SettingsFile::ModeWrite));
     file.writeInt("a", 1);
-    EXPECT_FALSE(file.writeGroupBegin("group")) << "a flushed line reports the full disk";
-    EXPECT_FALSE(file.close());
+    file.writeGroupBegin("group");
+    EXPECT_FALSE(file.close()) << "the full disk is reported when the file is stored";
+    EXPECT_EQ(file.errorText(), "No space left on device");
 }
 
 TEST_F(SettingsFileTest, ReadsFilesWrittenByTheOriginalPlatform)

@@ -5,8 +5,8 @@
 #include "gui/infoguibase.h"
 #include "gui/keys3dmode.h"
 #include "gui/loadguibase.h"
-#include "gui/pages/objectsguibase.h"
 #include "gui/pages/enviromentguibase.h"
+#include "gui/pages/objectsguibase.h"
 #include "gui/pages/textureguibase.h"
 #include "gui/pages/waterguibase.h"
 #include "gui/previewfullscreenbase.h"
@@ -157,6 +157,26 @@ TEST(HelpPagesTest, EachLanguageNamesPagesThatAreShipped)
         };
         for (const char* tag : {"<h2>", "<li>", "<tr>", "<b>", "<code>"})
             EXPECT_EQ(count(page, tag), count(english, tag)) << english << " " << tag;
+    }
+}
+
+// Messages whose texts the pages and the manager put together themselves.
+TEST(MessageTextsTest, SaveReadAndImportFailuresHaveGermanTexts)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QUORVANT_TRANSLATION));
+    const std::pair<const char*, const char*> messages[] = {
+        {"SaveReport", "Can't save the landscape!\nThese files could not be written:\n%1"},
+        {"PageFrame", "The settings file \"%1\" cannot be read."},
+        {"PageFrame", "The page shows the values of the landscape's engine files."},
+        {"PageFrame", "The page shows its default values."},
+        {"LoadGUI", "Can't import the archive!\nIts entry \"%1\" unpacks to %2 MB from %3 KB, far "
+                    "more than any file of a landscape. Nothing was imported."},
+    };
+    for (const auto& [context, text] : messages) {
+        const QString translated = german.translate(context, text);
+        EXPECT_FALSE(translated.isEmpty()) << text;
+        EXPECT_NE(translated, text);
     }
 }
 

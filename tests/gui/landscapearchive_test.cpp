@@ -1,4 +1,5 @@
 // Export and import of landscapes through the manager's Export and Import buttons.
+#include "gui/archiveextractor.h"
 #include "gui/loadgui.h"
 #include "gui/namecheck.h"
 #include "gui/ziparchive.h"
@@ -250,6 +251,75 @@ TEST_F(LandscapeArchiveTest, AnArchiveLargerThanTheFreeSpaceIsRefusedBeforeAnyQu
     EXPECT_TRUE(dialogs.textQuestions.isEmpty());
     EXPECT_EQ(fileTree(directory.path()), before);
     EXPECT_EQ(manager.landscapesList->count(), 0);
+}
+
+TEST_F(LandscapeArchiveTest, AZipBombIsRefusedBeforeAnythingIsUnpacked)
+{
+    // 100 MB of zeros pack to about 100 KB.
+    const QByteArray zeros(100 << 20, '\0');
+    writeFile("archives/bomb.zip",
+              ZipBuilder()
+                  .add("topografie.txt", "topography")
+                  .add({.name = "engine/heightmap.png", .data = zeros, .deflated = true})
+                  .bytes()
+                  .toStdString());
+    manager.show();
+    const auto before = fileTree(directory.path());
+    importAs("archives/bomb.zip", "Bomb");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(
+        "information: Can't import the archive!\nIts entry \"engine/heightmap.png\" unpacks to "
+        "100 MB from "))
+        << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].endsWith(
+        " KB, far more than any file of a landscape. Nothing was imported."));
+    EXPECT_TRUE(dialogs.textQuestions.isEmpty());
+    EXPECT_EQ(fileTree(directory.path()), before);
+    EXPECT_EQ(manager.landscapesList->count(), 0);
+}
+
+TEST(ArchiveExtractorSizes, OnlyEntriesBothHugeAndPackedBeyondAnyLandscapeFileAreOversized)
+{
+    // Random bytes do not pack: their packed size is about their own.
+    QByteArray random(2 << 20, '\0');
+    uint32_t state = 1;
+    for (char& byte : random) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    const int64_t megabyte = 1 << 20;
+    struct Case
+    {
+        const char* what;
+        ZipBuilder::Entry entry;
+        bool oversized;
+    };
+    const Case cases[] = {
+        {"a bomb",
+         {.name = "a",
+          .data = QByteArray(65536, 'z'),
+          .declaredSize = 200 * megabyte,
+          .deflated = true},
+         true},
+        {"a large text file packed to a seventy-fifth",
+         {.name = "a", .data = random, .declaredSize = 150 * megabyte, .deflated = true},
+         false},
+        {"a small file packed tight",
+         {.name = "a",
+          .data = QByteArray(65536, 'z'),
+          .declaredSize = 60 * megabyte,
+          .deflated = true},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory scratch;
+        writeFile("archive.zip",
+                  ZipBuilder().add("water.txt", "water").add(c.entry).bytes().toStdString());
+        ZipArchive archive;
+        ASSERT_TRUE(archive.openReadOnly("archive.zip"));
+        EXPECT_EQ(ArchiveExtractor::oversizedEntry(archive), c.oversized ? 1 : -1);
+    }
 }
 
 TEST_F(LandscapeArchiveTest, EntryNamesInLatin1OrUtf8AreReadAlike)

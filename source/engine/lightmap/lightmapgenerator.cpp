@@ -220,7 +220,8 @@ void LightmapGenerator::lightTiles(LightImages& images, const TileLighter& light
         const int ty = index / tilesPerSide;
         const TileSlot& slot = inFlight[size_t(item % inFlightCount)];
         const std::string path = tilePath("terrain_", tx, ty);
-        if (!slot.encoded || !writeWholeFile(path, slot.jpeg))
+        if (!slot.encoded ||
+            !writeWholeFile(path, slot.jpeg, nullptr, AtomicFileWriter::Durability::Unsynced))
             LOG_MESSAGE("Saving " + path + " failed", errorLevel);
         copyCells(images, slot.cells, tx, ty);
         advanceProgress(step);

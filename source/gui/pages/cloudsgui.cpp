@@ -4,6 +4,7 @@
 #include "gui/guihelpers.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
+#include "gui/pages/savereport.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -130,8 +131,12 @@ void CloudsGUI::showEvent(QShowEvent* event)
 void CloudsGUI::readSettings()
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/clouds.txt"), SettingsFile::ModeRead)) {
-        readEnvironmentFallback();
+    const QString path = landscapePath + "/clouds.txt";
+    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
+        if (frame.reportUnreadable(path, true))
+            readEngineSettings();
+        else
+            readEnvironmentFallback();
         cirrusResolution->setCurrentIndex(0);
         return;
     }
@@ -141,6 +146,17 @@ void CloudsGUI::readSettings()
     file.readInt("cirrusResolution", &resolution);
     file.close();
     cirrusResolution->setCurrentIndex(itemOfResolution(resolution));
+}
+
+void CloudsGUI::readEngineSettings()
+{
+    SettingsFile file;
+    if (!file.open(PageFrame::filePath(landscapePath + "/engine/clouds.txt"),
+                   SettingsFile::ModeRead))
+        return;
+    for (const SliderEntry& entry : sliderTable)
+        if (entry.engine)
+            PageFrame::readSlider(file, entry.key, *(this->*entry.slider));
 }
 
 void CloudsGUI::readEnvironmentFallback()
@@ -164,14 +180,16 @@ void CloudsGUI::hideEvent(QHideEvent* event)
             endPreview();
         }
     }
-    writeSettings();
-    writeEngineSettings();
+    SaveReport report;
+    writeSettings(report);
+    writeEngineSettings(report);
+    report.tell(*this);
 }
 
-void CloudsGUI::writeSettings() const
+void CloudsGUI::writeSettings(SaveReport& report) const
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/clouds.txt"), SettingsFile::ModeWrite))
+    if (!report.open(file, landscapePath + "/clouds.txt"))
         return;
     int index = 0;
     for (const SliderEntry& entry : sliderTable) {
@@ -179,19 +197,18 @@ void CloudsGUI::writeSettings() const
             file.writeInt("cirrusResolution", resolutionOfItem(cirrusResolution->currentIndex()));
         file.writeInt(entry.key, (this->*entry.slider)->value(0));
     }
-    file.close();
+    report.close(file);
 }
 
-void CloudsGUI::writeEngineSettings() const
+void CloudsGUI::writeEngineSettings(SaveReport& report) const
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/engine/clouds.txt"),
-                   SettingsFile::ModeWrite))
+    if (!report.open(file, landscapePath + "/engine/clouds.txt"))
         return;
     for (const SliderEntry& entry : sliderTable)
         if (entry.engine)
             file.writeInt(entry.key, (this->*entry.slider)->value(0));
-    file.close();
+    report.close(file);
 }
 
 void CloudsGUI::valuesChanged()

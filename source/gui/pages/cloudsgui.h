@@ -18,6 +18,7 @@
 #include <optional>
 
 class PageHost;
+class SaveReport;
 
 class CloudsGUI : public CloudsGUIBase
 {
@@ -64,9 +65,12 @@ private:
     void setupSliders();
     void applyDefaults();
     void readSettings();
+    // The values "clouds.txt" shares with "engine/clouds.txt", for a "clouds.txt" that cannot be
+    // read.
+    void readEngineSettings();
     void readEnvironmentFallback();
-    void writeSettings() const;
-    void writeEngineSettings() const;
+    void writeSettings(SaveReport& report) const;
+    void writeEngineSettings(SaveReport& report) const;
     void startPreview();
     void endPreview();
     void showGeneratorPicture();

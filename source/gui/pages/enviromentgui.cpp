@@ -10,6 +10,7 @@
 #include "gui/pages/coolslider.h"
 #include "gui/pages/pageheightmap.h"
 #include "gui/pages/previewblend.h"
+#include "gui/pages/savereport.h"
 #include "gui/pages/textureexportgui.h"
 #include "gui/windowflags.h"
 #include "windowhandles.h"
@@ -153,10 +154,16 @@ void EnviromentGUI::applyDefaults()
 void EnviromentGUI::readSettings()
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/enviroment.txt"), SettingsFile::ModeRead))
+    const QString path = landscapePath + "/enviroment.txt";
+    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
+        if (frame.reportUnreadable(path, true))
+            readEngineSettings();
         return;
+    }
     for (const SliderDefault& entry : fogAndDust)
         PageFrame::readSlider(file, entry.key, *(this->*entry.slider), entry.marker);
+    PageFrame::orderMarkers(*fogSlider);
+    PageFrame::orderMarkers(*dustSlider);
     PageFrame::readSlider(file, directionDefault.key, *sunDirectionSlider);
     readBool(file, "ignoreObjects", *ignoreObjects);
     readBool(file, "fastShadow", *fastShadow);
@@ -168,14 +175,38 @@ void EnviromentGUI::readSettings()
     file.close();
 }
 
+void EnviromentGUI::readEngineSettings()
+{
+    const std::string engine = PageFrame::filePath(landscapePath + "/engine/");
+    SettingsFile file;
+    if (file.open(engine + "sky.txt", SettingsFile::ModeRead)) {
+        PageFrame::readSlider(file, "sunDirection", *sunDirectionSlider);
+        PageFrame::readSlider(file, "time", *timeSlider);
+        colors.read(file);
+    }
+    if (file.open(engine + "heightbasedfog.txt", SettingsFile::ModeRead)) {
+        PageFrame::readSlider(file, "lowerLayer", *fogSlider, 0);
+        PageFrame::readSlider(file, "higherLayer", *fogSlider, 1);
+        PageFrame::orderMarkers(*fogSlider);
+        PageFrame::readSlider(file, "density", *fogDensitySlider);
+    }
+    if (file.open(engine + "dust.txt", SettingsFile::ModeRead)) {
+        PageFrame::readSlider(file, "start", *dustSlider, 0);
+        PageFrame::readSlider(file, "end", *dustSlider, 1);
+        PageFrame::orderMarkers(*dustSlider);
+    }
+}
+
 void EnviromentGUI::hideEvent(QHideEvent* event)
 {
     EnviromentGUIBase::hideEvent(event);
-    save();
+    SaveReport report;
+    save(report);
     // Leaving the page ends every pass; a minimisation leaves them running.
     if (frame.hideLeavesPage(*event))
         stopWork();
     skyColors.reset();
+    report.tell(*this);
 }
 
 void EnviromentGUI::stopWork()
@@ -185,16 +216,16 @@ void EnviromentGUI::stopWork()
     releasePreviewTerrain();
 }
 
-void EnviromentGUI::save() const
+void EnviromentGUI::save(SaveReport& report) const
 {
-    writeSettings();
-    writeEngineSettings();
+    writeSettings(report);
+    writeEngineSettings(report);
 }
 
-void EnviromentGUI::writeSettings() const
+void EnviromentGUI::writeSettings(SaveReport& report) const
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/enviroment.txt"), SettingsFile::ModeWrite))
+    if (!report.open(file, landscapePath + "/enviroment.txt"))
         return;
     file.writeInt("sunDirection", sunDirectionSlider->value(0));
     file.writeBool("ignoreObjects", ignoreObjects->isChecked());
@@ -206,29 +237,29 @@ void EnviromentGUI::writeSettings() const
     colors.write(file);
     for (const SliderDefault& entry : fogAndDust)
         file.writeInt(entry.key, (this->*entry.slider)->value(entry.marker));
-    file.close();
+    report.close(file);
 }
 
-void EnviromentGUI::writeEngineSettings() const
+void EnviromentGUI::writeEngineSettings(SaveReport& report) const
 {
-    const std::string engine = PageFrame::filePath(landscapePath + "/engine/");
+    const QString engine = landscapePath + "/engine/";
     SettingsFile file;
-    if (file.open(engine + "sky.txt", SettingsFile::ModeWrite)) {
+    if (report.open(file, engine + "sky.txt")) {
         file.writeInt("sunDirection", sunDirectionSlider->value(0));
         file.writeInt("time", timeSlider->value(0));
         colors.write(file);
-        file.close();
+        report.close(file);
     }
-    if (file.open(engine + "heightbasedfog.txt", SettingsFile::ModeWrite)) {
+    if (report.open(file, engine + "heightbasedfog.txt")) {
         file.writeInt("lowerLayer", fogSlider->value(0));
         file.writeInt("higherLayer", fogSlider->value(1));
         file.writeInt("density", fogDensitySlider->value(0));
-        file.close();
+        report.close(file);
     }
-    if (file.open(engine + "dust.txt", SettingsFile::ModeWrite)) {
+    if (report.open(file, engine + "dust.txt")) {
         file.writeInt("start", dustSlider->value(0));
         file.writeInt("end", dustSlider->value(1));
-        file.close();
+        report.close(file);
     }
 }
 
@@ -413,7 +444,9 @@ void EnviromentGUI::generateClicked()
     resultImage = heightmapImage;
     if (resultImage.bitsPerPixel() != 24)
         resultImage.increaseBpp(24);
-    save();
+    SaveReport report;
+    save(report);
+    report.tell(*this);
     generateButton->setFocus();
     const int lastTile = tilesPerSide * tilesPerSide - 1;
     int first = 0;

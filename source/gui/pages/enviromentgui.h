@@ -21,6 +21,7 @@
 #include <memory>
 
 class PageHost;
+class SaveReport;
 class QPushButton;
 class Terrain;
 
@@ -39,8 +40,8 @@ public:
 
     // Takes effect at the next show event.
     void setLandscapePath(const QString& path) { landscapePath = path; }
-    // Writes "enviroment.txt" and the three engine files; a file that does not open is skipped.
-    void save() const;
+    // Writes "enviroment.txt" and the three engine files; each that fails goes to the report.
+    void save(SaveReport& report) const;
     bool isGenerating() const { return generation.isRunning(); }
     bool isPreviewing() const { return preview.isRunning(); }
 
@@ -85,8 +86,11 @@ private:
     void setupSliders();
     void applyDefaults();
     void readSettings();
-    void writeSettings() const;
-    void writeEngineSettings() const;
+    // The values "enviroment.txt" shares with the engine files, for an "enviroment.txt" that
+    // cannot be read.
+    void readEngineSettings();
+    void writeSettings(SaveReport& report) const;
+    void writeEngineSettings(SaveReport& report) const;
     void paintColorButtons();
     static void paintColorButton(QPushButton& button, const QColor& color);
     void chooseColor(QPushButton& button, QColor& color);

@@ -12,6 +12,7 @@
 #include "gui/pages/objectfolders.h"
 #include "gui/pages/pageheightmap.h"
 #include "gui/pages/previewblend.h"
+#include "gui/pages/savereport.h"
 #include "win32.h"
 
 #include <QButtonGroup>
@@ -93,8 +94,10 @@ ObjectsGUI::~ObjectsGUI()
     // last hidden while minimised still holds its objects, whose places must not be lost.
     PageFrame::stopAndWait(generator);
     if (!entries.empty()) {
-        writeObjectsFile();
-        writePlacementFiles();
+        // Failures are only logged: there is no window left to tell.
+        SaveReport report;
+        writeObjectsFile(report);
+        writePlacementFiles(report);
     }
 }
 
@@ -198,8 +201,11 @@ void ObjectsGUI::loadMap()
 void ObjectsGUI::readObjectsFile()
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/objects.txt"), SettingsFile::ModeRead))
+    const QString path = landscapePath + "/objects.txt";
+    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
+        frame.reportUnreadable(path, false);
         return;
+    }
     if (!file.readGroupBegin("objects")) {
         file.close();
         return;
@@ -212,6 +218,9 @@ void ObjectsGUI::readObjectsFile()
         readText(file, "orgName", entry.orgName);
         for (const NumberKey& key : numberKeys)
             file.readInt(key.key, &(entry.*key.field));
+        PageFrame::orderRange(entry.lowestHeight, entry.highestHeight);
+        PageFrame::orderRange(entry.flattestSlope, entry.steepestSlope);
+        PageFrame::orderRange(entry.minimalScale, entry.maximalScale);
         file.readElementEnd();
         if (!NameCheck::isAcceptable(name)) {
             LOG_GUI_WARNING("objects.txt: skipped the object of the unusable name \"" + name +
@@ -240,19 +249,21 @@ void ObjectsGUI::hideEvent(QHideEvent* event)
         cancelClicked();
         haltPreview();
     }
-    writeObjectsFile();
+    SaveReport report;
+    writeObjectsFile(report);
     // A minimised window keeps the objects in memory; the restore does not reload them.
-    if (!leaves)
-        return;
-    writePlacementFiles();
-    dropEntries();
-    heightmap.reset();
+    if (leaves) {
+        writePlacementFiles(report);
+        dropEntries();
+        heightmap.reset();
+    }
+    report.tell(*this);
 }
 
-void ObjectsGUI::writeObjectsFile() const
+void ObjectsGUI::writeObjectsFile(SaveReport& report) const
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/objects.txt"), SettingsFile::ModeWrite))
+    if (!report.open(file, landscapePath + "/objects.txt"))
         return;
     file.writeGroupBegin("objects");
     for (size_t index = 0; index < entries.size(); ++index) {
@@ -265,16 +276,16 @@ void ObjectsGUI::writeObjectsFile() const
         file.writeElementEnd();
     }
     file.writeGroupEnd();
-    file.close();
+    report.close(file);
 }
 
-void ObjectsGUI::writePlacementFiles() const
+void ObjectsGUI::writePlacementFiles(SaveReport& report) const
 {
     for (const ObjectEntry& entry : entries) {
         const QString folder = objectFolder(entry.name);
         if (entry.type == 0 && entry.modified) {
             SettingsFile file;
-            if (!file.open(PageFrame::filePath(folder + "/positions.txt"), SettingsFile::ModeWrite))
+            if (!report.open(file, folder + "/positions.txt"))
                 continue;
             file.writeGroupBegin("positions");
             const int count = std::min(entry.count, int(entry.positions.size()));
@@ -288,19 +299,19 @@ void ObjectsGUI::writePlacementFiles() const
                 file.writeElementEnd();
             }
             file.writeGroupEnd();
-            file.close();
+            report.close(file);
         } else if (entry.type == dynamicType) {
             if (entry.probability.isValid()) {
                 Image picture = entry.probability;
                 picture.setJpegQuality(100);
-                picture.save(PageFrame::filePath(folder + "/positions.jpg"), Image::Format::Jpeg);
+                report.savePicture(picture, folder + "/positions.jpg", Image::Format::Jpeg);
             }
             SettingsFile file;
-            if (!file.open(PageFrame::filePath(folder + "/positions.txt"), SettingsFile::ModeWrite))
+            if (!report.open(file, folder + "/positions.txt"))
                 continue;
             file.writeFloat("minimalScale", float(entry.minimalScale) * 0.01f);
             file.writeFloat("maximalScale", float(entry.maximalScale) * 0.01f);
-            file.close();
+            report.close(file);
         }
     }
 }

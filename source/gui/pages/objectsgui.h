@@ -25,6 +25,7 @@
 #include <vector>
 
 class PageHost;
+class SaveReport;
 
 class ObjectsGUI : public ObjectsGUIBase
 {
@@ -90,8 +91,8 @@ private:
     void setupSliders();
     void loadMap();
     void readObjectsFile();
-    void writeObjectsFile() const;
-    void writePlacementFiles() const;
+    void writeObjectsFile(SaveReport& report) const;
+    void writePlacementFiles(SaveReport& report) const;
     void dropEntries();
     int addEntry(ObjectEntry entry);
     static void initEntry(ObjectEntry& entry);

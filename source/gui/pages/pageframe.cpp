@@ -4,6 +4,7 @@
 #include "data/settingsfile.h"
 #include "generators/generatorthread.h"
 #include "gui/guihelpers.h"
+#include "gui/guilog.h"
 #include "gui/helperdialogs.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
@@ -11,8 +12,11 @@
 #include "gui/pages/pagehost.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHideEvent>
 #include <QWidget>
+
+#include <utility>
 
 PageFrame::PageFrame(QWidget& page, PageHost& host) : page(page), host(host) {}
 
@@ -81,12 +85,40 @@ void PageFrame::stopAndWait(GeneratorThread& worker)
     worker.synchronisePassEnd();
 }
 
+bool PageFrame::reportUnreadable(const QString& path, bool fromEngineFiles) const
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    LOG_GUI_WARNING("Can't read the settings file " + path);
+    HelperDialogs::current().information(
+        &page,
+        tr("The settings file \"%1\" cannot be read.").arg(path) + "\n" +
+            (fromEngineFiles ? tr("The page shows the values of the landscape's engine files.")
+                             : tr("The page shows its default values.")));
+    return true;
+}
+
 void PageFrame::readSlider(SettingsFile& file, const char* key, CoolSlider& slider, int marker)
 {
     // A key without a number reads as found but leaves the variable as it was.
     int value = slider.value(marker);
     if (file.readInt(key, &value))
         slider.setValue(marker, value);
+}
+
+void PageFrame::orderRange(int& low, int& high)
+{
+    if (low > high)
+        std::swap(low, high);
+}
+
+void PageFrame::orderMarkers(CoolSlider& slider)
+{
+    int low = slider.value(0);
+    int high = slider.value(1);
+    orderRange(low, high);
+    slider.setValue(0, low);
+    slider.setValue(1, high);
 }
 
 std::string PageFrame::filePath(const QString& path)

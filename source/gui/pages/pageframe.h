@@ -3,6 +3,7 @@
 // one frame by value; the frame refers to the page and its host and owns neither.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <initializer_list>
@@ -19,6 +20,8 @@ class SettingsFile;
 
 class PageFrame
 {
+    Q_DECLARE_TR_FUNCTIONS(PageFrame)
+
 public:
     PageFrame(QWidget& page, PageHost& host);
 
@@ -49,9 +52,19 @@ public:
     // Asks the worker to stop and waits until its thread has ended; it writes nothing after.
     static void stopAndWait(GeneratorThread& worker);
 
+    // For a page settings file that exists but cannot be read (a folder, say): logs it and tells
+    // the user that the page shows the values of the landscape's engine files or, without
+    // fromEngineFiles, its defaults. False when the file is merely missing.
+    bool reportUnreadable(const QString& path, bool fromEngineFiles) const;
+
     // Sets the slider's marker from the key when the file holds it; a missing key, or one
     // without a number, leaves the marker as it is.
     static void readSlider(SettingsFile& file, const char* key, CoolSlider& slider, int marker = 0);
+
+    // Ranges read from a file the wrong way round, low above high, are turned the right way, so
+    // the page works on them and writes them back in order.
+    static void orderRange(int& low, int& high);
+    static void orderMarkers(CoolSlider& slider);
 
     // A path in the form the settings files and pictures are opened with.
     static std::string filePath(const QString& path);

@@ -11,6 +11,7 @@
 #include "gui/pages/maskimportgui.h"
 #include "gui/pages/pageheightmap.h"
 #include "gui/pages/previewblend.h"
+#include "gui/pages/savereport.h"
 #include "gui/pages/textureexportgui.h"
 #include "gui/windowflags.h"
 
@@ -173,7 +174,9 @@ void TextureGUI::clearTextures()
 void TextureGUI::readSettings()
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/texture.txt"), SettingsFile::ModeRead)) {
+    const QString path = landscapePath + "/texture.txt";
+    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
+        frame.reportUnreadable(path, false);
         resolution->setCurrentIndex(defaultResolutionItem);
         return;
     }
@@ -200,6 +203,8 @@ void TextureGUI::readTexture(SettingsFile& file, QString& name)
         name = QString::fromUtf8(buffer);
     for (const RuleKey& rule : ruleKeys)
         file.readInt(rule.key, &(record.*rule.value));
+    PageFrame::orderRange(record.lowestHeight, record.highestHeight);
+    PageFrame::orderRange(record.flattestSlope, record.steepestSlope);
     if (!NameCheck::isAcceptable(name)) {
         LOG_GUI_WARNING("Skipped the texture with the unusable name \"" + name + "\" in " +
                         landscapePath + "/texture.txt");
@@ -265,13 +270,15 @@ void TextureGUI::hideEvent(QHideEvent* event)
         cancelClicked();
         heightmap.reset();
     }
-    writeSettings();
+    SaveReport report;
+    writeSettings(report);
+    report.tell(*this);
 }
 
-void TextureGUI::writeSettings() const
+void TextureGUI::writeSettings(SaveReport& report) const
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/texture.txt"), SettingsFile::ModeWrite))
+    if (!report.open(file, landscapePath + "/texture.txt"))
         return;
     file.writeInt("resolution", resolutionOfItem(resolution->currentIndex()));
     if (file.writeGroupBegin("textures")) {
@@ -285,7 +292,7 @@ void TextureGUI::writeSettings() const
         }
         file.writeGroupEnd();
     }
-    file.close();
+    report.close(file);
 }
 
 int TextureGUI::addTexture(const TextureRecord& record, bool atFront)

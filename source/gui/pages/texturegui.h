@@ -21,6 +21,7 @@
 #include <vector>
 
 class PageHost;
+class SaveReport;
 class SettingsFile;
 
 class TextureGUI : public TextureGUIBase
@@ -97,7 +98,7 @@ private:
     void clearTextures();
     void readSettings();
     void readTexture(SettingsFile& file, QString& name);
-    void writeSettings() const;
+    void writeSettings(SaveReport& report) const;
     void loadHeightmap();
     void showDetailMap();
     // The selected row of the list, -1 when no row is selected.

@@ -4,6 +4,7 @@
 #include "gui/guihelpers.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
+#include "gui/pages/savereport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,8 +101,12 @@ void TopografieGUI::showEvent(QShowEvent* event)
 void TopografieGUI::readSettings()
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/topografie.txt"), SettingsFile::ModeRead))
+    const QString path = landscapePath + "/topografie.txt";
+    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
+        if (frame.reportUnreadable(path, true))
+            readHeightmapSettings();
         return;
+    }
     // A key without a number reads as found but leaves the variable as it was.
     int item = size->currentIndex();
     if (file.readInt("size", &item) && item >= 0 && item < size->count())
@@ -123,8 +128,22 @@ void TopografieGUI::readSettings()
     };
     for (const auto& key : keys)
         PageFrame::readSlider(file, key.key, *key.slider, key.marker);
+    PageFrame::orderMarkers(*borderSlider);
+    PageFrame::orderMarkers(*heightSlider);
     file.readBool("tileable", &tileable);
     file.close();
+}
+
+void TopografieGUI::readHeightmapSettings()
+{
+    SettingsFile file;
+    if (!file.open(PageFrame::filePath(landscapePath + "/engine/heightmap.txt"),
+                   SettingsFile::ModeRead))
+        return;
+    PageFrame::readSlider(file, "lowestHeight", *heightSlider, 0);
+    PageFrame::readSlider(file, "highestHeight", *heightSlider, 1);
+    PageFrame::orderMarkers(*heightSlider);
+    file.readBool("tileable", &tileable);
 }
 
 void TopografieGUI::loadHeightmap()
@@ -149,14 +168,16 @@ void TopografieGUI::hideEvent(QHideEvent* event)
     // Leaving the page ends the generation and keeps its map; a minimisation leaves it running.
     if (isGenerating() && frame.hideLeavesPage(*event))
         cancelClicked();
-    writeSettings();
-    writeHeightmapSettings();
+    SaveReport report;
+    writeSettings(report);
+    writeHeightmapSettings(report);
+    report.tell(*this);
 }
 
-void TopografieGUI::writeSettings() const
+void TopografieGUI::writeSettings(SaveReport& report) const
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/topografie.txt"), SettingsFile::ModeWrite))
+    if (!report.open(file, landscapePath + "/topografie.txt"))
         return;
     file.writeInt("size", size->currentIndex());
     file.writeInt("improveTerrain", improveTerrain->isChecked() ? 1 : 0);
@@ -171,19 +192,18 @@ void TopografieGUI::writeSettings() const
     file.writeInt("lowestHeight", heightSlider->value(0));
     file.writeInt("highestHeight", heightSlider->value(1));
     file.writeBool("tileable", tileable);
-    file.close();
+    report.close(file);
 }
 
-void TopografieGUI::writeHeightmapSettings() const
+void TopografieGUI::writeHeightmapSettings(SaveReport& report) const
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/engine/heightmap.txt"),
-                   SettingsFile::ModeWrite))
+    if (!report.open(file, landscapePath + "/engine/heightmap.txt"))
         return;
     file.writeInt("lowestHeight", heightSlider->value(0));
     file.writeInt("highestHeight", heightSlider->value(1));
     file.writeBool("tileable", tileable);
-    file.close();
+    report.close(file);
 }
 
 void TopografieGUI::generateClicked()
@@ -241,11 +261,13 @@ void TopografieGUI::cancelClicked()
     setInputsEnabled(true);
 }
 
-void TopografieGUI::saveHeightmap() const
+void TopografieGUI::saveHeightmap()
 {
     const QString engine = landscapePath + "/engine/";
-    heightmapImage.save(PageFrame::filePath(engine + "heightmap.png"), Image::Format::Png);
-    heightmapImage.save(PageFrame::filePath(engine + "heightmap_tmp.png"), Image::Format::Png);
+    SaveReport report;
+    report.savePicture(heightmapImage, engine + "heightmap.png", Image::Format::Png);
+    report.savePicture(heightmapImage, engine + "heightmap_tmp.png", Image::Format::Png);
+    report.tell(*this);
 }
 
 void TopografieGUI::importClicked()

@@ -17,6 +17,7 @@
 #include <optional>
 
 class PageHost;
+class SaveReport;
 
 class TopografieGUI : public TopografieGUIBase
 {
@@ -60,11 +61,14 @@ protected:
 private:
     void setupSliders();
     void readSettings();
-    void writeSettings() const;
-    void writeHeightmapSettings() const;
+    // The values "topografie.txt" shares with "engine/heightmap.txt", for a "topografie.txt" that
+    // cannot be read.
+    void readHeightmapSettings();
+    void writeSettings(SaveReport& report) const;
+    void writeHeightmapSettings(SaveReport& report) const;
     void loadHeightmap();
     void showHeightmap();
-    void saveHeightmap() const;
+    void saveHeightmap();
     void stopGeneration();
     void setInputsEnabled(bool on);
     // "Is the heightmap tileable?" with Yes and No; true only for Yes.

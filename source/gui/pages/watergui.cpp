@@ -8,6 +8,7 @@
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
 #include "gui/pages/previewblend.h"
+#include "gui/pages/savereport.h"
 
 #include <QColorDialog>
 #include <QFile>
@@ -158,21 +159,45 @@ bool WaterGUI::loadHeightmap()
 void WaterGUI::readSettings()
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/water.txt"), SettingsFile::ModeRead))
+    const QString path = landscapePath + "/water.txt";
+    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
+        if (frame.reportUnreadable(path, true))
+            readEngineSettings();
         return;
+    }
     PageFrame::readSlider(file, "reflection", *reflectionSlider);
     PageFrame::readSlider(file, "transparency", *transparencySlider);
     char texture[nameLimit] = {};
     if (file.readString("wavesTexture", texture, nameLimit))
         wavesTextureLabel->setText(QString::fromUtf8(texture));
-    const int red = colourComponent(file, "rColor");
-    const int green = colourComponent(file, "gColor");
-    const int blue = colourComponent(file, "bColor");
-    waterColor.setRgb(red, green, blue);
+    readColor(file);
     PageFrame::readSlider(file, "seaHeight", *heightSlider);
     PageFrame::readSlider(file, "seaSpeed", *speedSlider);
     readSources(file);
     file.close();
+}
+
+void WaterGUI::readColor(SettingsFile& file)
+{
+    const int red = colourComponent(file, "rColor");
+    const int green = colourComponent(file, "gColor");
+    const int blue = colourComponent(file, "bColor");
+    waterColor.setRgb(red, green, blue);
+}
+
+void WaterGUI::readEngineSettings()
+{
+    SettingsFile file;
+    if (file.open(PageFrame::filePath(landscapePath + "/engine/water.txt"),
+                  SettingsFile::ModeRead)) {
+        PageFrame::readSlider(file, "reflection", *reflectionSlider);
+        PageFrame::readSlider(file, "transparency", *transparencySlider);
+        readColor(file);
+    }
+    if (file.open(PageFrame::filePath(landscapePath + "/engine/sea.txt"), SettingsFile::ModeRead)) {
+        PageFrame::readSlider(file, "height", *heightSlider);
+        PageFrame::readSlider(file, "speed", *speedSlider);
+    }
 }
 
 void WaterGUI::readSources(SettingsFile& file)
@@ -198,15 +223,19 @@ void WaterGUI::readSources(SettingsFile& file)
 void WaterGUI::hideEvent(QHideEvent* event)
 {
     WaterGUIBase::hideEvent(event);
-    writeSettings();
-    writeEngineSettings();
+    SaveReport report;
+    writeSettings(report);
+    writeEngineSettings(report);
     // A minimisation keeps the map, the sources and every pass.
-    if (!frame.hideLeavesPage(*event))
+    if (!frame.hideLeavesPage(*event)) {
+        report.tell(*this);
         return;
+    }
     // The river file and the carved heightmap stay a pair.
     endPasses();
     heightmap.reset();
     sources.clear();
+    report.tell(*this);
 }
 
 void WaterGUI::endPasses()
@@ -219,10 +248,10 @@ void WaterGUI::endPasses()
     }
 }
 
-void WaterGUI::writeSettings() const
+void WaterGUI::writeSettings(SaveReport& report) const
 {
     SettingsFile file;
-    if (!file.open(PageFrame::filePath(landscapePath + "/water.txt"), SettingsFile::ModeWrite))
+    if (!report.open(file, landscapePath + "/water.txt"))
         return;
     file.writeInt("reflection", reflectionSlider->value(0));
     file.writeInt("transparency", transparencySlider->value(0));
@@ -247,26 +276,24 @@ void WaterGUI::writeSettings() const
         }
         file.writeGroupEnd();
     }
-    file.close();
+    report.close(file);
 }
 
-void WaterGUI::writeEngineSettings() const
+void WaterGUI::writeEngineSettings(SaveReport& report) const
 {
     SettingsFile file;
-    if (file.open(PageFrame::filePath(landscapePath + "/engine/water.txt"),
-                  SettingsFile::ModeWrite)) {
+    if (report.open(file, landscapePath + "/engine/water.txt")) {
         file.writeInt("reflection", reflectionSlider->value(0));
         file.writeInt("transparency", transparencySlider->value(0));
         file.writeInt("rColor", waterColor.isValid() ? waterColor.red() : 0);
         file.writeInt("gColor", waterColor.isValid() ? waterColor.green() : 0);
         file.writeInt("bColor", waterColor.isValid() ? waterColor.blue() : 0);
-        file.close();
+        report.close(file);
     }
-    if (file.open(PageFrame::filePath(landscapePath + "/engine/sea.txt"),
-                  SettingsFile::ModeWrite)) {
+    if (report.open(file, landscapePath + "/engine/sea.txt")) {
         file.writeInt("height", heightSlider->value(0));
         file.writeInt("speed", speedSlider->value(0));
-        file.close();
+        report.close(file);
     }
 }
 

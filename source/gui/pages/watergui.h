@@ -24,6 +24,7 @@
 #include <vector>
 
 class PageHost;
+class SaveReport;
 class SettingsFile;
 
 class WaterGUI : public WaterGUIBase
@@ -93,9 +94,12 @@ private:
     void applyDefaults();
     bool loadHeightmap();
     void readSettings();
+    void readColor(SettingsFile& file);
+    // The values "water.txt" shares with the engine files, for a "water.txt" that cannot be read.
+    void readEngineSettings();
     void readSources(SettingsFile& file);
-    void writeSettings() const;
-    void writeEngineSettings() const;
+    void writeSettings(SaveReport& report) const;
+    void writeEngineSettings(SaveReport& report) const;
     void paintColorButton();
     void fillSourceList();
     void startSeaPreview();

@@ -1,0 +1,35 @@
+// One save of an editor page: every file that cannot be written is logged at once, and the user
+// is told once, when the save ends, which files failed and why. A local object of the save; GUI
+// thread.
+#pragma once
+
+#include "data/image.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class SettingsFile;
+
+class SaveReport
+{
+    Q_DECLARE_TR_FUNCTIONS(SaveReport)
+
+public:
+    // Opens path for writing; a failure is noted and false returned.
+    bool open(SettingsFile& file, const QString& path);
+    // Closes the file opened last; a failure to store it is noted.
+    bool close(SettingsFile& file);
+    bool savePicture(const Image& picture, const QString& path, Image::Format format);
+
+    bool failed() const { return !failures.isEmpty(); }
+    // Shows the failures over page in one message; nothing when every file was written.
+    void tell(QWidget& page) const;
+
+private:
+    void note(const QString& path, const std::string& reason);
+
+    QString openPath;
+    QStringList failures;
+};
