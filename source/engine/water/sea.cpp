@@ -354,7 +354,17 @@ int Sea::update(float elapsed)
     if (!gConfig || !gConfig->waterReflection || !mirrorRenderer || !gCamera)
         return 0;
     mirrorProjection = mirrorProjectionFor(gCamera->fieldOfView, gCamera->aspect);
+    // The mirror image is seen only through the sea's tiles.
+    if (!anyTileVisible())
+        return 0;
     return renderMirror(reflectedModules(*gConfig, gSky, gClouds, gTerrain, gSubMeshes, rivers));
+}
+
+bool Sea::anyTileVisible() const
+{
+    return std::any_of(tiles.begin(), tiles.end(), [&](const SeaTile& tile) {
+        return tile.hasGeometry && quadTree.isVisibleInAnyCopy(&tile);
+    });
 }
 
 int Sea::renderMirror(const std::vector<ReflectedModule>& modules)

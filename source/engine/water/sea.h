@@ -50,7 +50,7 @@ public:
                        IDirect3DTexture9* waterTexture);
     int destroyGeometry();
     // Culls the tiles, scrolls the waves by the game seconds elapsed and, with reflection, renders
-    // the mirror image.
+    // the mirror image while a tile of the sea is in view.
     int update(float elapsed);
     int render(int pass);
 
@@ -105,6 +105,8 @@ private:
     void setCommonStates(IDirect3DDevice9* device, bool first) const;
     void setReflectionStates(IDirect3DDevice9* device) const;
     void setTextureStates(IDirect3DDevice9* device) const;
+    // Whether a tile with triangles is seen in a copy: only then does the frame show the mirror.
+    bool anyTileVisible() const;
 
     IDirect3DDevice9* device = nullptr;
     QuadTree quadTree;
