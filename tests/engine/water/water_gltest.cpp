@@ -550,6 +550,14 @@ TEST_F(WaterGLTest, MirrorPassWaitsForASeaTileInViewAndIsCurrentWhenOneReturns)
     const QImage skipped = drawFrame([&] { drawGround(); });
     skipped.save("screenshots/sea_out_of_view.png");
     EXPECT_TRUE(mirrorIsRed());
+    // The device is left as the pass leaves it: the camera's eye in c10, the sea plane as clip
+    // plane 0, clipping off.
+    EXPECT_EQ(shaderEye(), (std::vector<float>{48, 12, 48, 1}));
+    float plane0[4] = {};
+    device->GetClipPlane(0, plane0);
+    EXPECT_FLOAT_EQ(plane0[1], 1);
+    EXPECT_FLOAT_EQ(plane0[3], -2);
+    EXPECT_EQ(renderState(D3DRS_CLIPPLANEENABLE), 0u);
     ASSERT_EQ(water.sea.renderMirror({}), 0);
     EXPECT_FALSE(mirrorIsRed());
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
