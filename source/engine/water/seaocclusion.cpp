@@ -57,9 +57,8 @@ void SeaOcclusion::build(const Terrain& terrain, const SeaCellGrid& cells)
             for (int cellX = 0; cellX < side; ++cellX) {
                 const size_t at = size_t(cellZ) * size_t(side) + size_t(cellX);
                 for (int z = cellZ * step; z <= (cellZ + 1) * step; ++z) {
-                    for (int x = cellX * step; x <= (cellX + 1) * step; ++x) {
+                    for (int x = cellX * step; x <= (cellX + 1) * step; ++x)
                         include(&cells[at], sample(x, z));
-                    }
                 }
             }
         }
@@ -214,11 +213,7 @@ void SeaOcclusion::addQuadBounds(int x, int z, int step, float u0, float v0, flo
             return h00 + u * (h10 - h00) + v * (h01 - h00);
         return h11 + (1 - u) * (h01 - h11) + (1 - v) * (h10 - h11);
     };
-    const auto add = [&](float u, float v) {
-        const float height = heightAt(u, v);
-        bounds->lowest = std::min(bounds->lowest, height);
-        bounds->highest = std::max(bounds->highest, height);
-    };
+    const auto add = [&](float u, float v) { include(bounds, heightAt(u, v)); };
     add(u0, v0);
     add(u1, v0);
     add(u0, v1);
