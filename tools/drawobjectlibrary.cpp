@@ -73,6 +73,51 @@ XVertex vertex(Vector p, Vector n, float u, float v)
     return {p.x, p.y, p.z, n.x, n.y, n.z, u, v};
 }
 
+// Texture coordinates of a rectangle of a picture.
+struct TextureArea
+{
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+// The part of the picture's rectangle that alpha testing may keep: the bounding rectangle of its
+// texels with any alpha, grown by two texels for filtering and the first smaller mipmap.
+TextureArea visibleArea(const QImage& picture, const QRect& part)
+{
+    QRect visible;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                visible |= QRect(x, y, 1, 1);
+        }
+    }
+    constexpr int margin = 2;
+    const QRect area =
+        visible.isEmpty() ? part : visible.adjusted(-margin, -margin, margin, margin) & part;
+    const float width = float(picture.width()), height = float(picture.height());
+    return {float(area.left()) / width, float(area.top()) / height, float(area.right() + 1) / width,
+            float(area.bottom() + 1) / height};
+}
+
+// A card cut down to the area of its picture: a at the bottom left, b above it, d right of it, the
+// texture coordinates running straight across the parallelogram, so that every texel kept stays
+// where it was and only empty texels are left out.
+void addTrimmedCard(XMeshBuilder& mesh, const XVertex& a, const XVertex& b, const XVertex& d,
+                    const TextureArea& area, int material)
+{
+    const auto at = [&](float u, float v) {
+        const float across = (u - a.u) / (d.u - a.u), up = (v - a.v) / (b.v - a.v);
+        XVertex point = a;
+        point.x = a.x + across * (d.x - a.x) + up * (b.x - a.x);
+        point.y = a.y + across * (d.y - a.y) + up * (b.y - a.y);
+        point.z = a.z + across * (d.z - a.z) + up * (b.z - a.z);
+        point.u = u;
+        point.v = v;
+        return point;
+    };
+    mesh.addQuad(at(area.u0, area.v1), at(area.u0, area.v0), at(area.u1, area.v0),
+                 at(area.u1, area.v1), material, true);
+}
+
 class Random
 {
 public:
@@ -299,7 +344,9 @@ std::vector<LeafCard> leafCards(Random& random)
     return cards;
 }
 
-bool writeTreeMesh(const std::string& path, const std::vector<LeafCard>& cards)
+// sunny and shaded: the visible areas of the two halves of the leaves' picture.
+bool writeTreeMesh(const std::string& path, const std::vector<LeafCard>& cards,
+                   const TextureArea& sunny, const TextureArea& shaded)
 {
     XMeshBuilder mesh({"bark.png", "leaves.png"});
     constexpr int sides = 8;
@@ -317,10 +364,10 @@ bool writeTreeMesh(const std::string& path, const std::vector<LeafCard>& cards)
     for (const LeafCard& card : cards) {
         const Vector n = normalised(cross(card.up, card.across));
         const float u0 = card.dark ? 0.5f : 0.0f, u1 = u0 + 0.5f;
-        mesh.addQuad(vertex(card.centre - card.across - card.up, n, u0, 1),
-                     vertex(card.centre - card.across + card.up, n, u0, 0),
-                     vertex(card.centre + card.across + card.up, n, u1, 0),
-                     vertex(card.centre + card.across - card.up, n, u1, 1), 1, true);
+        addTrimmedCard(mesh, vertex(card.centre - card.across - card.up, n, u0, 1),
+                       vertex(card.centre - card.across + card.up, n, u0, 0),
+                       vertex(card.centre + card.across - card.up, n, u1, 1),
+                       card.dark ? shaded : sunny, 1);
     }
     std::printf("tree.x: %d faces\n", mesh.faceCount());
     return mesh.write(path, "tree");
@@ -395,7 +442,9 @@ bool drawTree(const QDir& folder, Random& random)
     return folder.mkpath(".") && banded(barkTile(random)).save(folder.filePath("bark.png")) &&
            leaves.save(folder.filePath("leaves.png")) &&
            drawFarTree(cards, leaves).save(folder.filePath("tree_far.png")) &&
-           writeTreeMesh(path("tree.x"), cards) && writeFarTreeMesh(path("tree_far.x")) &&
+           writeTreeMesh(path("tree.x"), cards, visibleArea(leaves, QRect(0, 0, 128, 128)),
+                         visibleArea(leaves, QRect(128, 0, 128, 128))) &&
+           writeFarTreeMesh(path("tree_far.x")) &&
            writeSettings(path("settings.txt"), [](SettingsFile& file) {
                return file.writeInt("type", 0) && file.writeGroupBegin("lods") &&
                       writeLevel(file, 0, "tree.x", false, 60) &&
@@ -543,10 +592,16 @@ bool drawRock(const QDir& folder, Random& random)
            });
 }
 
-// Crossed two-sided cards standing on the ground, turned evenly about the vertical axis.
-bool writeCardMesh(const std::string& path, const char* name, const char* texture, int cards,
-                   float halfWidth, float height, float tilt)
+// Crossed two-sided cards standing on the ground, turned evenly about the vertical axis, each cut
+// down at its sides to the visible part of the picture. The cards keep their height: it is the
+// object's reach, which sizes the window of cells the engine deals a dynamic object into, and a
+// lower card would deal the object anew.
+bool writeCardMesh(const std::string& path, const char* name, const char* texture,
+                   const QImage& picture, int cards, float halfWidth, float height, float tilt)
 {
+    TextureArea area = visibleArea(picture, picture.rect());
+    area.v0 = 0;
+    area.v1 = 1;
     XMeshBuilder mesh({texture});
     for (int i = 0; i < cards; ++i) {
         const float turn = pi * float(i) / float(cards);
@@ -554,8 +609,8 @@ bool writeCardMesh(const std::string& path, const char* name, const char* textur
         const Vector lean{-std::sin(turn) * tilt, 0, std::cos(turn) * tilt};
         const Vector top = Vector{0, height, 0} + lean * float(i % 2 ? 1 : -1);
         const Vector n = normalised(cross(top, across));
-        mesh.addQuad(vertex(across * -1, n, 0, 1), vertex(across * -1 + top, n, 0, 0),
-                     vertex(across + top, n, 1, 0), vertex(across, n, 1, 1), 0, true);
+        addTrimmedCard(mesh, vertex(across * -1, n, 0, 1), vertex(across * -1 + top, n, 0, 0),
+                       vertex(across, n, 1, 1), area, 0);
     }
     return mesh.write(path, name);
 }
@@ -571,8 +626,9 @@ bool writeDynamicSettings(const std::string& path, const char* mesh, float maxDi
 bool drawGrass(const QDir& folder, Random& random)
 {
     const auto path = [&](const char* name) { return folder.filePath(name).toStdString(); };
-    return folder.mkpath(".") && grassPicture(random).save(folder.filePath("grass.png")) &&
-           writeCardMesh(path("grass.x"), "grass", "grass.png", 3, 0.45f, 0.55f, 0.1f) &&
+    const QImage grass = grassPicture(random);
+    return folder.mkpath(".") && grass.save(folder.filePath("grass.png")) &&
+           writeCardMesh(path("grass.x"), "grass", "grass.png", grass, 3, 0.45f, 0.55f, 0.1f) &&
            writeDynamicSettings(path("settings.txt"), "grass.x", 15);
 }
 
@@ -588,7 +644,7 @@ bool drawBush(const QDir& folder, Random& random)
     }
     const auto path = [&](const char* name) { return folder.filePath(name).toStdString(); };
     return folder.mkpath(".") && bush.save(folder.filePath("bush.png")) &&
-           writeCardMesh(path("bush.x"), "bush", "bush.png", 4, 0.9f, 1.4f, 0.25f) &&
+           writeCardMesh(path("bush.x"), "bush", "bush.png", bush, 4, 0.9f, 1.4f, 0.25f) &&
            writeDynamicSettings(path("settings.txt"), "bush.x", 30);
 }
 

@@ -171,6 +171,7 @@ int Sea::createAll()
     for (SeaTile& tile : tiles)
         items.push_back(&tile);
     quadTree.build(items, tilesPerSide, size - 1, true, gTerrain->isMirrored());
+    occlusion.build(*gTerrain, cells);
     return 0;
 }
 
@@ -336,6 +337,7 @@ void Sea::releaseAll()
     release(wavesTexture);
     states.release();
     tiles.clear();
+    occlusion.clear();
 }
 
 int Sea::update(float elapsed)
@@ -354,7 +356,80 @@ int Sea::update(float elapsed)
     if (!gConfig || !gConfig->waterReflection || !mirrorRenderer || !gCamera)
         return 0;
     mirrorProjection = mirrorProjectionFor(gCamera->fieldOfView, gCamera->aspect);
+    if (!showsInFrame()) {
+        skipMirror();
+        return 0;
+    }
     return renderMirror(reflectedModules(*gConfig, gSky, gClouds, gTerrain, gSubMeshes, rivers));
+}
+
+bool Sea::showsInFrame()
+{
+    // The ground hides the sea only where the terrain draws it solid.
+    const bool groundDrawn = gTerrain && gTerrain->created == 1 && !gTerrain->wireframe;
+    if (groundDrawn)
+        occlusion.takeLevels(*gTerrain);
+    SeaViewer viewer{gCamera->eye,    gCamera->nearPlane, gCamera->fieldOfView,
+                     gCamera->aspect, visibilityLimit(),  {}};
+    viewer.frustum.build(gCamera->viewMatrix, gCamera->projectionMatrix);
+    const int tilesPerSide = (size - 1) / tileCells;
+    constexpr int blocksPerTile = tileCells / SeaOcclusion::blockCells;
+    constexpr float blockSide = SeaOcclusion::blockCells;
+    for (size_t t = 0; t < tiles.size(); ++t) {
+        const SeaTile& tile = tiles[t];
+        if (!tile.hasGeometry || !quadTree.isVisibleInAnyCopy(&tile))
+            continue;
+        if (!groundDrawn)
+            return true;
+        for (int copy = 0; copy < QuadTree::copyCount; ++copy) {
+            if (!quadTree.isVisible(&tile, copy))
+                continue;
+            const D3DXMATRIX& copyMatrix = quadTree.copyMatrices[size_t(copy)];
+            for (int bz = 0; bz < blocksPerTile; ++bz) {
+                for (int bx = 0; bx < blocksPerTile; ++bx) {
+                    const int blockX = int(t) % tilesPerSide * blocksPerTile + bx;
+                    const int blockZ = int(t) / tilesPerSide * blocksPerTile + bz;
+                    if (!occlusion.hasSea(blockX, blockZ))
+                        continue;
+                    D3DXVECTOR3 low(float(blockX) * blockSide, level, float(blockZ) * blockSide);
+                    D3DXVECTOR3 high = low + D3DXVECTOR3(blockSide, 0, blockSide);
+                    D3DXVec3TransformCoord(&low, &low, &copyMatrix);
+                    D3DXVec3TransformCoord(&high, &high, &copyMatrix);
+                    if (!occlusion.hides(std::min(low.x, high.x), std::min(low.z, high.z),
+                                         std::max(low.x, high.x), std::max(low.z, high.z), level,
+                                         viewer))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// Plane 0 clips fixed-function drawing in world space, plane 1 shader drawing in clip space.
+void Sea::setClipPlanes(const D3DXMATRIX& view, const D3DXMATRIX& projection)
+{
+    D3DXMATRIX clipFromWorld;
+    D3DXMatrixMultiply(&clipFromWorld, &view, &projection);
+    D3DXMatrixTranspose(&clipFromWorld, &clipFromWorld);
+    D3DXMatrixInverse(&clipFromWorld, nullptr, &clipFromWorld);
+    const D3DXVECTOR4 worldPlane(seaPlane.a, seaPlane.b, seaPlane.c, seaPlane.d);
+    D3DXVECTOR4 clipPlane;
+    D3DXVec4Transform(&clipPlane, &worldPlane, &clipFromWorld);
+    device->SetClipPlane(0, worldPlane);
+    device->SetClipPlane(1, clipPlane);
+}
+
+// Without the pass the device is left as the pass leaves it: what is drawn until the next pass
+// sees the same camera view, eye in c10 and (switched off) clip planes.
+void Sea::skipMirror()
+{
+    D3DXMATRIX projection;
+    device->GetTransform(D3DTS_PROJECTION, &projection);
+    setClipPlanes(gCamera->mirrorViewMatrix, projection);
+    device->SetTransform(D3DTS_VIEW, &gCamera->viewMatrix);
+    setShaderEye(device, gCamera->eye);
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
 }
 
 int Sea::renderMirror(const std::vector<ReflectedModule>& modules)
@@ -380,16 +455,7 @@ int Sea::renderMirror(const std::vector<ReflectedModule>& modules)
     device->GetTransform(D3DTS_VIEW, &view);
     device->GetTransform(D3DTS_PROJECTION, &projection);
     setShaderEye(device, gCamera->mirroredEye);
-    // Plane 0 clips fixed-function drawing in world space, plane 1 shader drawing in clip space.
-    D3DXMATRIX clipFromWorld;
-    D3DXMatrixMultiply(&clipFromWorld, &view, &projection);
-    D3DXMatrixTranspose(&clipFromWorld, &clipFromWorld);
-    D3DXMatrixInverse(&clipFromWorld, nullptr, &clipFromWorld);
-    const D3DXVECTOR4 worldPlane(seaPlane.a, seaPlane.b, seaPlane.c, seaPlane.d);
-    D3DXVECTOR4 clipPlane;
-    D3DXVec4Transform(&clipPlane, &worldPlane, &clipFromWorld);
-    device->SetClipPlane(0, worldPlane);
-    device->SetClipPlane(1, clipPlane);
+    setClipPlanes(view, projection);
     device->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
 
     result = 0;

@@ -8,6 +8,7 @@
 #include "engine/common/quadtree.h"
 #include "engine/common/stateblockpair.h"
 #include "engine/water/seacell.h"
+#include "engine/water/seaocclusion.h"
 #include "engine/water/seatile.h"
 
 #include "d3d9.h"
@@ -50,7 +51,7 @@ public:
                        IDirect3DTexture9* waterTexture);
     int destroyGeometry();
     // Culls the tiles, scrolls the waves by the game seconds elapsed and, with reflection, renders
-    // the mirror image.
+    // the mirror image unless nothing of the sea can show in the frame.
     int update(float elapsed);
     int render(int pass);
 
@@ -105,6 +106,11 @@ private:
     void setCommonStates(IDirect3DDevice9* device, bool first) const;
     void setReflectionStates(IDirect3DDevice9* device) const;
     void setTextureStates(IDirect3DDevice9* device) const;
+    // Whether the frame may show sea: false only when no visible tile has triangles or every block
+    // of sea in the camera's view lies behind the ground, which the terrain draws before the sea.
+    bool showsInFrame();
+    void setClipPlanes(const D3DXMATRIX& view, const D3DXMATRIX& projection);
+    void skipMirror();
 
     IDirect3DDevice9* device = nullptr;
     QuadTree quadTree;
@@ -114,4 +120,5 @@ private:
     IDirect3DTexture9* wavesTexture = nullptr;
     ID3DXRenderToSurface* mirrorRenderer = nullptr;
     StateBlockPair states;
+    SeaOcclusion occlusion;
 };

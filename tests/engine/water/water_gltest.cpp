@@ -527,3 +527,53 @@ TEST_F(WaterGLTest, DefaultWaveMapGivesGentleOffsetsCentredOnZero)
     EXPECT_GE(largest, 8);
     EXPECT_LE(largest, 16);
 }
+
+TEST_F(WaterGLTest, MirrorPassWaitsForASeaTileInViewAndIsCurrentWhenOneReturns)
+{
+    // Sea (level 2) only over the low corner x, z < 16 of the map; land 4 units high elsewhere.
+    writeLandscape([](int x, int z) { return x < 16 && z < 16 ? 0 : 200; }, 100);
+    setReflection(true);
+    ASSERT_EQ(water.createGeometry(device), 0);
+    // A red mirror shows whether a later pass cleared it.
+    DrawingModule marker("Marker", nullptr, [&](int) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    });
+    const auto mirrorIsRed = [&] {
+        return coloursNear(mirrorImage().pixel(128, 128), qRgb(255, 0, 0), 1);
+    };
+    ASSERT_EQ(water.sea.renderMirror({{&marker, "marker failed"}}), 0);
+    ASSERT_TRUE(mirrorIsRed());
+
+    // Looking down onto the land far from the corner no sea tile is in view: the frame's update
+    // leaves the mirror alone, and the frame is the one the mirror pass would have given.
+    look({48, 12, 48}, {48, 0, 49});
+    const QImage skipped = drawFrame([&] { drawGround(); });
+    skipped.save("screenshots/sea_out_of_view.png");
+    EXPECT_TRUE(mirrorIsRed());
+    // The device is left as the pass leaves it: the camera's eye in c10, the sea plane as clip
+    // plane 0, clipping off.
+    EXPECT_EQ(shaderEye(), (std::vector<float>{48, 12, 48, 1}));
+    float plane0[4] = {};
+    device->GetClipPlane(0, plane0);
+    EXPECT_FLOAT_EQ(plane0[1], 1);
+    EXPECT_FLOAT_EQ(plane0[3], -2);
+    EXPECT_EQ(renderState(D3DRS_CLIPPLANEENABLE), 0u);
+    ASSERT_EQ(water.sea.renderMirror({}), 0);
+    EXPECT_FALSE(mirrorIsRed());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    drawGround();
+    EXPECT_EQ(water.render(framePass), 0);
+    device->EndScene();
+    EXPECT_EQ(backBuffer(), skipped);
+    EXPECT_TRUE(coloursNear(skipped.pixel(80, 60), groundColour, 1));
+
+    // Back over the sea, the frame's own update draws the mirror before the sea shows it.
+    ASSERT_EQ(water.sea.renderMirror({{&marker, "marker failed"}}), 0);
+    look({8, 12, 8}, {8, 0, 9});
+    const QImage seaFrame = drawFrame([&] { drawGround(); });
+    seaFrame.save("screenshots/sea_back_in_view.png");
+    EXPECT_FALSE(mirrorIsRed());
+    EXPECT_TRUE(coloursNear(mirrorImage().pixel(128, 128), qRgb(32, 32, 255), 1));
+    EXPECT_FALSE(coloursNear(seaFrame.pixel(80, 60), groundColour, 8));
+}
