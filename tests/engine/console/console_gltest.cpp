@@ -94,7 +94,8 @@ TEST_F(ConsoleGLTest, KeysEditTheLineAndEnterIt)
         {{DIK_BACK}, "", "", "", true},
         {{DIK_RETURN}, "", "", "", true}, // an empty line is not entered
         {{}, "hud", "", "hud", true},
-        {{DIK_RETURN}, ".show()", "", "hud.show()", true},   // text wins over Return
+        {{DIK_RETURN}, ".show()", "hud.show()", "", true}, // the text first, then Return
+        {{DIK_BACK}, "hud.show()x", "", "hud.show()", true},
         {{DIK_BACK, DIK_RETURN}, "", "", "hud.show(", true}, // one editing key per frame
         {{}, ")", "", "hud.show()", true},
         {{DIK_NUMPADENTER}, "", "hud.show()", "", true},
