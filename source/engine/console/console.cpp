@@ -105,7 +105,7 @@ std::string Console::update()
 {
     if (!keyboard)
         return {};
-    if (pressed(DIK_GRAVE)) {
+    if (pressed(toggleKey)) {
         if (opened)
             close();
         else
