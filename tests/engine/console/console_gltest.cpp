@@ -220,6 +220,8 @@ TEST_F(ConsoleGLTest, TheBoxIsHalfTransparentOverTheSceneAndHoldsTheText)
     for (int i = 0; i < 3; ++i)
         console.addMessage("HHHHHHHHHHHHHHHHHHHH");
     console.open();
+    // The sky's distance fog, left on for the scene, colours neither the box nor the text.
+    fogEverything(0xFFFFFFFF);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
     ASSERT_EQ(device->BeginScene(), D3D_OK);
     ASSERT_EQ(console.render(), 0);
