@@ -523,6 +523,8 @@ TEST_F(EngineRunGLTest, TheSeaReflectsTheSkyAndTheGroundBeyondIt)
 
 TEST_F(EngineRunGLTest, StatusLineStepsFromTheTimerToTheCameraTheTerrainAndThePool)
 {
+    // Without clouds, objects or rivers the pool holds nothing.
+    writeCloudlessSky();
     ASSERT_EQ(start(true), 0);
     loadModules();
     press(DIK_N);
