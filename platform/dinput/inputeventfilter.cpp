@@ -2,7 +2,7 @@
 
 #include "guithread.h"
 #include "inputstate.h"
-#include "keymapping.h"
+#include "keycodes.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -17,13 +17,6 @@ namespace {
 // DirectInput's button order: left, right, middle, then the two side buttons.
 constexpr std::array<Qt::MouseButton, 5> buttonOrder{
     Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton};
-
-int dikForKeyEvent(const QKeyEvent& event)
-{
-    if (const int code = keymapping::dikFromNativeScanCode(event.nativeScanCode()))
-        return code;
-    return keymapping::dikFromQtKey(event.key(), event.modifiers() & Qt::KeypadModifier);
-}
 
 } // namespace
 
@@ -85,7 +78,7 @@ void InputEventFilter::keyEvent(const QKeyEvent& event, bool down)
 {
     if (event.isAutoRepeat())
         return;
-    if (const int code = dikForKeyEvent(event))
+    if (const int code = keycodes::dikFor(event))
         InputState::instance().setKey(code, down);
 }
 

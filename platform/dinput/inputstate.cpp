@@ -14,14 +14,20 @@ InputState& InputState::instance()
 
 void InputState::setKey(int code, bool down)
 {
-    if (code > 0 && code < keyCount)
-        keys[code] = down;
+    if (code <= 0 || code >= keyCount)
+        return;
+    if (down && !keys[code])
+        ++keyPressCounts[code];
+    keys[code] = down;
 }
 
 void InputState::setButton(int index, bool down)
 {
-    if (index >= 0 && index < buttonCount)
-        buttons[index] = down;
+    if (index < 0 || index >= buttonCount)
+        return;
+    if (down && !buttons[index])
+        ++buttonPressCounts[index];
+    buttons[index] = down;
 }
 
 void InputState::moveMouse(std::int64_t dx, std::int64_t dy)

@@ -1,6 +1,7 @@
 // The process-wide state of the keyboard and the mouse that the DirectInput devices read: which
-// keys (by DIK code) and buttons are down, and the total relative mouse movement so far. Fed by the
-// input event filter and by tests. One instance per process; GUI thread only.
+// keys (by DIK code) and buttons are down, how often each went down, and the total relative mouse
+// movement so far. Fed by the input event filter and by tests. One instance per process; GUI
+// thread only.
 #pragma once
 
 #include "win32types.h"
@@ -32,9 +33,17 @@ public:
     std::array<BYTE, keyCount> keyboardBytes() const;
     std::array<BYTE, buttonCount> buttonBytes() const;
     Movement movement() const { return total; }
+    // How often each key and button has gone down so far (counts wrap).
+    const std::array<std::uint32_t, keyCount>& keyPresses() const { return keyPressCounts; }
+    const std::array<std::uint32_t, buttonCount>& buttonPresses() const
+    {
+        return buttonPressCounts;
+    }
 
 private:
     std::array<bool, keyCount> keys{};
     std::array<bool, buttonCount> buttons{};
+    std::array<std::uint32_t, keyCount> keyPressCounts{};
+    std::array<std::uint32_t, buttonCount> buttonPressCounts{};
     Movement total;
 };

@@ -21,6 +21,7 @@ MouseDevice::MouseDevice() : InputDevice(c_dfDIMouse2, dinputtest::faults().mous
 void MouseDevice::startReading()
 {
     readUpTo = InputState::instance().movement();
+    latch.startFrom(InputState::instance().buttonPresses());
 }
 
 void MouseDevice::readState(void* data)
@@ -32,6 +33,7 @@ void MouseDevice::readState(void* data)
     state.lY = clampedToLong(now.y - readUpTo.y);
     const auto buttons = input.buttonBytes();
     std::copy(buttons.begin(), buttons.end(), state.rgbButtons);
+    latch.addPresses(input.buttonPresses(), state.rgbButtons);
     readUpTo = now;
     std::memcpy(data, &state, sizeof(state));
 }

@@ -1,10 +1,11 @@
 // The system mouse as a DirectInput device in the extended format: x and y movement since the
-// previous read (or the acquisition), the wheel left at 0, eight button bytes. Owned through its
-// COM references.
+// previous read (or the acquisition), the wheel left at 0, eight button bytes, down also for a
+// button that went down since the previous read. Owned through its COM references.
 #pragma once
 
 #include "inputdevice.h"
 #include "inputstate.h"
+#include "presslatch.h"
 
 class MouseDevice final : public InputDevice
 {
@@ -17,4 +18,5 @@ protected:
 
 private:
     InputState::Movement readUpTo;
+    PressLatch<InputState::buttonCount> latch;
 };

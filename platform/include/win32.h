@@ -25,8 +25,8 @@ inline HMODULE GetModuleHandle(LPCSTR moduleName)
 INT MulDiv(INT number, INT numerator, INT denominator);
 
 // ---- Clocks and waiting
-// The performance counter runs on the monotonic clock (nanoseconds); timeGetTime gives its
-// milliseconds, wrapping every 2^32 ms.
+// The performance counter runs on the monotonic clock (nanoseconds; tests may stand in for it,
+// win32test.h); timeGetTime gives its milliseconds, wrapping every 2^32 ms.
 struct LARGE_INTEGER
 {
     LONGLONG QuadPart;

@@ -11,6 +11,7 @@ struct Hooks
 {
     win32test::CallCounts counts;
     std::vector<win32test::WindowCall> windowCalls;
+    win32test::CounterHook counter;
     win32test::SleepHook sleep;
     win32test::DispatchHook dispatch;
     win32test::MessageBoxHook messageBox;
@@ -46,6 +47,11 @@ namespace win32test {
 CallCounts callCounts()
 {
     return locked([](Hooks& h) { return h.counts; });
+}
+
+void setPerformanceCounterHook(CounterHook hook)
+{
+    change([&](Hooks& h) { h.counter = std::move(hook); });
 }
 
 void setSleepHook(SleepHook hook)
@@ -99,6 +105,11 @@ void countSleep(DWORD milliseconds)
         ++h.counts.sleep;
         h.counts.sleptMilliseconds += milliseconds;
     });
+}
+
+CounterHook performanceCounterHook()
+{
+    return locked([](Hooks& h) { return h.counter; });
 }
 
 SleepHook sleepHook()

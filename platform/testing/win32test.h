@@ -1,7 +1,8 @@
-// The test interface of the Win32 layer: counts of Sleep and message-pump calls with hooks that
-// replace the wait or observe each dispatch, the record of CloseWindow and ShowWindow calls, hooks
-// that stand in for the user at message boxes and the save dialog and for the exec step of a
-// restart, and the toolkit font behind a GDI font. Settings are process-wide; resetAll clears them.
+// The test interface of the Win32 layer: a hook that stands in for the clocks, counts of Sleep
+// and message-pump calls with hooks that replace the wait or observe each dispatch, the record of
+// CloseWindow and ShowWindow calls, hooks that stand in for the user at message boxes and the save
+// dialog and for the exec step of a restart, and the toolkit font behind a GDI font. Settings are
+// process-wide; resetAll clears them.
 #pragma once
 
 #include "win32gdi.h"
@@ -30,6 +31,11 @@ struct CallCounts
     UINT dispatchMessage = 0;
 };
 CallCounts callCounts();
+
+// Replaces the reading of the performance counter (its units are nanoseconds), and with it the
+// milliseconds of timeGetTime; null restores the monotonic clock.
+using CounterHook = std::function<LONGLONG()>;
+void setPerformanceCounterHook(CounterHook hook);
 
 // Replaces the wait of Sleep (the call is still counted); null restores real waiting.
 using SleepHook = std::function<void(DWORD milliseconds)>;

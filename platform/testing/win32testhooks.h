@@ -6,6 +6,7 @@
 
 namespace win32test::hooks {
 
+CounterHook performanceCounterHook();
 void countSleep(DWORD milliseconds);
 SleepHook sleepHook();
 void countPeekMessage();

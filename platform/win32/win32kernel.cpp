@@ -12,6 +12,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Nanoseconds of the monotonic clock, or of the tests' stand-in.
+LONGLONG counterNow()
+{
+    if (const auto hook = win32test::hooks::performanceCounterHook())
+        return hook();
+    return LONGLONG(std::chrono::nanoseconds(Clock::now().time_since_epoch()).count());
+}
+
 // Any fixed non-null value serves: the handle only identifies the running program.
 const HMODULE programModule = reinterpret_cast<HMODULE>(std::intptr_t(0x400000));
 
@@ -40,7 +48,7 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency)
 {
     if (!frequency)
         return FALSE;
-    frequency->QuadPart = LONGLONG(Clock::period::den / Clock::period::num);
+    frequency->QuadPart = LONGLONG(std::nano::den);
     return TRUE;
 }
 
@@ -48,15 +56,13 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
 {
     if (!count)
         return FALSE;
-    count->QuadPart = LONGLONG(Clock::now().time_since_epoch().count());
+    count->QuadPart = counterNow();
     return TRUE;
 }
 
 DWORD timeGetTime()
 {
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
-    return DWORD(std::uint64_t(milliseconds.count()));
+    return DWORD(std::uint64_t(counterNow() / 1000000));
 }
 
 void Sleep(DWORD milliseconds)

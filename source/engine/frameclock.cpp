@@ -1,5 +1,7 @@
 #include "engine/frameclock.h"
 
+#include "win32.h"
+
 FrameClock::FrameClock(Now now) : now(std::move(now)) {}
 
 double FrameClock::command(int code)
@@ -14,8 +16,24 @@ double FrameClock::command(int code)
     return double((long double)(current - previous).count() / 1e9L);
 }
 
+namespace {
+
+// The performance counter, or the millisecond clock where there is none.
+std::chrono::nanoseconds systemNow()
+{
+    LARGE_INTEGER frequency{};
+    LARGE_INTEGER count{};
+    if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0 &&
+        QueryPerformanceCounter(&count))
+        return std::chrono::nanoseconds(
+            LONGLONG((long double)count.QuadPart * 1e9L / (long double)frequency.QuadPart));
+    return std::chrono::milliseconds(timeGetTime());
+}
+
+} // namespace
+
 double frameTimer(int command)
 {
-    static FrameClock clock([] { return std::chrono::steady_clock::now().time_since_epoch(); });
+    static FrameClock clock(systemNow);
     return clock.command(command);
 }

@@ -1,6 +1,7 @@
 // The clock behind the engine's frame timing, addressed by command codes: 0 resets, 6 answers the
-// seconds since the previous command. frameTimer is the one process-wide clock on steady_clock;
-// tests build their own FrameClock over a clock they move by hand. GUI thread only.
+// seconds since the previous command. frameTimer is the one process-wide clock on the performance
+// counter (timeGetTime where there is none), which tests can drive through the layer; tests also
+// build their own FrameClock over a clock they move by hand. GUI thread only.
 #pragma once
 
 #include <chrono>

@@ -211,6 +211,7 @@ IDirect3DStateBlock9* TextureFont::recordStates()
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
     device->SetVertexShader(nullptr);
     device->SetFVF(vertexFormat);
     device->SetStreamSource(0, vertexBuffer, 0, vertexSize);

@@ -3,11 +3,13 @@
 #include "data/image.h"
 #include "data/settingsfile.h"
 #include "dxerr9.h"
+#include "engine/console/console.h"
 #include "engine/engine.h"
 #include "gui/guihelpers.h"
 #include "gui/helperdialogs.h"
 #include "gui/waitcursor.h"
 #include "gui/windowflags.h"
+#include "keycodes.h"
 #include "win32.h"
 #include "windowhandles.h"
 
@@ -313,7 +315,9 @@ void PreviewGUI::storeKey(const QKeyEvent* event)
     if (keyCount >= keyBufferSize)
         return;
     const QString text = event->text();
-    keyBuffer[size_t(keyCount)] = text.isEmpty() ? 0 : text.at(0).toLatin1();
+    // Whatever the console key types on this layout, its repeats included, is no input.
+    const bool consoleKey = keycodes::dikFor(*event) == Console::toggleKey;
+    keyBuffer[size_t(keyCount)] = text.isEmpty() || consoleKey ? 0 : text.at(0).toLatin1();
     ++keyCount;
 }
 

@@ -1,11 +1,15 @@
 // The engine's frame step with modules that record their calls: load, update and render orders,
 // failing and throwing loads, the switch and leave keys, the rendered frame, the shader
-// transforms and frames requested while the lost-device wait runs.
+// transforms, frames requested while the lost-device wait runs, and the console's keys.
+#include "engine/camera/camera.h"
+#include "engine/clouds/cloudfiles.h"
 #include "engine/enginefixture.h"
 
 #include "d3dx9math.h"
 #include "dxerr9.h"
 #include "engine/input/keystate.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -266,6 +270,14 @@ protected:
         dinputtest::releaseKey(key);
         ASSERT_EQ(frame(), 0);
     }
+
+    // Pressed and released between two frames, as a quick tap at a low frame rate.
+    void tap(int key)
+    {
+        dinputtest::pressKey(key);
+        dinputtest::releaseKey(key);
+        ASSERT_EQ(frame(), 0);
+    }
 };
 
 } // namespace
@@ -294,4 +306,34 @@ TEST_F(EngineConsoleGLTest, EnteredLinesRunAndTheOpenConsoleKeepsEscape)
     ASSERT_EQ(engine->switchRenderTarget(), 0);
     EXPECT_TRUE(gConsole->messages().empty());
     EXPECT_FALSE(gConsole->isOpen());
+}
+
+TEST_F(EngineConsoleGLTest, KeysTappedBetweenTwoFramesOpenTheConsoleEnterTheLineAndTakeAPicture)
+{
+    copyCloudFiles("enginefiles");
+    std::filesystem::create_directory("screenshots");
+    engine = std::make_unique<TestEngine>([] {
+        Engine::Modules cameraOnly;
+        cameraOnly.push_back(std::make_unique<Camera>());
+        return cameraOnly;
+    });
+    engine->setLandscapePath("./landscapes/test");
+    ASSERT_EQ(start(true), 0);
+    ASSERT_EQ(frame(), 0);
+    ASSERT_EQ(frame(), 0);
+    ASSERT_FALSE(gConsole->isOpen());
+
+    tap(DIK_GRAVE);
+    ASSERT_TRUE(gConsole->isOpen());
+    ASSERT_EQ(frame("console.addMessage(\"tapped\")"), 0);
+    tap(DIK_RETURN);
+    ASSERT_FALSE(gConsole->messages().empty());
+    EXPECT_EQ(gConsole->messages().back(), "tapped");
+    tap(DIK_GRAVE);
+    ASSERT_FALSE(gConsole->isOpen());
+
+    tap(DIK_C);
+    ASSERT_EQ(frame(), 0);
+    EXPECT_TRUE(std::filesystem::exists("screenshots/test_shot_000.bmp"));
+    EXPECT_FALSE(std::filesystem::exists("screenshots/test_shot_001.bmp"));
 }

@@ -1,6 +1,7 @@
 // The fixture of the framework and engine device tests: an engine with modules that record their
 // calls, on a render-target widget inside a top-level window and a full-screen window, with the
-// lost-device wait's Sleep skipped and the log recorded.
+// lost-device wait's Sleep skipped, the log recorded and the engine's clock moved by the frames:
+// each frame lasts frameSeconds, however fast the machine draws it.
 #pragma once
 
 #include "engine/engine.h"
@@ -101,6 +102,7 @@ protected:
         dinputtest::resetAll();
         win32test::resetAll();
         win32test::setSleepHook([](DWORD) {});
+        win32test::setPerformanceCounterHook([this] { return clockNanoseconds; });
         topLevel.resize(320, 240);
         renderTarget = new QWidget(&topLevel);
         renderTarget->setGeometry(0, 0, 200, 100);
@@ -139,9 +141,10 @@ protected:
                              windowhandles::handleFor(&topLevel), windowed);
     }
 
-    // One frame; returns the engine's status and keeps the requests.
+    // One frame of frameSeconds; returns the engine's status and keeps the requests.
     int frame(const std::string& typed = {})
     {
+        clockNanoseconds += LONGLONG(frameSeconds * 1e9);
         requests[0] = requests[1] = false;
         return engine->update(typed.data(), int(typed.size()), requests);
     }
@@ -187,4 +190,6 @@ protected:
     std::map<std::string, RecordingModule*> modules;
     std::unique_ptr<TestEngine> engine;
     bool requests[2] = {false, false};
+    double frameSeconds = 0.05;
+    LONGLONG clockNanoseconds = 0;
 };

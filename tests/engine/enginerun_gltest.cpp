@@ -111,6 +111,33 @@ protected:
         ASSERT_FALSE(gConsole->isOpen());
     }
 
+    // Starts the engine with the fog switched on in the configuration and a fog of density 40 from
+    // 0 metres up to higherLayer over the landscape.
+    void startWithFog(int higherLayer)
+    {
+        // The fog needs the 32-bit display format.
+        std::ofstream("enginefiles/config.txt")
+            << "<format>22</format>\n<heightBasedFog>1</heightBasedFog>\n";
+        std::filesystem::create_directories("enginefiles/shaders");
+        for (const char* name :
+             {"rampred.dds", "rampgreen.dds", "rampblue.dds", "shaders/depth.vsh",
+              "shaders/depth.psh", "shaders/heightBasedFogBack.psh",
+              "shaders/heightBasedFogFinal.psh"})
+            std::filesystem::copy_file(std::filesystem::path(QUORVANT_RUN_ENGINEFILES) / name,
+                                       std::filesystem::path("enginefiles") / name);
+        std::ofstream("landscapes/test/engine/heightbasedfog.txt")
+            << "<lowerLayer>0</lowerLayer>\n<higherLayer>" << higherLayer
+            << "</higherLayer>\n<density>40</density>\n";
+        // The framework reads the display format when it is made.
+        engine.reset();
+        engine = std::make_unique<TestEngine>();
+        engine->setLandscapePath("./landscapes/test");
+        ASSERT_EQ(start(true), 0);
+        loadModules();
+        ASSERT_EQ(gHeightBasedFog->created, 1);
+        ASSERT_TRUE(gHeightBasedFog->isEnabled());
+    }
+
     std::vector<RecordingLog::Line> errorLines() const
     {
         std::vector<RecordingLog::Line> errors;
@@ -322,25 +349,8 @@ TEST_F(EngineRunGLTest, TheSkyStandsAboveTheGround)
 // above lie in the sky's fog colour while the sky above the horizon stays as it was.
 TEST_F(EngineRunGLTest, FogFillsTheValleysSeenFromAbove)
 {
-    // The fog needs the 32-bit display format.
-    std::ofstream("enginefiles/config.txt")
-        << "<format>22</format>\n<heightBasedFog>1</heightBasedFog>\n";
-    std::filesystem::create_directories("enginefiles/shaders");
-    for (const char* name :
-         {"rampred.dds", "rampgreen.dds", "rampblue.dds", "shaders/depth.vsh", "shaders/depth.psh",
-          "shaders/heightBasedFogBack.psh", "shaders/heightBasedFogFinal.psh"})
-        std::filesystem::copy_file(std::filesystem::path(QUORVANT_RUN_ENGINEFILES) / name,
-                                   std::filesystem::path("enginefiles") / name);
-    std::ofstream("landscapes/test/engine/heightbasedfog.txt")
-        << "<lowerLayer>0</lowerLayer>\n<higherLayer>400</higherLayer>\n<density>40</density>\n";
-    // The framework reads the display format when it is made.
-    engine.reset();
-    engine = std::make_unique<TestEngine>();
-    engine->setLandscapePath("./landscapes/test");
-    ASSERT_EQ(start(true), 0);
-    loadModules();
-    ASSERT_EQ(gHeightBasedFog->created, 1);
-    ASSERT_TRUE(gHeightBasedFog->isEnabled());
+    startWithFog(400);
+    ASSERT_FALSE(HasFatalFailure());
     gCamera->setPosition(128, 60, -20);
     gCamera->setLookAt(128, 30, 100);
     ASSERT_EQ(frame(), 0);
@@ -366,6 +376,50 @@ TEST_F(EngineRunGLTest, FogFillsTheValleysSeenFromAbove)
     }
     EXPECT_EQ(skyChanged, 0);
     EXPECT_GT(foggedPixels, 50 * 19 / 4);
+    EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
+}
+
+// Ground above the fog's higher layer keeps its colour with the fog on; a dust start of 0 %, where
+// the sky's distance fog begins at the eye, lets the fog cover no more than one of 2 %.
+TEST_F(EngineRunGLTest, HillTopsAboveTheFogKeepTheirColourWhateverTheDustStart)
+{
+    startWithFog(600);
+    ASSERT_FALSE(HasFatalFailure());
+    gCamera->setPosition(128, 90, 20);
+    gCamera->setLookAt(128, 0, 120);
+    for (const char* dustStart : {"2", "0"}) {
+        std::ofstream("landscapes/test/engine/dust.txt")
+            << "<start>" << dustStart << "</start>\n<end>100</end>\n";
+        ASSERT_EQ(gSky->destroyGeometry(), 0);
+        ASSERT_EQ(gSky->createGeometry(engine->device), 0);
+        gHeightBasedFog->enable();
+        ASSERT_EQ(frame(), 0);
+        ASSERT_EQ(gCamera->makeScreenshot(), 0);
+        gHeightBasedFog->disable();
+        ASSERT_EQ(frame(), 0);
+        ASSERT_EQ(gCamera->makeScreenshot(), 0);
+    }
+
+    // Fogged and clear frames at 2 % and at 0 %.
+    const QImage fogged[2] = {screenshot("test_shot_000.bmp"), screenshot("test_shot_002.bmp")};
+    const QImage clear[2] = {screenshot("test_shot_001.bmp"), screenshot("test_shot_003.bmp")};
+    ASSERT_EQ(fogged[1].size(), QSize(400, 300));
+    int foggedAtTwo = 0;
+    int aboveTheFog = 0;
+    int coveredAtZero = 0;
+    for (int y = 0; y < 300; y += 4) {
+        for (int x = 0; x < 400; x += 4) {
+            if (!coloursNear(fogged[0].pixel(x, y), clear[0].pixel(x, y), 3)) {
+                ++foggedAtTwo;
+                continue;
+            }
+            ++aboveTheFog;
+            coveredAtZero += !coloursNear(fogged[1].pixel(x, y), clear[1].pixel(x, y), 3);
+        }
+    }
+    EXPECT_GT(foggedAtTwo, 100 * 75 / 10);
+    EXPECT_GT(aboveTheFog, 100 * 75 / 10);
+    EXPECT_EQ(coveredAtZero, 0);
     EXPECT_EQ(errorLines(), std::vector<RecordingLog::Line>{});
 }
 
@@ -469,6 +523,8 @@ TEST_F(EngineRunGLTest, TheSeaReflectsTheSkyAndTheGroundBeyondIt)
 
 TEST_F(EngineRunGLTest, StatusLineStepsFromTheTimerToTheCameraTheTerrainAndThePool)
 {
+    // Without clouds, objects or rivers the pool holds nothing.
+    writeCloudlessSky();
     ASSERT_EQ(start(true), 0);
     loadModules();
     press(DIK_N);

@@ -1,6 +1,7 @@
 // Test helper for GUI tests that run the real engine on the headless device: the layer's test
-// switches start and end cleared, sleeps return at once, and message boxes are answered with OK
-// and recorded.
+// switches start and end cleared, sleeps return at once, the engine's clock moves one frame of
+// frameSeconds at each reading (every frame reads it once), so that game time runs by frames and
+// not by the machine's speed, and message boxes are answered with OK and recorded.
 #pragma once
 
 #include "d3d9test.h"
@@ -17,6 +18,8 @@ public:
     {
         resetAll();
         win32test::setSleepHook([](DWORD) {});
+        win32test::setPerformanceCounterHook(
+            [this] { return clockNanoseconds += LONGLONG(frameSeconds * 1e9); });
         win32test::setMessageBoxHook([this](const win32test::MessageBoxRequest& request) {
             boxes << request.text;
             return QMessageBox::Ok;
@@ -28,6 +31,7 @@ public:
 
     // The texts of the message boxes shown, in order.
     QStringList boxes;
+    double frameSeconds = 0.05;
 
 private:
     static void resetAll()
@@ -36,4 +40,6 @@ private:
         dinputtest::resetAll();
         win32test::resetAll();
     }
+
+    LONGLONG clockNanoseconds = 0;
 };

@@ -501,6 +501,42 @@ TEST_F(PreviewGUITest, KeyPressesBetweenTwoFramesReachTheEngineUpTo256)
     EXPECT_EQ(typed[next], std::string("\0^", 2));
 }
 
+TEST_F(PreviewGUITest, TheConsoleKeyTypesNothingWhateverTheLayout)
+{
+    page->window->click();
+    runFrames(1);
+    // XKB key code of the key left of 1 (evdev 41 + 8); without one the toolkit key decides.
+    constexpr quint32 consoleScanCode = 41 + 8;
+    struct Case
+    {
+        const char* layout;
+        int qtKey;
+        quint32 scanCode;
+        const char* text;
+        bool autoRepeat;
+    };
+    const Case cases[] = {
+        {"US", Qt::Key_QuoteLeft, consoleScanCode, "`", false},
+        {"US, repeated while held", Qt::Key_QuoteLeft, consoleScanCode, "`", true},
+        {"US, no scan code", Qt::Key_QuoteLeft, 0, "`", false},
+        {"Turkish Q", Qt::Key_QuoteDbl, consoleScanCode, "\"", false},
+        {"German", Qt::Key_AsciiCircum, consoleScanCode, "^", false},
+    };
+    const std::vector<std::string>& typed = page->record.typedTexts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        QKeyEvent consoleKey(QEvent::KeyPress, c.qtKey, Qt::NoModifier, c.scanCode, 0, 0,
+                             QString::fromUtf8(c.text), c.autoRepeat);
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, "c");
+        QCoreApplication::sendEvent(page->renderTarget, &consoleKey);
+        QCoreApplication::sendEvent(page->renderTarget, &letter);
+        const size_t next = typed.size();
+        runFrames(1);
+        ASSERT_GT(typed.size(), next);
+        EXPECT_EQ(typed[next], std::string("\0c", 2));
+    }
+}
+
 TEST_F(PreviewGUITest, FullscreenWindowKeepsClosingMovingAndKeysFromItsOwnHandlers)
 {
     page->fullscreen->click();

@@ -1,5 +1,6 @@
 #include "devicefixture.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,6 +68,15 @@ void DeviceFixture::drawScreenQuad(float x1, float y1, float x2, float y2, D3DCO
                                    {x1, y2, z, 1, colour, 0, 1},
                                    {x2, y2, z, 1, colour, 1, 1}},
          screenFvf);
+}
+
+void DeviceFixture::fogEverything(D3DCOLOR colour)
+{
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRS_FOGCOLOR, colour);
+    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    device->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(0.0f));
+    device->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(0.0f));
 }
 
 IDirect3DTexture9* DeviceFixture::makeTexture(D3DCOLOR topLeft, D3DCOLOR topRight,

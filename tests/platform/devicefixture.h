@@ -55,6 +55,9 @@ protected:
               D3DPRIMITIVETYPE type = D3DPT_TRIANGLESTRIP);
     // A screen-space rectangle from (x1, y1) to (x2, y2) with one colour and texture 0..1.
     void drawScreenQuad(float x1, float y1, float x2, float y2, D3DCOLOR colour, float z = 0.5f);
+    // The linear distance fog a sky with a dust end of 0 leaves on: whatever is drawn with fog
+    // takes the fog colour.
+    void fogEverything(D3DCOLOR colour);
     // A 2x2-texel A8R8G8B8 managed texture with the given texels (top-left, top-right,
     // bottom-left, bottom-right).
     IDirect3DTexture9* makeTexture(D3DCOLOR topLeft, D3DCOLOR topRight, D3DCOLOR bottomLeft,

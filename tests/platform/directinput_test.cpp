@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -193,6 +194,46 @@ TEST_F(DirectInputTest, KeyStatesSeenThroughTwoPolls)
         EXPECT_EQ(second[DIK_W], c.downAtSecondPoll ? down : 0);
         EXPECT_EQ(second[DIK_S], 0) << "other keys stay up";
     }
+}
+
+TEST_F(DirectInputTest, PressesBetweenTwoReadsReadAsDownOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<bool> changes; // the key's or button's positions between the reads, in order
+        bool downAtFirstRead;
+        bool downAtSecondRead;
+    };
+    const Case cases[] = {
+        {"tapped", {true, false}, true, false},
+        {"tapped twice", {true, false, true, false}, true, false},
+        {"tapped, then held", {true, false, true}, true, true},
+        {"held", {true}, true, true},
+        {"released only", {false}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        readKeys();
+        readMouse();
+        for (const bool down : c.changes) {
+            sendKey(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_W, wScanCode);
+            sendMouse(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, QPointF(3, 3),
+                      Qt::RightButton, down ? Qt::RightButton : Qt::NoButton);
+        }
+        EXPECT_EQ(readKeys()[DIK_W], c.downAtFirstRead ? down : 0);
+        EXPECT_EQ(readMouse().rgbButtons[1], c.downAtFirstRead ? down : 0);
+        EXPECT_EQ(readKeys()[DIK_W], c.downAtSecondRead ? down : 0);
+        EXPECT_EQ(readMouse().rgbButtons[1], c.downAtSecondRead ? down : 0);
+        dinputtest::resetAll();
+    }
+
+    // Each device keeps its own reads; a press before the acquisition is not reported.
+    dinputtest::pressKey(DIK_W);
+    dinputtest::releaseKey(DIK_W);
+    ASSERT_EQ(keyboard->Unacquire(), DI_OK);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    EXPECT_EQ(readKeys()[DIK_W], 0);
 }
 
 TEST_F(DirectInputTest, KeyEventsAreRecordedByScanCodeWithLeftAndRightAltApart)

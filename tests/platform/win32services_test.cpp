@@ -67,6 +67,23 @@ TEST(ClockTest, CounterAndMillisecondsShareOneMonotonicClock)
     EXPECT_FALSE(QueryPerformanceCounter(nullptr));
 }
 
+TEST_F(Win32Test, TestsCanStandInForTheClocks)
+{
+    LONGLONG now = 7'000'000'123;
+    win32test::setPerformanceCounterHook([&] { return now; });
+    LARGE_INTEGER count{};
+    ASSERT_TRUE(QueryPerformanceCounter(&count));
+    EXPECT_EQ(count.QuadPart, 7'000'000'123);
+    EXPECT_EQ(timeGetTime(), 7000u);
+    now += 2'500'000;
+    ASSERT_TRUE(QueryPerformanceCounter(&count));
+    EXPECT_EQ(count.QuadPart, 7'002'500'123);
+    EXPECT_EQ(timeGetTime(), 7002u);
+    win32test::setPerformanceCounterHook(nullptr);
+    ASSERT_TRUE(QueryPerformanceCounter(&count));
+    EXPECT_NE(count.QuadPart, 7'002'500'123);
+}
+
 TEST_F(Win32Test, SleepIsCountedAndItsWaitCanBeReplaced)
 {
     std::vector<DWORD> waits;

@@ -118,6 +118,8 @@ int LensFlare::createGeometry(IDirect3DDevice9* newDevice)
             target->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
             target->SetRenderState(D3DRS_ZENABLE, FALSE);
             target->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+            // The flare lies over the finished scene: the sky's distance fog is not for it.
+            target->SetRenderState(D3DRS_FOGENABLE, FALSE);
             target->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
             target->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
             target->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);

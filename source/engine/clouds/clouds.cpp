@@ -148,6 +148,8 @@ void Clouds::readSettings()
     file.readInt("cumulusWidth", &cumulusWidth);
     file.readInt("cirrusFrames", &cirrusFrames);
     file.readInt("cirrusMutationSpeed", &cirrusMutationSpeed);
+    // A backwards cross-fade would leave the fade range and let rays gain light.
+    cirrusMutationSpeed = std::max(cirrusMutationSpeed, 0);
     file.readInt("cirrusMovingSpeed", &cirrusMovingSpeed);
     file.readInt("cirrusRepetition", &cirrusRepetition);
     file.readInt("cirrusHeight", &cirrusHeight);

@@ -22,6 +22,7 @@ void setBlendedOverlayStates(IDirect3DDevice9* device, IDirect3DTexture9* textur
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
 }
 
 void setBoxStates(IDirect3DDevice9* device)

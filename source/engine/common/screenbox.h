@@ -22,7 +22,7 @@ HRESULT createBoxBuffer(IDirect3DDevice9* device, float left, float top, float r
                         IDirect3DVertexBuffer9** buffer);
 
 // The texture on stage 0, clockwise culling, blending by the source's alpha, no depth test or
-// write.
+// write, no fog: the sky's distance fog would colour quads at depth 1.
 void setBlendedOverlayStates(IDirect3DDevice9* device, IDirect3DTexture9* texture);
 // The blended states without a texture, the alpha taken from the vertices, the box format.
 void setBoxStates(IDirect3DDevice9* device);

@@ -105,7 +105,7 @@ std::string Console::update()
 {
     if (!keyboard)
         return {};
-    if (pressed(DIK_GRAVE)) {
+    if (pressed(toggleKey)) {
         if (opened)
             close();
         else
@@ -118,14 +118,14 @@ std::string Console::update()
     blinkTime += gTimer ? gTimer->frameTime : 0.0f;
     cursorShown = int(blinkTime * 3) % 2 == 1;
 
-    std::string entered;
+    // Text and Return often share a frame at low frame rates: the text comes first.
     const std::string typed = keyboard->typedText(this);
     if (!typed.empty()) {
         line += typed;
         rebuildTips(line);
-    } else {
-        handleEditingKeys(entered);
     }
+    std::string entered;
+    handleEditingKeys(entered);
     return entered;
 }
 

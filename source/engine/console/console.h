@@ -6,6 +6,8 @@
 #include "engine/common/stateblockpair.h"
 #include "engine/texturefont.h"
 
+#include "dinput.h"
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@ class Console
 {
 public:
     static constexpr int shownMessages = 8;
+    // Opens and closes the console.
+    static constexpr int toggleKey = DIK_GRAVE;
 
     Console();
     ~Console();

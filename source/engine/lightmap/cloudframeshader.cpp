@@ -52,11 +52,18 @@ AxisStep stepAlong(float major, float minor, float dy)
     return step;
 }
 
+// Sky colours from hand-edited files can lie outside 0 to 1; bytes made from them would wrap.
+D3DXCOLOR clampedColour(const D3DXCOLOR& colour)
+{
+    return D3DXCOLOR(std::clamp(colour.r, 0.0f, 1.0f), std::clamp(colour.g, 0.0f, 1.0f),
+                     std::clamp(colour.b, 0.0f, 1.0f), std::clamp(colour.a, 0.0f, 1.0f));
+}
+
 } // namespace
 
 CloudFrameShader::CloudFrameShader(const Vec3& sunPosition, int terrainSize,
                                    const D3DXCOLOR& ambient, const D3DXCOLOR& sun)
-    : ambient(ambient), sun(sun)
+    : ambient(clampedColour(ambient)), sun(clampedColour(sun))
 {
     const int centre = (terrainSize + 1) / 2;
     // Frame columns run along the world's x axis and rows against its z axis; the ray walks from

@@ -223,6 +223,9 @@ int HeightBasedFog::setupPostProcessing()
             target->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
             target->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
             target->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+            // The sky leaves its distance fog on; on these quads it would shift the encoded
+            // depths and the composite towards the fog colour.
+            target->SetRenderState(D3DRS_FOGENABLE, FALSE);
             target->SetFVF(quadFormat);
             setPointSampling(target, 0, 2);
         },

@@ -149,6 +149,10 @@ TEST_F(LensFlareGLTest, TheFlareIsDrawnOverTheSunAndVanishesBehindTheRidge)
         EXPECT_EQ(device->EndScene(), D3D_OK);
         return backBuffer();
     };
+    // A dust end of 0 puts everything the sky's distance fog reaches into the fog colour.
+    std::ofstream(engineFolder + "dust.txt", std::ios::binary)
+        << "<start>0</start>\r\n<end>0</end>\r\n";
+    setHour(9);
     look(60);
     for (int i = 0; i < 20; ++i)
         flare().measure(0.2f); // grown to full strength

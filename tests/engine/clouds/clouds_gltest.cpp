@@ -211,6 +211,26 @@ TEST_F(CloudGLTest, TheNumberOfCloudsFollowsTheMapSizeAndTheDensity)
     EXPECT_TRUE(clouds.getClouds().empty());
 }
 
+TEST_F(CloudGLTest, ANegativeMutationSpeedReadsAsStillFrames)
+{
+    // Frame 0 is dense, frame 1 clear; a backwards fade would lend the ray more light than none.
+    writeFrame(0, [](int, int) { return 255; });
+    writeFrame(1, [](int, int) { return 0; });
+    writeSettings(key("cumulusDensity", 0) + key("cirrusFrames", 2) +
+                  key("cirrusMutationSpeed", -50));
+    ASSERT_EQ(clouds.createGeometry(device), 0);
+    EXPECT_EQ(clouds.cirrusMutationSpeed, 0);
+    Timer timer([](int) { return 0.0; });
+    timer.gameFrameTime = 1;
+    ASSERT_EQ(clouds.update(), 0);
+    EXPECT_FLOAT_EQ(clouds.cirrusLayer().getPhase(), 0);
+    Vec3 hit;
+    float transmission = 1;
+    ASSERT_TRUE(
+        clouds.cirrusLayer().rayAttenuation({16, 0, 16}, {0, 1, 0}, &hit, &transmission, false));
+    EXPECT_NEAR(transmission, 1.0f / 256, 1e-5f);
+}
+
 class CloudLifeGLTest : public CloudSceneGLTest
 {
 protected:

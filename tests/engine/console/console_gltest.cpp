@@ -94,7 +94,8 @@ TEST_F(ConsoleGLTest, KeysEditTheLineAndEnterIt)
         {{DIK_BACK}, "", "", "", true},
         {{DIK_RETURN}, "", "", "", true}, // an empty line is not entered
         {{}, "hud", "", "hud", true},
-        {{DIK_RETURN}, ".show()", "", "hud.show()", true},   // text wins over Return
+        {{DIK_RETURN}, ".show()", "hud.show()", "", true}, // the text first, then Return
+        {{DIK_BACK}, "hud.show()x", "", "hud.show()", true},
         {{DIK_BACK, DIK_RETURN}, "", "", "hud.show(", true}, // one editing key per frame
         {{}, ")", "", "hud.show()", true},
         {{DIK_NUMPADENTER}, "", "hud.show()", "", true},
@@ -219,6 +220,8 @@ TEST_F(ConsoleGLTest, TheBoxIsHalfTransparentOverTheSceneAndHoldsTheText)
     for (int i = 0; i < 3; ++i)
         console.addMessage("HHHHHHHHHHHHHHHHHHHH");
     console.open();
+    // The sky's distance fog, left on for the scene, colours neither the box nor the text.
+    fogEverything(0xFFFFFFFF);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
     ASSERT_EQ(device->BeginScene(), D3D_OK);
     ASSERT_EQ(console.render(), 0);

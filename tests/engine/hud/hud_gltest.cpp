@@ -325,6 +325,8 @@ TEST_F(HudGLTest, AFrameShowsTheMapWithItsArrowAndTheStatusLine)
     placeCamera(0.5f, 0.5f, 0, 1);
     ASSERT_EQ(hud.createGeometry(device), 0);
     frame({DIK_M, DIK_N});
+    // The sky's distance fog, left on for the scene, colours none of it.
+    fogEverything(0xFF0000FF);
     const QImage image = renderFrame();
 
     // 800 x 600: the map is 150 pixels square at (640, 440), the picture's top row at its top.

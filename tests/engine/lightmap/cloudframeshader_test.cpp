@@ -79,3 +79,33 @@ TEST(CloudFrameShaderTest, LowSunShadesTheTexelsBehindAThickBandMoreThanThoseBef
     const int behind = frame.pixelColor(10, 1).r;
     EXPECT_LT(behind, open) << "the band lies between column 10 and the sun";
 }
+
+TEST(CloudFrameShaderTest, SkyColoursOutsideTheRangeAreClampedBeforeTheyBecomeBytes)
+{
+    // Colours of a hand-edited "sky.txt": channels above 255 and below 0.
+    struct Case
+    {
+        D3DXCOLOR sun;
+        int clear[3];
+    } cases[] = {
+        {{1.2f, -0.3f, 0.5f, 1}, {255, 0, 127}},
+        {{3.0f, 2.0f, -5.0f, 1}, {255, 255, 0}},
+        {{-0.01f, 1.01f, 1.0f, 1}, {0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        Image frame;
+        ASSERT_TRUE(frame.create(4, 4, 24));
+        ASSERT_TRUE(frame.alphaCreate());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                frame.setAlpha(x, y, x < 2 ? 0 : 255);
+        CloudFrameShader(Vec3(32, 10000, 32), 63, D3DXCOLOR(-1, 2, 0.4f, 1), c.sun).shade(frame);
+        // A cloud-free texel has the sun colour; thick cloud the ambient colour.
+        EXPECT_EQ(frame.pixelColor(0, 1).r, c.clear[0]) << c.sun.r;
+        EXPECT_EQ(frame.pixelColor(0, 1).g, c.clear[1]) << c.sun.g;
+        EXPECT_EQ(frame.pixelColor(0, 1).b, c.clear[2]) << c.sun.b;
+        EXPECT_EQ(frame.pixelColor(3, 1).r, 0);
+        EXPECT_EQ(frame.pixelColor(3, 1).g, 255);
+        EXPECT_EQ(frame.pixelColor(3, 1).b, int(0.4f * 255));
+    }
+}

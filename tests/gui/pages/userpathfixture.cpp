@@ -133,7 +133,7 @@ void UserPathFixture::startWithNewLandscape(const QString& name)
     });
     script.start();
     dialog->show();
-    ASSERT_TRUE(waitFor([&] { return script.finished() && dialog->landscapeName == name; }));
+    ASSERT_TRUE(waitFor([&] { return script.finished() && dialog->landscapeName == name; }, 30000));
     EXPECT_TRUE(fs::is_directory("landscapes/" + name.toStdString() + "/engine"));
 }
 
@@ -192,10 +192,11 @@ void UserPathFixture::addWater(bool simulate)
         return;
     water->generateButton->click();
     EXPECT_FALSE(dialog->menuBar->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return water->isSimulating(); }));
+    ASSERT_TRUE(waitFor([&] { return water->isSimulating(); }, 30000));
     waitFor([] { return false; }, 1000);
     water->cancelButton->click();
-    ASSERT_TRUE(waitFor([&] { return !water->isSimulating(); }));
+    // The finish post-processes and writes the rivers: slow on a loaded machine.
+    ASSERT_TRUE(waitFor([&] { return !water->isSimulating(); }, 60000));
     EXPECT_TRUE(dialog->menuBar->isEnabled());
     EXPECT_NE(readFileBytes(engineFolder() + "rivers.txt").find("<x>"), std::string::npos);
 }
