@@ -35,6 +35,8 @@ public:
     int createGeometry(IDirect3DDevice9* newDevice) override
     {
         events.push_back("create " + name());
+        if (!createErrorLine.empty())
+            LOG_MESSAGE(createErrorLine, 32);
         if (throwOnCreate)
             throw std::runtime_error("module failure");
         if (FAILED(createResult))
@@ -63,6 +65,8 @@ public:
     }
 
     int createResult = 0;
+    // Logged as an error while the module is created.
+    std::string createErrorLine;
     bool throwOnCreate = false;
     bool throwOnUpdate = false;
     int updateResult = 0;
