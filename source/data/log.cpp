@@ -247,6 +247,8 @@ ErrorLineCollector::~ErrorLineCollector()
 
 void ErrorLineCollector::collect(std::string_view text, int level)
 {
-    if (threadCollector && (level == 24 || level == 32))
-        threadCollector->lines.emplace_back(text);
+    if (!threadCollector || (level != 24 && level != 32))
+        return;
+    threadCollector->lines.emplace_back(text);
+    threadCollector->failureLogged = threadCollector->failureLogged || level == 32;
 }

@@ -59,7 +59,9 @@ extern Log* gLog;
 
 // Keeps the texts of the error lines (levels 24 and 32) that the log is given on this thread while
 // the collector lives, so that a caller can tell the user why a step failed in the log's words.
-// A collector made while another lives on the thread takes the lines until it ends.
+// A collector made while another lives on the thread takes the lines until it ends. Level 24
+// also marks failures that the caller gets over (a missing picture with a stand-in), so only a
+// level 32 line sets failureLogged.
 class ErrorLineCollector
 {
 public:
@@ -72,6 +74,7 @@ public:
     static void collect(std::string_view text, int level);
 
     std::vector<std::string> lines;
+    bool failureLogged = false;
 
 private:
     ErrorLineCollector* outer;

@@ -345,7 +345,7 @@ bool Engine::loadNextModule()
     console.open();
     ErrorLineCollector errors;
     const bool created = createModule(module);
-    if (!created || !errors.lines.empty())
+    if (!created || errors.failureLogged)
         noteLoadProblem(module, !created, std::move(errors.lines));
     return created;
 }

@@ -23,8 +23,8 @@ public:
     using Modules = std::vector<std::unique_ptr<Module>>;
     using ModuleFactory = std::function<Modules()>;
 
-    // A module that failed to load, or that loaded but logged errors (an object left out), with
-    // the error lines the log was given meanwhile.
+    // A module that failed to load, or that loaded but logged a failure (an object left out),
+    // with the error lines the log was given meanwhile.
     struct LoadProblem
     {
         std::string module;

@@ -213,9 +213,11 @@ TEST_F(LogTest, CollectorsKeepTheErrorLinesOfTheirThreadWhileTheyLive)
         log.message("a.cpp", 5, "layer error", 24);
         std::thread([&log] { log.message("b.cpp", 6, "other thread", 32); }).join();
         EXPECT_EQ(inner.lines, std::vector<std::string>{"layer error"});
+        EXPECT_FALSE(inner.failureLogged);
     }
     log.message("a.cpp", 7, "outer again", 32);
     EXPECT_EQ(outer.lines, (std::vector<std::string>{"outer error", "outer again"}));
+    EXPECT_TRUE(outer.failureLogged);
 }
 
 } // namespace

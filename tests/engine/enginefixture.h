@@ -36,7 +36,7 @@ public:
     {
         events.push_back("create " + name());
         if (!createErrorLine.empty())
-            LOG_MESSAGE(createErrorLine, 32);
+            LOG_MESSAGE(createErrorLine, createErrorLevel);
         if (throwOnCreate)
             throw std::runtime_error("module failure");
         if (FAILED(createResult))
@@ -65,8 +65,9 @@ public:
     }
 
     int createResult = 0;
-    // Logged as an error while the module is created.
+    // Logged while the module is created.
     std::string createErrorLine;
+    int createErrorLevel = 32;
     bool throwOnCreate = false;
     bool throwOnUpdate = false;
     int updateResult = 0;
