@@ -404,6 +404,28 @@ void makeSettingsSeeds(const fs::path& root, const fs::path& run)
             f.writeInt("b" + colour, 255);
         }
     });
+    // Values far beyond the pages' ranges, which the engine's readers limit.
+    write("absurd-rivers.txt", [](SettingsFile& f) {
+        f.writeGroupBegin("rivers");
+        for (int i = 0; i < 2; ++i) {
+            f.writeElementBegin(i);
+            f.writeInt("x", 10 + i);
+            f.writeInt("y", 20);
+            f.writeFloat("amount", i == 0 ? 3.4e38f : -3.4e38f);
+            f.writeFloat("streamStrength", 3.4e38f);
+            f.writeFloat("tu", -3.4e38f);
+            f.writeFloat("tv", 3.4e38f);
+            f.writeElementEnd();
+        }
+        f.writeGroupEnd();
+    });
+    write("absurd-sky.txt", [](SettingsFile& f) {
+        f.writeInt("time", 5970000);
+        f.writeInt("rFrom", 300);
+        f.writeInt("gFrom", -40);
+    });
+    write("absurd-clouds.txt", [](SettingsFile& f) { f.writeInt("cumulusDensity", -5); });
+    write("absurd-sea.txt", [](SettingsFile& f) { f.writeInt("height", 2000000000); });
     write("heightbasedfog.txt", [](SettingsFile& f) {
         f.writeInt("lowerLayer", 10);
         f.writeInt("higherLayer", 80);
