@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -131,6 +132,17 @@ void makePictureSeeds(const fs::path& root)
     writePicture(folder, "detected.bmp", palette, Format::Bmp, true);
     writePicture(folder, "detected.png", withAlpha, Format::Png, true);
     writePicture(folder, "detected.pgm", grey, Format::Pnm, true);
+    // Files cut short, as a crash or a full disk leaves them, for the probe.
+    for (const auto& [name, format] :
+         {std::pair{"cut.jpg", Format::Jpeg}, std::pair{"cut.png", Format::Png}}) {
+        const fs::path scratch = folder / "scratch";
+        check(colour.save(scratch.string(), format), name, colour.lastError());
+        std::ifstream in(scratch, std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        in.close();
+        fs::remove(scratch);
+        writeFile(folder / name, std::string(1, '\0') + bytes.substr(0, bytes.size() - 16));
+    }
 }
 
 // DDS: every format the reader takes, with its whole mip chain.

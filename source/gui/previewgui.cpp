@@ -37,11 +37,11 @@ bool isFile(const QString& path)
 }
 
 // Why the picture file cannot be read, in the words of the log line written for it; empty when it
-// can.
+// can. Probed, not decoded: a large landscape has a thousand tiles.
 QString unreadablePicture(const QString& path)
 {
-    Image picture;
-    if (picture.load(eightBit(path)))
+    const Image picture;
+    if (picture.probe(eightBit(path)))
         return QString();
     const QString reason = QString::fromStdString(picture.lastError());
     LOG_GUI_WARNING("Unreadable picture " + path + ": " + reason);
