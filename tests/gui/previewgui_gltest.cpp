@@ -72,6 +72,16 @@ protected:
         ASSERT_TRUE(waitFor([&] { return page->frames >= target; }, 60000));
     }
 
+    // The page on the landscape inside the shown main window.
+    void showPage(const QString& landscapePath)
+    {
+        topLevel.resize(520, 500);
+        page = new RealEnginePage(&topLevel, "previewContainer");
+        page->setGeometry(10, 10, 500, 460);
+        page->setLandscapePath(landscapePath);
+        topLevel.show();
+    }
+
     // The key is down for one frame, then up for one.
     void strike(int key)
     {
@@ -116,11 +126,7 @@ TEST_F(PreviewGUIGLTest, WindowRunsTheEngineAndAConsoleScreenshotIsWritten)
     fs::create_directory("screenshots");
     fs::create_directory("enginefiles");
     fs::copy_file(QUORVANT_RUN_DIRECTORY "/enginefiles/lensflare.png", "enginefiles/lensflare.png");
-    topLevel.resize(520, 500);
-    page = new RealEnginePage(&topLevel, "previewContainer");
-    page->setGeometry(10, 10, 500, 460);
-    page->setLandscapePath("./landscapes/Hills");
-    topLevel.show();
+    showPage("./landscapes/Hills");
     ASSERT_TRUE(page->window->isEnabled());
     ASSERT_TRUE(dialogs.messages.isEmpty());
 
@@ -180,11 +186,7 @@ TEST_F(PreviewGUIGLTest, AnObjectThatCannotBeLoadedIsToldOnThePageAndTheRestLoad
     writeStaticObject(objects / "b_rock", {5000}, {{20, 20}});
     for (const char* folder : {"enginefiles", "detailmaps", "wavetextures"})
         fs::copy(fs::path(QUORVANT_RUN_DIRECTORY) / folder, folder, fs::copy_options::recursive);
-    topLevel.resize(520, 500);
-    page = new RealEnginePage(&topLevel, "previewContainer");
-    page->setGeometry(10, 10, 500, 460);
-    page->setLandscapePath("./landscapes/Hills");
-    topLevel.show();
+    showPage("./landscapes/Hills");
     ASSERT_TRUE(page->window->isEnabled());
 
     page->window->click();
