@@ -53,7 +53,7 @@ public:
     std::string landscapePath() const { return landscapeFolder; }
     // The problem of the module loaded in the last frames, once; a problem already told (the
     // modules load again after every reset and switch) is not told again.
-    std::optional<LoadProblem> takeLoadProblem();
+    virtual std::optional<LoadProblem> takeLoadProblem();
 
 protected:
     int preTerminate() override;

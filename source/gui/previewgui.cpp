@@ -414,10 +414,12 @@ bool PreviewGUI::filterFullscreenEvent(QEvent* event)
     }
 }
 
-// The console closes in the frame a module fails, so the page says it. No frame runs while the
-// box is open.
+// The console closes in the frame a module fails, so the page says it, over the main window: a
+// box behind the full-screen window would go unseen. No frame runs while the box is open.
 void PreviewGUI::showLoadProblem(const Engine::LoadProblem& problem)
 {
+    if (!engine->windowed)
+        switchRenderTarget();
     QStringList lines;
     for (const std::string& line : problem.logLines)
         lines << QString::fromStdString(line);
@@ -433,7 +435,7 @@ void PreviewGUI::showLoadProblem(const Engine::LoadProblem& problem)
                   .arg(module, logged);
     stopFrameTimer();
     HelperDialogs::current().warning(this, text);
-    if (engine)
+    if (engine && timerId == -1)
         startFrameTimer();
 }
 

@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -129,6 +131,11 @@ public:
         return result;
     }
 
+    std::optional<LoadProblem> takeLoadProblem() override
+    {
+        return std::exchange(loadProblem, std::nullopt);
+    }
+
     void setLandscapePath(const char* path) override
     {
         record.calls.push_back(std::string("path ") + path);
@@ -149,6 +156,8 @@ public:
     int updateResult = 0;
     int switchResult = 0;
     int terminateResult = 0;
+    // Told to the page after the next frame.
+    std::optional<LoadProblem> loadProblem;
     bool switchRequest = false;
     bool leaveRequest = false;
     // Runs inside the next frame.
@@ -732,6 +741,48 @@ TEST_F(PreviewGUITest, FailingEngineCallsShowTheCriticalBoxAndExitWithOne)
         // The engine's terminate step is not repeated when the page goes.
         page->standIn().terminateResult = 0;
     }
+}
+
+// The console closes in the frame a module fails, so its lines were never read.
+TEST_F(PreviewGUITest, LoadProblemsAreToldOverTheMainWindowAndTheFramesGoOn)
+{
+    struct Case
+    {
+        const char* name;
+        bool fullscreen;
+        Engine::LoadProblem problem;
+        QString message;
+    };
+    const Case cases[] = {
+        {"objects in part, window",
+         false,
+         {"Objects", false, {"Loading object lod failed", "Object tree could not be loaded"}},
+         "warning: The part \"Objects\" of this landscape could not be loaded whole; the rest is "
+         "shown. The log file says:\nLoading object lod failed\nObject tree could not be loaded"},
+        {"terrain failed, full screen",
+         true,
+         {"Terrain", true, {"Heightmap size not supported", "Loading Terrain failed"}},
+         "warning: The part \"Terrain\" of this landscape could not be loaded, nor the parts "
+         "loaded after it. The log file says:\nHeightmap size not supported\nLoading Terrain "
+         "failed"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        dialogs.messages.clear();
+        (test.fullscreen ? page->fullscreen : page->window)->click();
+        ASSERT_NE(page->engine, nullptr);
+        runFrames(1);
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        page->standIn().loadProblem = test.problem;
+        runFrames(3);
+        EXPECT_EQ(dialogs.messages, QStringList{test.message});
+        // Told over the main window: a full-screen engine goes back into the page first.
+        EXPECT_TRUE(page->engine->windowed);
+        EXPECT_FALSE(page->fullscreenDialog->isVisible());
+        page->standIn().leaveRequest = true;
+        runUntilEnded();
+    }
+    EXPECT_TRUE(page->exitCodes.empty());
 }
 
 TEST_F(PreviewGUITest, HideDuringAFrameEndsTheEngineAfterThatFrame)
