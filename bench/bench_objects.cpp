@@ -34,7 +34,7 @@ class SilentLog : public Log
 public:
     SilentLog() : Log("/dev/null") { gLog = this; }
     ~SilentLog() { gLog = nullptr; }
-    void message(const char*, int, std::string_view, int) override {}
+    void writeMessage(const char*, int, std::string_view, int) override {}
     void enter(const char*, int, std::string_view, int) override {}
     void leave(std::string_view, int) override {}
 };

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the picture reader: the first byte picks the format (0 lets the
-// reader find it from the content), the rest is the file. A picture that loads is read back
-// through its rows, pixels and alpha, which must agree with each other.
+// reader find it from the content, and probes the file first), the rest is the file. A picture
+// that loads is read back through its rows, pixels and alpha, which must agree with each other.
 #include "data/image.h"
 
 #include <cstddef>
@@ -41,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const auto format = Image::Format(data[0] % (int(Image::Format::Ras) + 1));
+    if (format == Image::Format::Unknown) {
+        const Image probing;
+        if (!probing.probeFromMemory(data + 1, size - 1) && probing.lastError().empty())
+            __builtin_trap();
+    }
     Image picture;
     if (!picture.loadFromMemory(data + 1, size - 1, format)) {
         if (picture.isValid() || picture.lastError().empty())

@@ -19,6 +19,7 @@ void readLooseKeys(SettingsFile& file)
     char text[16];
     std::string longText;
     file.readInt("width", &number);
+    file.readLimitedInt("time", &number, 0, 23);
     file.readFloat("scale", &fraction);
     file.readString("name", text, sizeof text);
     file.readString("name", &longText);

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -131,6 +132,17 @@ void makePictureSeeds(const fs::path& root)
     writePicture(folder, "detected.bmp", palette, Format::Bmp, true);
     writePicture(folder, "detected.png", withAlpha, Format::Png, true);
     writePicture(folder, "detected.pgm", grey, Format::Pnm, true);
+    // Files cut short, as a crash or a full disk leaves them, for the probe.
+    for (const auto& [name, format] :
+         {std::pair{"cut.jpg", Format::Jpeg}, std::pair{"cut.png", Format::Png}}) {
+        const fs::path scratch = folder / "scratch";
+        check(colour.save(scratch.string(), format), name, colour.lastError());
+        std::ifstream in(scratch, std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        in.close();
+        fs::remove(scratch);
+        writeFile(folder / name, std::string(1, '\0') + bytes.substr(0, bytes.size() - 16));
+    }
 }
 
 // DDS: every format the reader takes, with its whole mip chain.
@@ -411,6 +423,28 @@ void makeSettingsSeeds(const fs::path& root, const fs::path& run)
             f.writeInt("b" + colour, 255);
         }
     });
+    // Values far beyond the pages' ranges, which the engine's readers limit.
+    write("absurd-rivers.txt", [](SettingsFile& f) {
+        f.writeGroupBegin("rivers");
+        for (int i = 0; i < 2; ++i) {
+            f.writeElementBegin(i);
+            f.writeInt("x", 10 + i);
+            f.writeInt("y", 20);
+            f.writeFloat("amount", i == 0 ? 3.4e38f : -3.4e38f);
+            f.writeFloat("streamStrength", 3.4e38f);
+            f.writeFloat("tu", -3.4e38f);
+            f.writeFloat("tv", 3.4e38f);
+            f.writeElementEnd();
+        }
+        f.writeGroupEnd();
+    });
+    write("absurd-sky.txt", [](SettingsFile& f) {
+        f.writeInt("time", 5970000);
+        f.writeInt("rFrom", 300);
+        f.writeInt("gFrom", -40);
+    });
+    write("absurd-clouds.txt", [](SettingsFile& f) { f.writeInt("cumulusDensity", -5); });
+    write("absurd-sea.txt", [](SettingsFile& f) { f.writeInt("height", 2000000000); });
     write("heightbasedfog.txt", [](SettingsFile& f) {
         f.writeInt("lowerLayer", 10);
         f.writeInt("higherLayer", 80);

@@ -1475,6 +1475,10 @@ Bitte entfernen Sie es, um weitere Fehler zu vermeiden.</translation>
 <context>
     <name>PageHeightmap</name>
     <message>
+        <source>its side of %1 pixels is not a power of two</source>
+        <translation>ihre Seitenlänge von %1 Pixeln ist keine Zweierpotenz</translation>
+    </message>
+    <message>
         <source>it is not square (%1 x %2 pixels)</source>
         <translation>sie ist nicht quadratisch (%1 x %2 Pixel)</translation>
     </message>
@@ -1502,6 +1506,24 @@ Bitte unter &quot;Topografie&quot; eine neue erzeugen oder importieren.</transla
 </context>
 <context>
     <name>PreviewGUI</name>
+    <message>
+        <source>The terrain texture &quot;%1&quot; cannot be read: %2.
+Please generate terrain textures at &quot;Texture&quot; again.</source>
+        <translation>Die Geländetextur &quot;%1&quot; kann nicht gelesen werden: %2.
+Bitte erzeugen Sie unter &quot;Textur&quot; die Geländetexturen neu.</translation>
+    </message>
+    <message>
+        <source>The part &quot;%1&quot; of this landscape could not be loaded, nor the parts loaded after it. The log file says:
+%2</source>
+        <translation>Der Teil &quot;%1&quot; dieser Landschaft konnte nicht geladen werden, ebenso wenig die danach geladenen Teile. In der Logdatei steht:
+%2</translation>
+    </message>
+    <message>
+        <source>The part &quot;%1&quot; of this landscape could not be loaded whole; the rest is shown. The log file says:
+%2</source>
+        <translation>Der Teil &quot;%1&quot; dieser Landschaft konnte nicht vollständig geladen werden; der Rest wird angezeigt. In der Logdatei steht:
+%2</translation>
+    </message>
     <message>
         <source>No heightmap is available!
 Please generate a heightmap at &quot;Topography&quot; first.</source>

@@ -21,6 +21,12 @@ bool startsWith(const uint8_t* data, size_t size, std::initializer_list<uint8_t>
     return size >= magic.size() && std::equal(magic.begin(), magic.end(), data);
 }
 
+bool endsWith(const uint8_t* data, size_t size, std::initializer_list<uint8_t> marker)
+{
+    return size >= marker.size() &&
+           std::equal(marker.begin(), marker.end(), data + size - marker.size());
+}
+
 bool isPnm(const uint8_t* data, size_t size)
 {
     return size >= 3 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6' &&
@@ -264,6 +270,31 @@ bool Image::loadFromMemory(const uint8_t* data, size_t size, Format format)
         return true;
     reset();
     return false;
+}
+
+bool Image::probe(const std::string& path) const
+{
+    Format format = Format::Unknown;
+    std::vector<uint8_t> bytes;
+    return readPictureFile(path, format, bytes, error) &&
+           probeFromMemory(bytes.data(), bytes.size());
+}
+
+bool Image::probeFromMemory(const uint8_t* data, size_t size) const
+{
+    if (!data || size == 0)
+        return fail("the file is empty");
+    switch (detectFormat(data, size)) {
+    case Format::Jpeg:
+        return JpegCodec::probe(data, size, error);
+    case Format::Png:
+        return endsWith(data, size, {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}) ||
+               fail("PNG: the file is cut short");
+    default: {
+        Image decoded;
+        return decoded.loadFromMemory(data, size) || fail(decoded.lastError());
+    }
+    }
 }
 
 bool Image::decode(const uint8_t* data, size_t size, Format format)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -30,6 +31,27 @@ bool isCutShort(tjhandle handle)
     return message.find("premature end") != std::string::npos;
 }
 
+// Reads the header into the size and colour space; false for a picture beyond the limits.
+bool readHeader(tjhandle handle, const uint8_t* data, size_t size, int& width, int& height,
+                int& colourSpace, std::string& error)
+{
+    if (!handle) {
+        error = "the JPEG reader could not be set up";
+        return false;
+    }
+    int subsampling = 0;
+    if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width, &height,
+                            &subsampling, &colourSpace) != 0) {
+        error = describe(handle);
+        return false;
+    }
+    if (!Image::fitsLimits(width, height)) {
+        error = "JPEG: the picture is larger than allowed";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool JpegCodec::isCmyk(const uint8_t* data, size_t size)
@@ -42,23 +64,31 @@ bool JpegCodec::isCmyk(const uint8_t* data, size_t size)
            (colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK);
 }
 
+bool JpegCodec::probe(const uint8_t* data, size_t size, std::string& error)
+{
+    Handle handle(tjInitDecompress());
+    int width = 0, height = 0, colourSpace = 0;
+    if (!readHeader(handle.get(), data, size, width, height, colourSpace, error))
+        return false;
+    // Entropy-coded data escapes every 0xFF, so the end marker cannot occur inside it; writers
+    // may add a few bytes after it.
+    constexpr size_t tail = 64;
+    const uint8_t* const end = data + size;
+    const uint8_t endMarker[] = {0xFF, 0xD9};
+    if (std::search(end - std::min(size, tail), end, std::begin(endMarker), std::end(endMarker)) ==
+        end) {
+        error = "JPEG: the file is cut short";
+        return false;
+    }
+    return true;
+}
+
 bool JpegCodec::decode(const uint8_t* data, size_t size, Image& image, std::string& error)
 {
     Handle handle(tjInitDecompress());
-    if (!handle) {
-        error = "the JPEG reader could not be set up";
+    int width = 0, height = 0, colourSpace = 0;
+    if (!readHeader(handle.get(), data, size, width, height, colourSpace, error))
         return false;
-    }
-    int width = 0, height = 0, subsampling = 0, colourSpace = 0;
-    if (tjDecompressHeader3(handle.get(), data, static_cast<unsigned long>(size), &width, &height,
-                            &subsampling, &colourSpace) != 0) {
-        error = describe(handle.get());
-        return false;
-    }
-    if (!Image::fitsLimits(width, height)) {
-        error = "JPEG: the picture is larger than allowed";
-        return false;
-    }
     if (colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK) {
         error = "JPEG: CMYK pictures are not supported";
         return false;

@@ -15,6 +15,9 @@ public:
     // True for a JPEG file whose header names CMYK or YCCK colours.
     static bool isCmyk(const uint8_t* data, size_t size);
     static bool decode(const uint8_t* data, size_t size, Image& image, std::string& error);
+    // Whether the file is whole, without decoding it: the header reads and names a size within
+    // the limits, and the end marker follows the data.
+    static bool probe(const uint8_t* data, size_t size, std::string& error);
     // From this quality on colour is saved at full resolution (4:4:4), below it at half the
     // resolution in both directions (4:2:0).
     static constexpr int fullColourQuality = 90;

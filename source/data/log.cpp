@@ -8,6 +8,8 @@ Log* gLog = nullptr;
 
 namespace {
 
+thread_local ErrorLineCollector* threadCollector = nullptr;
+
 constexpr std::string_view lineEnd = "\r\n";
 
 std::string_view levelTag(int level)
@@ -117,6 +119,12 @@ void Log::end()
 
 void Log::message(const char* file, int line, std::string_view text, int level)
 {
+    ErrorLineCollector::collect(text, level);
+    writeMessage(file, line, text, level);
+}
+
+void Log::writeMessage(const char* file, int line, std::string_view text, int level)
+{
     std::lock_guard lock(mutex);
     storeSource(file, line);
     if (!accepts(level))
@@ -225,4 +233,22 @@ FunctionLogger::FunctionLogger(const char* sourceFile, int sourceLine, const cha
 FunctionLogger::~FunctionLogger()
 {
     gLog->leave("Exit function: " + name, 4);
+}
+
+ErrorLineCollector::ErrorLineCollector() : outer(threadCollector)
+{
+    threadCollector = this;
+}
+
+ErrorLineCollector::~ErrorLineCollector()
+{
+    threadCollector = outer;
+}
+
+void ErrorLineCollector::collect(std::string_view text, int level)
+{
+    if (!threadCollector || (level != 24 && level != 32))
+        return;
+    threadCollector->lines.emplace_back(text);
+    threadCollector->failureLogged = threadCollector->failureLogged || level == 32;
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Log
 {
@@ -19,8 +20,9 @@ public:
     virtual void begin();
     // Appends the end banner and four empty lines, once after begin.
     virtual void end();
-    // One prefixed line; the source location and the line are written as one step.
-    virtual void message(const char* sourceFile, int sourceLine, std::string_view text, int level);
+    // One prefixed line; the source location and the line are written as one step. Error lines
+    // also go to the calling thread's ErrorLineCollector.
+    void message(const char* sourceFile, int sourceLine, std::string_view text, int level);
     // Appends the text unchanged: no prefix, no line end, no level test.
     virtual void write(std::string_view text);
     // Lines of 20 bytes: hexadecimal columns, then the printable characters.
@@ -32,6 +34,10 @@ public:
     virtual void leave(std::string_view text, int level);
     // The line prefix for the level at this moment.
     virtual std::string prefix(int level);
+
+protected:
+    virtual void writeMessage(const char* sourceFile, int sourceLine, std::string_view text,
+                              int level);
 
 private:
     bool accepts(int level) const { return (level & levelMask) != 0; }
@@ -50,6 +56,29 @@ private:
 };
 
 extern Log* gLog;
+
+// Keeps the texts of the error lines (levels 24 and 32) that the log is given on this thread while
+// the collector lives, so that a caller can tell the user why a step failed in the log's words.
+// A collector made while another lives on the thread takes the lines until it ends. Level 24
+// also marks failures that the caller gets over (a missing picture with a stand-in), so only a
+// level 32 line sets failureLogged.
+class ErrorLineCollector
+{
+public:
+    ErrorLineCollector();
+    ~ErrorLineCollector();
+    ErrorLineCollector(const ErrorLineCollector&) = delete;
+    ErrorLineCollector& operator=(const ErrorLineCollector&) = delete;
+
+    // Hands the line to the thread's collector, when there is one and the level is an error's.
+    static void collect(std::string_view text, int level);
+
+    std::vector<std::string> lines;
+    bool failureLogged = false;
+
+private:
+    ErrorLineCollector* outer;
+};
 
 // Writes one log line with the caller's source file and line.
 #define LOG_MESSAGE(text, level) gLog->message(__FILE__, __LINE__, (text), (level))

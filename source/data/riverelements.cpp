@@ -8,13 +8,19 @@
 namespace {
 
 constexpr float borderDepth = -0.2f;
+// No water is deeper than the topography page's highest landscape; two neighbouring cells at the
+// float range's ends made every depth between them infinite.
+constexpr float deepestMetres = 3000;
+// Far beyond what the river generator writes, and still exact enough for drawing.
+constexpr float largestOtherValue = 1e6f;
 
-// Reads a float key into value only when the file holds a finite number for it.
-void readFiniteFloat(SettingsFile& file, const char* key, float* value)
+// Reads a float key into value only when the file holds a finite number for it, limited to
+// -limit .. limit.
+void readFiniteFloat(SettingsFile& file, const char* key, float limit, float* value)
 {
     float read = 0;
     if (file.readFloat(key, &read) && std::isfinite(read))
-        *value = read;
+        *value = std::clamp(read, -limit, limit);
 }
 
 } // namespace
@@ -103,11 +109,11 @@ bool RiverElements::read(const std::string& path, float amountScale)
         if (element(x, y, &cell)) {
             cell->present = true;
             float metres = 0;
-            readFiniteFloat(file, "amount", &metres);
+            readFiniteFloat(file, "amount", deepestMetres, &metres);
             cell->amount = metres * amountScale;
-            readFiniteFloat(file, "streamStrength", &cell->streamStrength);
-            readFiniteFloat(file, "tu", &cell->tu);
-            readFiniteFloat(file, "tv", &cell->tv);
+            readFiniteFloat(file, "streamStrength", largestOtherValue, &cell->streamStrength);
+            readFiniteFloat(file, "tu", largestOtherValue, &cell->tu);
+            readFiniteFloat(file, "tv", largestOtherValue, &cell->tv);
             file.readBool("border", &cell->border);
         }
         file.readElementEnd();

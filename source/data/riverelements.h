@@ -39,8 +39,9 @@ public:
 
     // Fills the grid from a river file: every element inside the grid becomes a present cell
     // with the file's depth x amountScale and the other keys that are present. Elements outside
-    // the grid and values that are not finite are skipped. False when the file or its group
-    // could not be read.
+    // the grid and values that are not finite are skipped; depths are limited to 3000 metres
+    // either way, the other values to a million. False when the file or its group could not be
+    // read.
     bool read(const std::string& path, float amountScale = worldUnitsPerMetre);
 
     int getSize() const { return size; }

@@ -2,6 +2,7 @@
 
 #include "data/wholefile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -237,6 +238,14 @@ bool SettingsFile::parseInt(int* value)
 bool SettingsFile::readInt(std::string_view key, int* value)
 {
     return findKey(key) && parseInt(value);
+}
+
+bool SettingsFile::readLimitedInt(std::string_view key, int* value, int lowest, int highest)
+{
+    if (!readInt(key, value))
+        return false;
+    *value = std::clamp(*value, lowest, highest);
+    return true;
 }
 
 bool SettingsFile::readFloat(std::string_view key, float* value)

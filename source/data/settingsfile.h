@@ -46,6 +46,8 @@ public:
 
     // A failed read leaves the variable unchanged.
     bool readInt(std::string_view key, int* value);
+    // readInt with the value read limited to lowest .. highest.
+    bool readLimitedInt(std::string_view key, int* value, int lowest, int highest);
     bool readFloat(std::string_view key, float* value);
     // Copies at most size - 1 characters up to the next '<' and ends them with NUL.
     bool readString(std::string_view key, char* buffer, int size);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -342,6 +343,15 @@ bool Engine::loadNextModule()
         return false;
     Module& module = **next;
     console.open();
+    ErrorLineCollector errors;
+    const bool created = createModule(module);
+    if (!created || errors.failureLogged)
+        noteLoadProblem(module, !created, std::move(errors.lines));
+    return created;
+}
+
+bool Engine::createModule(Module& module)
+{
     try {
         const int result = module.createGeometry(device);
         if (SUCCEEDED(result)) {
@@ -359,4 +369,18 @@ bool Engine::loadNextModule()
         console.addMessage("Loading module " + module.name() + " FAILED");
         return false;
     }
+}
+
+void Engine::noteLoadProblem(const Module& module, bool failed, std::vector<std::string> logLines)
+{
+    LoadProblem problem{module.name(), failed, std::move(logLines)};
+    if (std::find(toldProblems.begin(), toldProblems.end(), problem) != toldProblems.end())
+        return;
+    toldProblems.push_back(problem);
+    untoldProblem = std::move(problem);
+}
+
+std::optional<Engine::LoadProblem> Engine::takeLoadProblem()
+{
+    return std::exchange(untoldProblem, std::nullopt);
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ class Engine : public DxFramework
 public:
     using Modules = std::vector<std::unique_ptr<Module>>;
     using ModuleFactory = std::function<Modules()>;
+
+    // A module that failed to load, or that loaded but logged a failure (an object left out),
+    // with the error lines the log was given meanwhile.
+    struct LoadProblem
+    {
+        std::string module;
+        bool failed = false;
+        std::vector<std::string> logLines;
+        bool operator==(const LoadProblem&) const = default;
+    };
 
     // The scene's modules in the order they are constructed; each one takes its place in the
     // four lists by its name.
@@ -40,6 +51,9 @@ public:
     int update(const char* typedChars, int count, bool* requests) override;
 
     std::string landscapePath() const { return landscapeFolder; }
+    // The problem of the module loaded in the last frames, once; a problem already told (the
+    // modules load again after every reset and switch) is not told again.
+    virtual std::optional<LoadProblem> takeLoadProblem();
 
 protected:
     int preTerminate() override;
@@ -58,6 +72,8 @@ private:
     int createGeometry();
     int destroyGeometry();
     bool loadNextModule();
+    bool createModule(Module& module);
+    void noteLoadProblem(const Module& module, bool failed, std::vector<std::string> logLines);
 
     Config config;
     Timer timer;
@@ -70,4 +86,6 @@ private:
     std::vector<Module*> destroyList;
     std::string landscapeFolder;
     bool allLoaded = false;
+    std::optional<LoadProblem> untoldProblem;
+    std::vector<LoadProblem> toldProblems;
 };

@@ -6,7 +6,9 @@
 #include "engine/console/console.h"
 #include "engine/engine.h"
 #include "gui/guihelpers.h"
+#include "gui/guilog.h"
 #include "gui/helperdialogs.h"
+#include "gui/pages/pageheightmap.h"
 #include "gui/waitcursor.h"
 #include "gui/windowflags.h"
 #include "keycodes.h"
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimerEvent>
 
 #include <cstdlib>
@@ -33,6 +36,18 @@ std::string eightBit(const QString& path)
 bool isFile(const QString& path)
 {
     return QFileInfo(path).isFile();
+}
+
+// Why the picture file cannot be read, in the words of the log line written for it; empty when it
+// can. Probed, not decoded: a large landscape has a thousand tiles.
+QString unreadablePicture(const QString& path)
+{
+    const Image picture;
+    if (picture.probe(eightBit(path)))
+        return QString();
+    const QString reason = QString::fromStdString(picture.lastError());
+    LOG_GUI_WARNING("Unreadable picture " + path + ": " + reason);
+    return reason;
 }
 
 } // namespace
@@ -68,13 +83,23 @@ bool PreviewGUI::checkEngineData()
     if (!heightmap.load(eightBit(landscapePath + "/engine/heightmap.png")))
         return refuse(tr("No heightmap is available!\nPlease generate a heightmap at "
                          "\"Topography\" first."));
+    if (const QString problem = PageHeightmap::terrainProblem(heightmap); !problem.isEmpty()) {
+        LOG_GUI_WARNING("Unusable heightmap " + landscapePath +
+                        "/engine/heightmap.png: " + problem);
+        return refuse(PageHeightmap::unusableMessage("engine/heightmap.png", problem));
+    }
     const int tiles = heightmap.width() / 32;
     for (int i = 0; i < tiles; ++i) {
         for (int j = 0; j < tiles; ++j) {
-            if (!isFile(landscapePath +
-                        QString("/engine/textures/terrain_%1_%2.jpg").arg(i).arg(j)))
+            const QString tile = QString("engine/textures/terrain_%1_%2.jpg").arg(i).arg(j);
+            if (!isFile(landscapePath + "/" + tile))
                 return refuse(tr("Not all terrain textures are available!\nPlease generate "
                                  "terrain textures at \"Texture\" first."));
+            if (const QString problem = unreadablePicture(landscapePath + "/" + tile);
+                !problem.isEmpty())
+                return refuse(tr("The terrain texture \"%1\" cannot be read: %2.\nPlease "
+                                 "generate terrain textures at \"Texture\" again.")
+                                  .arg(tile, problem));
         }
     }
 
@@ -244,6 +269,8 @@ void PreviewGUI::runFrame()
         return;
     }
     keyCount = 0;
+    if (std::optional<Engine::LoadProblem> problem = engine->takeLoadProblem())
+        showLoadProblem(*problem);
     if (requests[0])
         switchRenderTarget();
     if (requests[1])
@@ -389,6 +416,31 @@ bool PreviewGUI::filterFullscreenEvent(QEvent* event)
     default:
         return false;
     }
+}
+
+// The console closes in the frame a module fails, so the page says it, over the main window: a
+// box behind the full-screen window would go unseen. No frame runs while the box is open.
+void PreviewGUI::showLoadProblem(const Engine::LoadProblem& problem)
+{
+    if (!engine->windowed)
+        switchRenderTarget();
+    QStringList lines;
+    for (const std::string& line : problem.logLines)
+        lines << QString::fromStdString(line);
+    const QString module = QString::fromStdString(problem.module);
+    const QString logged = lines.join('\n');
+    const QString text =
+        problem.failed
+            ? tr("The part \"%1\" of this landscape could not be loaded, nor the parts loaded "
+                 "after it. The log file says:\n%2")
+                  .arg(module, logged)
+            : tr("The part \"%1\" of this landscape could not be loaded whole; the rest is shown. "
+                 "The log file says:\n%2")
+                  .arg(module, logged);
+    stopFrameTimer();
+    HelperDialogs::current().warning(this, text);
+    if (engine && timerId == -1)
+        startFrameTimer();
 }
 
 QString PreviewGUI::phaseMessage(Phase phase) const

@@ -4,6 +4,7 @@
 // The main dialog owns the page; the page owns the engine and the full-screen window.
 #pragma once
 
+#include "engine/engine.h"
 #include "gui/previewfullscreenbase.h"
 #include "gui/previewguibase.h"
 
@@ -11,8 +12,6 @@
 
 #include <array>
 #include <memory>
-
-class Engine;
 
 class PreviewGUI : public PreviewGUIBase
 {
@@ -78,6 +77,7 @@ private:
     void filterTopLevelEvent(const QEvent* event);
     bool filterFullscreenEvent(QEvent* event);
     void showFatalError(Phase phase, int status);
+    void showLoadProblem(const Engine::LoadProblem& problem);
     QString phaseMessage(Phase phase) const;
 
     // A frame of the engine runs: ticks that arrive meanwhile start none.

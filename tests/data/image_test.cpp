@@ -382,6 +382,56 @@ TEST(ImageFormats, RoundTripThroughEveryFormatFoundByContent)
     }
 }
 
+// The 3D page probes every terrain tile before the engine starts: empty, cut short or foreign
+// files once left the view black.
+TEST(ImageFormats, ProbeTellsWholePicturesFromDamagedFilesAsLoadDoes)
+{
+    TemporaryDirectory directory;
+    const Image ramp = colourRamp();
+    ASSERT_TRUE(ramp.save("whole.jpg", Format::Jpeg));
+    ASSERT_TRUE(ramp.save("whole.png", Format::Png));
+    ASSERT_TRUE(ramp.save("whole.bmp", Format::Bmp));
+    const std::string jpeg = readFileBytes("whole.jpg");
+    const std::string png = readFileBytes("whole.png");
+    const std::string bmp = readFileBytes("whole.bmp");
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool whole;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"whole JPEG", jpeg, true, ""},
+        {"JPEG with bytes after its end", jpeg + "trailer", true, ""},
+        {"JPEG cut short", jpeg.substr(0, jpeg.size() - 2), false, "JPEG: the file is cut short"},
+        {"JPEG cut in its data", jpeg.substr(0, jpeg.size() - 40), false,
+         "JPEG: the file is cut short"},
+        {"JPEG header only", jpeg.substr(0, 20), false, nullptr},
+        {"whole PNG", png, true, ""},
+        {"PNG cut short", png.substr(0, png.size() - 1), false, "PNG: the file is cut short"},
+        {"whole BMP", bmp, true, ""},
+        {"BMP cut short", bmp.substr(0, bmp.size() / 2), false, nullptr},
+        {"empty", "", false, "the file is empty"},
+        {"text", "no picture at all", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("probed", std::ios::binary) << c.bytes;
+        const Image probing;
+        EXPECT_EQ(probing.probe("probed"), c.whole);
+        Image loaded;
+        EXPECT_EQ(loaded.load("probed"), c.whole);
+        if (c.reason)
+            EXPECT_EQ(probing.lastError(), c.reason);
+        else
+            EXPECT_FALSE(probing.lastError().empty());
+        EXPECT_FALSE(probing.isValid());
+    }
+    const Image probing;
+    EXPECT_FALSE(probing.probe("missing.jpg"));
+}
+
 TEST(ImageFormats, CmykTiffAndJpegLoadInRedGreenBlue)
 {
     Magick::InitializeMagick(nullptr);

@@ -200,4 +200,24 @@ TEST_F(LogTest, ThreadsNeverInterleaveSourceAndLine)
     }
 }
 
+TEST_F(LogTest, CollectorsKeepTheErrorLinesOfTheirThreadWhileTheyLive)
+{
+    Log log;
+    log.message("a.cpp", 1, "before any collector", 32);
+    ErrorLineCollector outer;
+    log.message("a.cpp", 2, "outer error", 32);
+    log.message("a.cpp", 3, "success", 18);
+    log.message("a.cpp", 4, "warning", 20);
+    {
+        ErrorLineCollector inner;
+        log.message("a.cpp", 5, "layer error", 24);
+        std::thread([&log] { log.message("b.cpp", 6, "other thread", 32); }).join();
+        EXPECT_EQ(inner.lines, std::vector<std::string>{"layer error"});
+        EXPECT_FALSE(inner.failureLogged);
+    }
+    log.message("a.cpp", 7, "outer again", 32);
+    EXPECT_EQ(outer.lines, (std::vector<std::string>{"outer error", "outer again"}));
+    EXPECT_TRUE(outer.failureLogged);
+}
+
 } // namespace

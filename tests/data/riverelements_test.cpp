@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -167,4 +168,30 @@ TEST(RiverElementsTest, BadOrMissingValuesAreReadWithoutHarm)
     RiverElements missing(4);
     EXPECT_FALSE(missing.read("no-such-file.txt"));
     EXPECT_FALSE(missing.present(0, 0));
+}
+
+// Two neighbouring cells at the ends of the float range made every depth between them infinite,
+// and the whole 3D view black.
+TEST(RiverElementsTest, AbsurdValuesAreLimitedWhenRead)
+{
+    TemporaryDirectory directory;
+    writeFile("rivers.txt",
+              riversFile(element(0, "<x>1</x>\r\n<y>1</y>\r\n<amount>3.4e38</amount>\r\n"
+                                    "<streamStrength>3.4e38</streamStrength>\r\n"
+                                    "<tu>-3.4e38</tu>\r\n<tv>3.4e38</tv>\r\n") +
+                         element(1, "<x>2</x>\r\n<y>1</y>\r\n<amount>-3.4e38</amount>\r\n")));
+    RiverElements elements(4);
+    ASSERT_TRUE(elements.read("rivers.txt"));
+    EXPECT_FLOAT_EQ(elements.amount(1, 1), 3000 * 0.02f);
+    EXPECT_FLOAT_EQ(elements.amount(2, 1), -3000 * 0.02f);
+    RiverElement* cell = nullptr;
+    ASSERT_TRUE(elements.element(1, 1, &cell));
+    EXPECT_FLOAT_EQ(cell->streamStrength, 1e6f);
+    EXPECT_FLOAT_EQ(cell->tu, -1e6f);
+    EXPECT_FLOAT_EQ(cell->tv, 1e6f);
+    for (const float x : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f}) {
+        const float depth = elements.depthAt(x, 1.25f);
+        EXPECT_TRUE(std::isfinite(depth)) << x;
+        EXPECT_LE(std::abs(depth), 60.0f) << x;
+    }
 }

@@ -99,6 +99,42 @@ TEST_F(EngineGLTest, ThrowingLoadIsReportedAndStopsLoading)
     EXPECT_EQ(gConsole->messages().back(), "Loading module Camera FAILED");
 }
 
+// The console closes in the frame a module fails, so its lines are never read: the engine keeps
+// the problem, in the log's words, for the 3D page.
+TEST_F(EngineGLTest, LoadProblemsAreKeptOnceWithTheLinesLoggedMeanwhile)
+{
+    using Problem = Engine::LoadProblem;
+    makeEngine({"Camera", "Depth", "Terrain", "Sky"});
+    // A layer's error line alone is a failure the module got over (a stand-in picture).
+    modules["Camera"]->createErrorLine = "Texture file cannot be read: detailmap.jpg";
+    modules["Camera"]->createErrorLevel = 24;
+    modules["Depth"]->createErrorLine = "Object tree could not be loaded and is left out";
+    modules["Terrain"]->createErrorLine = "Heightmap size not supported";
+    modules["Terrain"]->createResult = E_FAIL;
+    ASSERT_EQ(start(true), 0);
+    std::vector<std::optional<Problem>> told;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(frame(), 0);
+        told.push_back(engine->takeLoadProblem());
+    }
+    const Problem partial{"Depth", false, {"Object tree could not be loaded and is left out"}};
+    const Problem failed{
+        "Terrain", true, {"Heightmap size not supported", "Loading Terrain failed"}};
+    EXPECT_EQ(told, (std::vector<std::optional<Problem>>{{}, partial, failed, {}, {}}));
+
+    // The modules load again after a switch: the same problems are not told again, another one is.
+    ASSERT_EQ(engine->switchRenderTarget(), 0);
+    modules["Terrain"]->createErrorLine.clear();
+    modules["Terrain"]->throwOnCreate = true;
+    told.clear();
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(frame(), 0);
+        told.push_back(engine->takeLoadProblem());
+    }
+    const Problem thrown{"Terrain", true, {"Unhandled error"}};
+    EXPECT_EQ(told, (std::vector<std::optional<Problem>>{{}, {}, thrown, {}}));
+}
+
 TEST_F(EngineGLTest, FailingUpdateOrRenderEndsTheFrameWithItsCode)
 {
     makeEngine({"Sky", "Hud"});

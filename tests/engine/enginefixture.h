@@ -36,6 +36,8 @@ public:
     int createGeometry(IDirect3DDevice9* newDevice) override
     {
         events.push_back("create " + name());
+        if (!createErrorLine.empty())
+            LOG_MESSAGE(createErrorLine, createErrorLevel);
         if (throwOnCreate)
             throw std::runtime_error("module failure");
         if (FAILED(createResult))
@@ -64,6 +66,9 @@ public:
     }
 
     int createResult = 0;
+    // Logged while the module is created.
+    std::string createErrorLine;
+    int createErrorLevel = 32;
     bool throwOnCreate = false;
     bool throwOnUpdate = false;
     int updateResult = 0;

@@ -21,7 +21,7 @@ public:
     RecordingLog() { gLog = this; }
     ~RecordingLog() { gLog = nullptr; }
 
-    void message(const char*, int, std::string_view text, int level) override
+    void writeMessage(const char*, int, std::string_view text, int level) override
     {
         lines.push_back({std::string(text), level});
     }

@@ -7,7 +7,10 @@
 #include "engine/camera/camera.h"
 #include "engine/console/console.h"
 #include "engine/engine.h"
+#include "engine/objects/objectfiles.h"
+#include "engine/objects/objects.h"
 #include "engine/recordinglog.h"
+#include "engine/water/water.h"
 #include "enginehooks.h"
 #include "filetree.h"
 #include "scripteddialogs.h"
@@ -69,6 +72,16 @@ protected:
         ASSERT_TRUE(waitFor([&] { return page->frames >= target; }, 60000));
     }
 
+    // The page on the landscape inside the shown main window.
+    void showPage(const QString& landscapePath)
+    {
+        topLevel.resize(520, 500);
+        page = new RealEnginePage(&topLevel, "previewContainer");
+        page->setGeometry(10, 10, 500, 460);
+        page->setLandscapePath(landscapePath);
+        topLevel.show();
+    }
+
     // The key is down for one frame, then up for one.
     void strike(int key)
     {
@@ -113,11 +126,7 @@ TEST_F(PreviewGUIGLTest, WindowRunsTheEngineAndAConsoleScreenshotIsWritten)
     fs::create_directory("screenshots");
     fs::create_directory("enginefiles");
     fs::copy_file(QUORVANT_RUN_DIRECTORY "/enginefiles/lensflare.png", "enginefiles/lensflare.png");
-    topLevel.resize(520, 500);
-    page = new RealEnginePage(&topLevel, "previewContainer");
-    page->setGeometry(10, 10, 500, 460);
-    page->setLandscapePath("./landscapes/Hills");
-    topLevel.show();
+    showPage("./landscapes/Hills");
     ASSERT_TRUE(page->window->isEnabled());
     ASSERT_TRUE(dialogs.messages.isEmpty());
 
@@ -163,6 +172,40 @@ TEST_F(PreviewGUIGLTest, WindowRunsTheEngineAndAConsoleScreenshotIsWritten)
         }
     }
     EXPECT_TRUE(drawn);
+}
+
+// A damaged mesh of one object once left the landscape without any object, and the console that
+// said so closed in the same frame.
+TEST_F(PreviewGUIGLTest, AnObjectThatCannotBeLoadedIsToldOnThePageAndTheRestLoads)
+{
+    writeSmallLandscape("landscapes/Hills");
+    const fs::path objects = "landscapes/Hills/engine/objects";
+    writeStaticObject(objects / "a_tree", {5000}, {{10, 10}});
+    const std::string mesh = quadMesh("opaque.png", "opaque.png");
+    writeFile(objects / "a_tree/quad.x", mesh.substr(0, mesh.size() / 2));
+    writeStaticObject(objects / "b_rock", {5000}, {{20, 20}});
+    for (const char* folder : {"enginefiles", "detailmaps", "wavetextures"})
+        fs::copy(fs::path(QUORVANT_RUN_DIRECTORY) / folder, folder, fs::copy_options::recursive);
+    showPage("./landscapes/Hills");
+    ASSERT_TRUE(page->window->isEnabled());
+
+    page->window->click();
+    ASSERT_TRUE(waitFor([] { return gWater && gWater->created == 1; }, 60000))
+        << dialogs.messages.join("\n").toStdString();
+    runFrames(5);
+    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join("\n----\n").toStdString();
+    const QString message = dialogs.messages[0];
+    EXPECT_TRUE(message.startsWith("warning: The part \"Objects\" of this landscape could not be "
+                                   "loaded whole; the rest is shown. The log file says:\n"))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("a_tree/quad.x")) << message.toStdString();
+    EXPECT_TRUE(message.endsWith("\nObject a_tree could not be loaded and is left out"))
+        << message.toStdString();
+    ASSERT_NE(gObjects, nullptr);
+    ASSERT_EQ(gObjects->objects.size(), 1u);
+    EXPECT_EQ(fs::path(gObjects->objects[0]->folder).filename(), "b_rock");
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(page->exitCodes.empty());
 }
 
 } // namespace

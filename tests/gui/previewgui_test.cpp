@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -40,6 +42,21 @@ const QString noFrames = "information: Not all cloud layer textures are availabl
                          "generate cloud layer textures at \"Clouds\" first.";
 const QString noWaterLight = "information: No lightmap for water is available!\nPlease generate "
                              "shadows at \"Environment\" first.";
+
+QString unusableHeightmap(const QString& problem)
+{
+    return "information: The heightmap \"engine/heightmap.png\" is unusable: " + problem +
+           ".\nPlease generate or import a new one at \"Topography\".";
+}
+
+// Without the reader's words only the start of the message is compared.
+QString unreadableTile(const QString& tile, const QString& reason)
+{
+    const QString start = "information: The terrain texture \"" + tile + "\" cannot be read: ";
+    if (reason.isEmpty())
+        return start;
+    return start + reason + ".\nPlease generate terrain textures at \"Texture\" again.";
+}
 
 // What the stand-in engines of one page were asked, in order, and what they were given.
 struct EngineRecord
@@ -114,6 +131,11 @@ public:
         return result;
     }
 
+    std::optional<LoadProblem> takeLoadProblem() override
+    {
+        return std::exchange(loadProblem, std::nullopt);
+    }
+
     void setLandscapePath(const char* path) override
     {
         record.calls.push_back(std::string("path ") + path);
@@ -134,6 +156,8 @@ public:
     int updateResult = 0;
     int switchResult = 0;
     int terminateResult = 0;
+    // Told to the page after the next frame.
+    std::optional<LoadProblem> loadProblem;
     bool switchRequest = false;
     bool leaveRequest = false;
     // Runs inside the next frame.
@@ -177,20 +201,32 @@ protected:
     void exitProgram(int code) override { exitCodes.push_back(code); }
 };
 
-// A landscape whose engine files are complete: a size x size heightmap, its tiles, no clouds.txt
-// and the one cirrus frame that then is needed.
-void writeLandscape(const fs::path& folder, int size)
+// The bytes of a small JPEG terrain tile.
+std::string tileBytes()
+{
+    static const std::string bytes = [] {
+        Image tile;
+        tile.create(8, 8, 24);
+        tile.save("tile.jpg", Image::Format::Jpeg);
+        return readFileBytes("tile.jpg");
+    }();
+    return bytes;
+}
+
+// A landscape whose engine files are complete: a width x height heightmap, its tiles, no
+// clouds.txt and the one cirrus frame that then is needed.
+void writeLandscape(const fs::path& folder, int size, int height = 0)
 {
     fs::create_directories(folder / "engine/textures");
     fs::create_directories(folder / "engine/cloudlayer");
     Image heightmap;
-    ASSERT_TRUE(heightmap.create(size, size, 8));
+    ASSERT_TRUE(heightmap.create(size, height > 0 ? height : size, 8));
     ASSERT_TRUE(heightmap.save((folder / "engine/heightmap.png").string(), Image::Format::Png));
     for (int i = 0; i < size / 32; ++i) {
         for (int j = 0; j < size / 32; ++j)
             writeFile(folder / ("engine/textures/terrain_" + std::to_string(i) + "_" +
                                 std::to_string(j) + ".jpg"),
-                      "tile");
+                      tileBytes());
     }
     writeFile(folder / "engine/cloudlayer/frame_0.png", "frame");
 }
@@ -313,6 +349,27 @@ TEST_F(PreviewGUITest, EngineDataCheckNamesTheFirstMissingFile)
              writeFile(folder / "engine/waterlightmap.jpg", "light");
          },
          {}},
+        // Files the engine cannot use, which once left a black view.
+        {"heightmap of 48 x 48", [](const fs::path& folder) { writeLandscape(folder, 48); },
+         unusableHeightmap("its side of 48 pixels is not a power of two")},
+        {"heightmap of 16 x 16", [](const fs::path& folder) { writeLandscape(folder, 16); },
+         unusableHeightmap("it is smaller than 32 x 32 pixels")},
+        {"heightmap of 256 x 128", [](const fs::path& folder) { writeLandscape(folder, 256, 128); },
+         unusableHeightmap("it is not square (256 x 128 pixels)")},
+        {"tile 2, 3 empty",
+         [](const fs::path& folder) { writeFile(folder / "engine/textures/terrain_2_3.jpg", ""); },
+         unreadableTile("engine/textures/terrain_2_3.jpg", "the file is empty")},
+        {"tile 0, 1 cut short",
+         [](const fs::path& folder) {
+             writeFile(folder / "engine/textures/terrain_0_1.jpg",
+                       tileBytes().substr(0, tileBytes().size() - 40));
+         },
+         unreadableTile("engine/textures/terrain_0_1.jpg", "")},
+        {"tile 7, 7 no picture",
+         [](const fs::path& folder) {
+             writeFile(folder / "engine/textures/terrain_7_7.jpg", "no picture at all");
+         },
+         unreadableTile("engine/textures/terrain_7_7.jpg", "")},
         {"river element 0 without waterlightmap.jpg",
          [](const fs::path& folder) {
              writeFile(folder / "engine/rivers.txt", "<rivers>\r\n<0>\r\n<x>3</x>\r\n</0>\r\n"
@@ -331,7 +388,14 @@ TEST_F(PreviewGUITest, EngineDataCheckNamesTheFirstMissingFile)
         page->setLandscapePath(QString::fromStdString("./" + folder.string()));
         page->show();
         const bool ready = test.message.isEmpty();
-        EXPECT_EQ(dialogs.messages, ready ? QStringList() : QStringList{test.message});
+        if (test.message.endsWith(": ")) {
+            // The reader's own words follow.
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages[0].startsWith(test.message))
+                << dialogs.messages[0].toStdString();
+        } else {
+            EXPECT_EQ(dialogs.messages, ready ? QStringList() : QStringList{test.message});
+        }
         EXPECT_EQ(page->window->isEnabled(), ready);
         EXPECT_EQ(page->fullscreen->isEnabled(), ready);
         EXPECT_EQ(page->fullscreenDialog != nullptr, ready);
@@ -713,6 +777,48 @@ TEST_F(PreviewGUITest, FailingEngineCallsShowTheCriticalBoxAndExitWithOne)
         // The engine's terminate step is not repeated when the page goes.
         page->standIn().terminateResult = 0;
     }
+}
+
+// The console closes in the frame a module fails, so its lines were never read.
+TEST_F(PreviewGUITest, LoadProblemsAreToldOverTheMainWindowAndTheFramesGoOn)
+{
+    struct Case
+    {
+        const char* name;
+        bool fullscreen;
+        Engine::LoadProblem problem;
+        QString message;
+    };
+    const Case cases[] = {
+        {"objects in part, window",
+         false,
+         {"Objects", false, {"Loading object lod failed", "Object tree could not be loaded"}},
+         "warning: The part \"Objects\" of this landscape could not be loaded whole; the rest is "
+         "shown. The log file says:\nLoading object lod failed\nObject tree could not be loaded"},
+        {"terrain failed, full screen",
+         true,
+         {"Terrain", true, {"Heightmap size not supported", "Loading Terrain failed"}},
+         "warning: The part \"Terrain\" of this landscape could not be loaded, nor the parts "
+         "loaded after it. The log file says:\nHeightmap size not supported\nLoading Terrain "
+         "failed"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        dialogs.messages.clear();
+        (test.fullscreen ? page->fullscreen : page->window)->click();
+        ASSERT_NE(page->engine, nullptr);
+        runFrames(1);
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        page->standIn().loadProblem = test.problem;
+        runFrames(3);
+        EXPECT_EQ(dialogs.messages, QStringList{test.message});
+        // Told over the main window: a full-screen engine goes back into the page first.
+        EXPECT_TRUE(page->engine->windowed);
+        EXPECT_FALSE(page->fullscreenDialog->isVisible());
+        page->standIn().leaveRequest = true;
+        runUntilEnded();
+    }
+    EXPECT_TRUE(page->exitCodes.empty());
 }
 
 TEST_F(PreviewGUITest, HideDuringAFrameEndsTheEngineAfterThatFrame)

@@ -141,7 +141,8 @@ void Clouds::readSettings()
     SettingsFile file;
     if (!gConfig || !file.open(gConfig->engineFolder() + "/clouds.txt", SettingsFile::ModeRead))
         return;
-    file.readInt("cumulusDensity", &cumulusDensity);
+    // A negative density once made a negative number of clouds, a huge one more than memory holds.
+    file.readLimitedInt("cumulusDensity", &cumulusDensity, 0, highestCumulusDensity);
     file.readInt("cumulusSpeed", &cumulusSpeed);
     file.readInt("cumulusHeight", &cumulusHeight);
     file.readInt("cumulusLength", &cumulusLength);

@@ -38,6 +38,10 @@ public:
     bool rayAttenuation(const Vec3& origin, const Vec3& direction, Vec3* hit, float* transmission,
                         bool segmentOnly) const;
 
+    // The clouds page's highest density in percent; "clouds.txt" densities are limited to 0 to
+    // it.
+    static constexpr int highestCumulusDensity = 100;
+
     // The number of clouds for a heightmap of size cells and a density in percent.
     static int cloudCount(int size, int density);
 

@@ -2,6 +2,7 @@
 
 #include "data/settingsfile.h"
 #include "engine/terrain/terrain.h"
+#include "engine/water/sea.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ void LightmapWaterSettings::load(const std::string& engineFolder, const Terrain&
     }
     if (file.open(engineFolder + "/sea.txt", SettingsFile::ModeRead)) {
         int height = 0;
-        if (file.readInt("height", &height))
+        if (file.readLimitedInt("height", &height, 0, Sea::highestHeight))
             seaLevel = int(terrain.metersToUnits(float(height), true));
         file.close();
     }

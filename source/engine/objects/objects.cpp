@@ -69,15 +69,10 @@ int Objects::createGeometry(IDirect3DDevice9* newDevice)
 int Objects::createGeometry(IDirect3DDevice9* newDevice, bool staticOnly)
 {
     FUNCTION_LOGGER("createGeometry()");
-    // What an earlier, failed creation left goes first.
+    // What an earlier creation left goes first.
     releaseObjects();
     device = newDevice;
-    if (const int result = createObjects(staticOnly); result < 0) {
-        LOG_MESSAGE("Creating terrain objects failed", errorLevel);
-        // The engine never destroys a module whose creation failed.
-        releaseObjects();
-        return result;
-    }
+    createObjects(staticOnly);
     LOG_MESSAGE("Terrain objects created OK", successLevel);
     return 0;
 }
@@ -96,19 +91,17 @@ void Objects::releaseObjects()
     objects.clear();
 }
 
-int Objects::createObjects(bool staticOnly)
+void Objects::createObjects(bool staticOnly)
 {
     const std::string folder = gConfig->engineFolder() + "/objects/";
     for (const std::string& name : objectFolders(folder)) {
         const std::string path = folder + name;
-        if (const int result = createObject(path, ObjectSettings::readType(path), staticOnly);
-            result < 0)
-            return result;
+        if (createObject(path, ObjectSettings::readType(path), staticOnly) < 0)
+            LOG_MESSAGE("Object " + name + " could not be loaded and is left out", errorLevel);
     }
     // Static objects trace the sun through all objects: every object must exist first.
     for (const std::unique_ptr<Object>& object : objects)
         object->updateInstanceColors();
-    return 0;
 }
 
 int Objects::createObject(const std::string& path, int type, bool staticOnly)

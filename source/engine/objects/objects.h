@@ -26,11 +26,12 @@ public:
     int destroyGeometry() override;
 
     // Creates the objects of the configuration's engine folder, dynamic ones only without
-    // staticOnly, and colours their instances. On a failure the objects made so far go again.
+    // staticOnly, and colours their instances.
     int createGeometry(IDirect3DDevice9* device, bool staticOnly);
     // The folders in name order; static objects go to the front of the list, dynamic ones to
-    // the back.
-    int createObjects(bool staticOnly);
+    // the back. An object that cannot be loaded is left out with an error line naming its
+    // folder, so that one damaged object does not take all the others with it.
+    void createObjects(bool staticOnly);
     // Starts the test afresh (transmission 1, no hits) and asks the objects in list order until
     // the hits are full or the transmission has fallen below the threshold. True on any hit.
     bool intersectRay(RayTest& test);

@@ -12,7 +12,8 @@ void SkySettings::read(const std::string& engineFolder, int terrainSize)
 
 // The four colours are read through three channel variables shared by all of them: a missing key
 // keeps the channel of the colour read before it. Before the first colour they hold the horizon's
-// default.
+// default. Values beyond the environment page's ranges are limited to them: a larger hour would
+// overflow the sun's path.
 void SkySettings::readSky(const std::string& path)
 {
     SettingsFile file;
@@ -20,15 +21,15 @@ void SkySettings::readSky(const std::string& path)
         return;
     std::array<int, 3> channels = {160, 160, 255};
     auto readColour = [&](const char* red, const char* green, const char* blue, D3DXCOLOR* colour) {
-        file.readInt(red, &channels[0]);
-        file.readInt(green, &channels[1]);
-        file.readInt(blue, &channels[2]);
+        file.readLimitedInt(red, &channels[0], 0, 255);
+        file.readLimitedInt(green, &channels[1], 0, 255);
+        file.readLimitedInt(blue, &channels[2], 0, 255);
         *colour = D3DXCOLOR(float(channels[0]) / 255, float(channels[1]) / 255,
                             float(channels[2]) / 255, 1);
     };
     readColour("rFrom", "gFrom", "bFrom", &fromColour);
     readColour("rTo", "gTo", "bTo", &toColour);
-    file.readInt("time", &time);
+    file.readLimitedInt("time", &time, 0, 23);
     file.readInt("sunDirection", &sunDirection);
     readColour("rAmbient", "gAmbient", "bAmbient", &ambientColour);
     readColour("rDiffuse", "gDiffuse", "bDiffuse", &diffuseColour);

@@ -152,7 +152,7 @@ bool Sea::readSettings(int* height)
     SettingsFile file;
     if (!gConfig || !file.open(gConfig->engineFolder() + "/sea.txt", SettingsFile::ModeRead))
         return false;
-    file.readInt("height", height);
+    file.readLimitedInt("height", height, 0, highestHeight);
     file.readInt("speed", &speed);
     file.close();
     return *height > 0;

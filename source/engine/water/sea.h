@@ -37,6 +37,8 @@ class Sea
 public:
     static constexpr UINT mirrorSize = 256;
     static constexpr int tileCells = 32;
+    // The water page's highest sea level in metres; "sea.txt" heights are limited to 0 to it.
+    static constexpr int highestHeight = 3000;
 
     Sea();
     ~Sea();

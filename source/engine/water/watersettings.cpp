@@ -18,11 +18,11 @@ void WaterSettings::load(const std::string& path)
         reflection = float(value) * 0.01f;
     if (file.readInt("transparency", &value))
         transparencyFactor = float(100 - value) * 5 * 0.01f;
-    if (file.readInt("rColor", &value))
+    if (file.readLimitedInt("rColor", &value, 0, 255))
         colour.r = float(value) * perLevel;
-    if (file.readInt("gColor", &value))
+    if (file.readLimitedInt("gColor", &value, 0, 255))
         colour.g = float(value) * perLevel;
-    if (file.readInt("bColor", &value))
+    if (file.readLimitedInt("bColor", &value, 0, 255))
         colour.b = float(value) * perLevel;
     file.close();
 }

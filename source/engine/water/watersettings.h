@@ -9,7 +9,8 @@
 
 struct WaterSettings
 {
-    // Takes the keys the file holds; a missing file or key keeps the default.
+    // Takes the keys the file holds, the colour channels limited to 0 to 255; a missing file or
+    // key keeps the default.
     void load(const std::string& path);
 
     float reflection = 0.5f;

@@ -45,6 +45,22 @@ QString PageHeightmap::load(const QString& landscapePath, const QString& fileNam
         return problem;
     picture = Image();
     LOG_GUI_WARNING("Unusable heightmap " + path + ": " + problem);
+    return unusableMessage(fileName, problem);
+}
+
+QString PageHeightmap::terrainProblem(const Image& picture)
+{
+    const QString problem = problemOf(picture, true);
+    if (!problem.isEmpty())
+        return problem;
+    const int side = picture.width();
+    if ((side & (side - 1)) != 0)
+        return tr("its side of %1 pixels is not a power of two").arg(side);
+    return QString();
+}
+
+QString PageHeightmap::unusableMessage(const QString& fileName, const QString& problem)
+{
     return tr("The heightmap \"%1\" is unusable: %2.\nPlease generate or import a new one at "
               "\"Topography\".")
         .arg(fileName, problem);

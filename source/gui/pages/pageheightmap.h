@@ -26,4 +26,9 @@ public:
                         bool needsTiles);
     // The stand-in: 256 x 256, 24 bits, black, every sample at the lowest height.
     static void makeFallback(Image& picture);
+    // Why the 3D engine cannot build its terrain from the picture: not square, smaller than 32
+    // or a side that is not a power of two; empty when it can.
+    static QString terrainProblem(const Image& picture);
+    // The message that tells the user the heightmap file cannot be used, and why.
+    static QString unusableMessage(const QString& fileName, const QString& problem);
 };

@@ -9,6 +9,7 @@
 #include "d3dx9.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -229,6 +230,24 @@ TEST_F(CloudGLTest, ANegativeMutationSpeedReadsAsStillFrames)
     ASSERT_TRUE(
         clouds.cirrusLayer().rayAttenuation({16, 0, 16}, {0, 1, 0}, &hit, &transmission, false));
     EXPECT_NEAR(transmission, 1.0f / 256, 1e-5f);
+}
+
+// A hand-edited density: negative made a negative number of clouds (an exception that stopped the
+// clouds and every module after them), a huge one 300,000 clouds.
+TEST_F(CloudGLTest, DensitiesBeyondThePagesRangeAreLimitedToIt)
+{
+    writeHeightmap(
+        engineFolder, 256, [](int, int) { return 0; }, 0, 20);
+    ASSERT_EQ(terrain.loadHeightmap(engineFolder), 0);
+    writeFrame(0, [](int, int) { return 0; });
+    for (const auto& [density, count] : {std::pair{-5, 0}, std::pair{-2147483647, 0},
+                                         std::pair{100000, 299}, std::pair{101, 299}}) {
+        writeSettings(key("cumulusDensity", density) + key("cirrusHeight", 0));
+        ASSERT_EQ(clouds.createGeometry(device), 0) << density;
+        EXPECT_EQ(clouds.created, 1);
+        EXPECT_EQ(clouds.getClouds().size(), size_t(count)) << density;
+        EXPECT_EQ(clouds.destroyGeometry(), 0);
+    }
 }
 
 class CloudLifeGLTest : public CloudSceneGLTest

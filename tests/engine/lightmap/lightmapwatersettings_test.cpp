@@ -47,4 +47,12 @@ TEST(LightmapWaterSettingsTest, DefaultsWithoutFilesAndTheSeaLevelInWorldUnits)
     EXPECT_EQ(read.colour.r, 0);
     EXPECT_EQ(read.colour.g, 128);
     EXPECT_EQ(read.colour.b, 255);
+
+    // A sea above the water page's 3000 metres stands at 3000.
+    ASSERT_TRUE(file.open("engine/sea.txt", SettingsFile::ModeWrite));
+    file.writeInt("height", 2000000000);
+    file.close();
+    LightmapWaterSettings high;
+    high.load("engine", terrain);
+    EXPECT_EQ(high.seaLevel, 58);
 }

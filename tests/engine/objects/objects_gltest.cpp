@@ -1,6 +1,6 @@
 // The objects module on the headless device: object folders in name order with static objects
-// in front of dynamic ones, the static-only form, failures that stop the module, and the ray test
-// across all objects with its stops.
+// in front of dynamic ones, the static-only form, objects left out when they cannot be loaded, and
+// the ray test across all objects with its stops.
 #include "engine/objects/objects.h"
 
 #include "engine/objects/dynamicterrainobject.h"
@@ -68,20 +68,29 @@ TEST_F(ObjectsGLTest, StaticObjectsGoInFrontOfDynamicOnesInNameOrder)
     EXPECT_FALSE(log.has({"Loading object lod failed", 32}));
 }
 
-TEST_F(ObjectsGLTest, AFailingObjectStopsTheModuleAndLeavesLaterFoldersUnread)
+// One damaged object once took every object of the landscape with it.
+TEST_F(ObjectsGLTest, ObjectsThatCannotBeLoadedAreLeftOutAndTheOthersLoad)
 {
     writeStaticObject(objectFolder("a_broken"), {5000}, {});
     std::ofstream(objectFolder("a_broken") / "quad.x") << quadMesh("opaque.png", "missing.png");
     writeStaticObject(objectFolder("b_rock"), {5000}, {});
+    writeStaticObject(objectFolder("c_cut"), {5000}, {});
+    const std::string mesh = quadMesh("opaque.png", "opaque.png");
+    std::ofstream(objectFolder("c_cut") / "quad.x") << mesh.substr(0, mesh.size() / 2);
+    writeDynamicObject("d_grass", "<file>absent.x</file>\r\n<maxDistance>5</maxDistance>\r\n");
 
-    EXPECT_LT(objects.createGeometry(device), 0);
-    EXPECT_EQ(objects.created, 0);
-    EXPECT_FALSE(pool.ready);
-    EXPECT_TRUE(objects.objects.empty());
-    EXPECT_TRUE(log.has({"Loading object lod failed", 32}));
-    EXPECT_TRUE(log.has({"Creating static object failed", 32}));
-    EXPECT_TRUE(log.has({"Creating terrain objects failed", 32}));
-    EXPECT_FALSE(log.has({"Static object created OK", 18}));
+    EXPECT_EQ(objects.createGeometry(device), 0);
+    EXPECT_EQ(objects.created, 1);
+    EXPECT_TRUE(pool.ready);
+    EXPECT_EQ(listedFolders(), std::vector<std::string>{"b_rock"});
+    EXPECT_EQ(log.count({"Loading object lod failed", 32}), 3);
+    EXPECT_EQ(log.count({"Creating static object failed", 32}), 2);
+    EXPECT_EQ(log.count({"Creating dynamic object failed", 32}), 1);
+    for (const char* name : {"a_broken", "c_cut", "d_grass"})
+        EXPECT_TRUE(
+            log.has({std::string("Object ") + name + " could not be loaded and is left out", 32}))
+            << name;
+    EXPECT_EQ(log.count({"Static object created OK", 18}), 1);
 }
 
 TEST_F(ObjectsGLTest, WithoutAnObjectsFolderTheModuleLoadsEmpty)

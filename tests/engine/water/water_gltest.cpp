@@ -252,6 +252,16 @@ TEST_F(WaterGLTest, WaterHeightIsTheSeaLevelOverLowGroundAndTheGroundAboveIt)
     EXPECT_TRUE(log.has({"Properties loaded OK", 18}));
 }
 
+// A hand-edited height far above the water page's 3000 metres flooded the whole view.
+TEST_F(WaterGLTest, SeaHeightsAboveThePagesRangeStandAtItsTop)
+{
+    writeLandscape([](int, int) { return 0; }, 2000000000);
+    ASSERT_EQ(water.createGeometry(device), 0);
+    EXPECT_TRUE(water.sea.present);
+    // 3000 metres over ground at 0, one metre per 0.02 units.
+    EXPECT_FLOAT_EQ(water.sea.level, 60.0f);
+}
+
 TEST_F(WaterGLTest, MissingWaterPictureFailsOnlyWithoutReflection)
 {
     writeLandscape([](int, int) { return 0; }, 50);

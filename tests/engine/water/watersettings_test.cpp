@@ -53,6 +53,8 @@ TEST(WaterSettingsTest, ConvertsThePagesValues)
          1.0f,
          0.0f,
          0.2f},
+        // Beyond the page's 0 to 255: limited to it.
+        {{{"rColor", 300}, {"gColor", -20}, {"bColor", 2147483647}}, 0.5f, 0.5f, 1.0f, 0.0f, 1.0f},
     };
     for (const Case& c : cases) {
         TemporaryDirectory directory;
