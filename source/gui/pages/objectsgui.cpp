@@ -171,11 +171,12 @@ void ObjectsGUI::showEvent(QShowEvent* event)
     readObjectsFile();
     bitmapNavContainer->setBitmap(GUIHelpers::toQImage(heightmapImage));
     readExpertMode();
+    // The controls follow the list on every showing, also after one with an empty list.
+    setObjectControlsHidden(entries.empty());
     if (!entries.empty()) {
         selectRow(0);
         return;
     }
-    setObjectControlsHidden(true);
     bitmapNavContainer->setPenButtonEnable(false);
     bitmapNavContainer->setRubberButtonEnable(false);
 }

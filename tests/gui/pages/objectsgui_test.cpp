@@ -259,6 +259,33 @@ TEST_F(ObjectsGUITest, AddsSelectsRenamesAndRemovesObjects)
     EXPECT_TRUE(page->distributionGroup->isHidden());
 }
 
+TEST_F(ObjectsGUITest, TheControlsFollowTheListOnEveryShowing)
+{
+    const std::string withObject =
+        "<objects>\r\n" + objectElement(0, "Oak", 0, 1) + "</objects>\r\n";
+    writeFile(file("engine/objects/Oak/settings.txt"), "<type>0</type>\r\n");
+    struct Case
+    {
+        const char* objects;
+        bool shown;
+    };
+    const Case cases[] = {{"", false},
+                          {withObject.c_str(), true},
+                          {"", false},
+                          {withObject.c_str(), true},
+                          {withObject.c_str(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        writeFile(file("objects.txt"), c.objects);
+        show();
+        for (QWidget* controls : std::initializer_list<QWidget*>{
+                 page->infoGroup, page->randomGroup, page->distributionGroup, page->generateButton,
+                 page->maskGroup, page->heightSlider})
+            EXPECT_EQ(controls->isVisible(), c.shown) << controls->objectName().toStdString();
+        page->hide();
+    }
+}
+
 TEST_F(ObjectsGUITest, NamesThatLeaveTheObjectsFolderAreRefusedOrSkipped)
 {
     writeFile("landscapes/keep.txt", "keep");
