@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -175,6 +176,48 @@ TEST_F(WaterGUITest, TheSeaPreviewPaintsTheLowAreasTheDeeperTheMoreOpaque)
     page->hide();
     EXPECT_EQ(readFileBytes(file("engine/sea.txt")),
               "<height>100</height>\r\n<speed>20</speed>\r\n");
+}
+
+TEST_F(WaterGUITest, AnUnusableHeightmapShowsNoMapOfTheLandscapeBefore)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& engine)> spoil;
+    };
+    const Case cases[] = {
+        {"not a picture",
+         [](const std::string& engine) {
+             std::ofstream(engine + "/heightmap.png", std::ios::binary) << "no picture";
+         }},
+        {"not square",
+         [](const std::string& engine) {
+             Image wide;
+             wide.create(64, 32, 24);
+             wide.save(engine + "/heightmap.png", Image::Format::Png);
+         }},
+    };
+    const std::string broken = "landscapes/Broken";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeHeightmap(std::string(landscape) + "/engine", side, [](int, int) { return 200; });
+        page->setLandscapePath(QString("./") + landscape);
+        page->show();
+        ASSERT_TRUE(waitForIdle());
+        page->hide();
+        fs::remove_all(broken);
+        fs::create_directories(broken + "/engine");
+        c.spoil(broken + "/engine");
+        page->setLandscapePath(QString::fromStdString("./" + broken));
+        page->show();
+        ASSERT_TRUE(waitForIdle());
+        page->grab();
+        const QImage shown = page->bitmapNavContainer->display->pixmap().toImage();
+        EXPECT_EQ(shown.pixelColor(128, 128), QColor(Qt::black));
+        EXPECT_EQ(dialogs.messages.size(), 1);
+        dialogs.messages.clear();
+        page->hide();
+    }
 }
 
 TEST_F(WaterGUITest, WavesMapImportResetAndImportOfTheLandscapesOwnCopy)
