@@ -59,7 +59,10 @@ WaterGUI::WaterGUI(PageHost& host, QWidget* parent, const char* name, Qt::Window
 
 WaterGUI::~WaterGUI()
 {
-    // The main dialog may already be gone: only the workers are touched here.
+    // The main dialog may already be gone: only the workers and the files are touched here. A
+    // simulation still runs when the page was last hidden while the window was minimised.
+    if (isSimulating())
+        stopSimulation();
     PageFrame::stopAndWait(riverGenerator);
     PageFrame::stopAndWait(seaDepthThread);
 }
@@ -595,16 +598,23 @@ void WaterGUI::cancelClicked()
 {
     if (!isSimulating())
         return;
-    // The generator ends its step, finishes the rivers and writes "rivers.txt" before it ends.
-    PageFrame::stopAndWait(riverGenerator);
+    stopSimulation();
     updateMapImage();
-    if (heightmap != nullptr &&
-        !heightmap->save(PageFrame::filePath(landscapePath + "/engine/heightmap.png")))
-        LOG_GUI_WARNING("Can't write the heightmap " + landscapePath + "/engine/heightmap.png");
     generation.finish();
     setInputsEnabled(true);
     penHelpLabel->show();
     generateHelpLabel->hide();
+}
+
+void WaterGUI::stopSimulation()
+{
+    // The generator ends its step, finishes the rivers and writes "rivers.txt" before it ends;
+    // the carved heightmap goes with that file only, so the two always agree.
+    PageFrame::stopAndWait(riverGenerator);
+    if (heightmap == nullptr || !riverGenerator.riversWritten())
+        return;
+    if (!heightmap->save(PageFrame::filePath(landscapePath + "/engine/heightmap.png")))
+        LOG_GUI_WARNING("Can't write the heightmap " + landscapePath + "/engine/heightmap.png");
 }
 
 void WaterGUI::exportMaskClicked()

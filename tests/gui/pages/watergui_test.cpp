@@ -521,6 +521,43 @@ TEST_F(WaterGUITest, LeavingThePageDuringASimulationFinishesIt)
               readFileBytes(file("engine/heightmap_tmp.png")));
 }
 
+TEST_F(WaterGUITest, EveryWayOutOfASimulationWritesTheRiversAndTheCarvedHeightmap)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"leaving the page", [this] { page->hide(); }},
+        {"closing the minimised program",
+         [this] {
+             host.minimised = true;
+             page->hide();
+             page.reset();
+             host.minimised = false;
+         }},
+        {"closing the program", [this] { page.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeValley();
+        fs::remove(file("engine/heightmap_tmp.png"));
+        page = std::make_unique<WaterProbe>(host);
+        page->setLandscapePath(QString("./") + landscape);
+        page->show();
+        ASSERT_TRUE(waitForIdle());
+        pen(55, 31);
+        page->generateButton->click();
+        ASSERT_TRUE(page->isSimulating());
+        fs::remove(file("engine/heightmap.png"));
+        fs::remove(file("engine/rivers.txt"));
+        c.leave();
+        EXPECT_TRUE(fs::exists(file("engine/rivers.txt")));
+        EXPECT_TRUE(fs::exists(file("engine/heightmap.png")));
+    }
+}
+
 TEST_F(WaterGUITest, WithoutTheExpertSwitchOnlyTheSeaControlsShow)
 {
     std::ofstream("guifiles/config.txt", std::ios::binary) << "<expert>0</expert>\r\n";
