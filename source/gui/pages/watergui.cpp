@@ -421,6 +421,9 @@ void WaterGUI::addSource(const QString& name, int x, int y, int waterAmountBegin
 
 void WaterGUI::newSource(QPoint position)
 {
+    // Without a usable map there is no place inside it.
+    if (!heightmapImage.isValid())
+        return;
     const QPoint sample = sampleOf(position);
     const bool taken = std::any_of(sources.begin(), sources.end(), [&](const SourceRecord& s) {
         return s.positionX == sample.x() && s.positionY == sample.y();

@@ -290,6 +290,20 @@ TEST_F(WaterGUITest, PenClicksAddSourcesInsideTheMapOnly)
     EXPECT_TRUE(host.tabsEnabled());
 }
 
+TEST_F(WaterGUITest, PenClicksOnAnUnusableMapAddNoSource)
+{
+    std::ofstream(file("engine/heightmap.png"), std::ios::binary) << "no picture";
+    page->show();
+    ASSERT_TRUE(waitForIdle());
+    for (const QPoint click : {QPoint(0, 0), QPoint(10, 10), QPoint(255, 255), QPoint(40, 300)}) {
+        pen(click.x(), click.y());
+        EXPECT_TRUE(page->sources.empty()) << click.x() << "," << click.y();
+    }
+    EXPECT_EQ(page->sourceList->count(), 0);
+    page->hide();
+    EXPECT_EQ(readFileBytes(file("water.txt")).find("<positionX>"), std::string::npos);
+}
+
 TEST_F(WaterGUITest, TheRubberRemovesTheNearestSourceWithinTen)
 {
     writeValley();
