@@ -7,6 +7,7 @@
 #include "gui/helperdialogs.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
+#include "gui/pages/pageheightmap.h"
 #include "gui/pages/previewblend.h"
 
 #include <QColorDialog>
@@ -144,15 +145,22 @@ void WaterGUI::showEvent(QShowEvent* event)
 bool WaterGUI::loadHeightmap()
 {
     heightmap.reset();
-    // The page works on the map before any river beds were carved into it.
+    // The page works on the map before any river beds were carved into it. When that copy is
+    // missing or broken, the carved map stands in and becomes the copy.
     const QString uncarved = "engine/heightmap_tmp.png";
-    const bool haveUncarved = QFileInfo::exists(landscapePath + "/" + uncarved);
-    if (!frame.loadHeightmap(landscapePath, haveUncarved ? uncarved : "engine/heightmap.png",
-                             heightmapImage, false, *generateButton))
-        return false;
-    if (!haveUncarved && !heightmapImage.save(PageFrame::filePath(landscapePath + "/" + uncarved),
-                                              Image::Format::Png))
-        LOG_GUI_WARNING("Can't write the heightmap " + landscapePath + "/" + uncarved);
+    const bool uncarvedUsable =
+        QFileInfo::exists(landscapePath + "/" + uncarved) &&
+        PageHeightmap::load(landscapePath, uncarved, heightmapImage, false).isEmpty();
+    if (uncarvedUsable) {
+        generateButton->setEnabled(true);
+    } else {
+        if (!frame.loadHeightmap(landscapePath, "engine/heightmap.png", heightmapImage, false,
+                                 *generateButton))
+            return false;
+        if (!heightmapImage.save(PageFrame::filePath(landscapePath + "/" + uncarved),
+                                 Image::Format::Png))
+            LOG_GUI_WARNING("Can't write the heightmap " + landscapePath + "/" + uncarved);
+    }
     heightmap = std::make_unique<Heightmap>(PageFrame::filePath(landscapePath + "/engine/"),
                                             "heightmap_tmp.png");
     return true;

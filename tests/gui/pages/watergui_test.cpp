@@ -154,6 +154,42 @@ TEST_F(WaterGUITest, StoredValuesAreClampedAndTheUncarvedMapIsUsed)
     EXPECT_NE(written.find("<name>Spring</name>"), std::string::npos);
 }
 
+TEST_F(WaterGUITest, ABrokenUncarvedCopyGivesWayToTheHeightmap)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& path)> spoil;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string& path) { fs::remove(path); }},
+        {"not a picture",
+         [](const std::string& path) { std::ofstream(path, std::ios::binary) << "no picture"; }},
+        {"not square",
+         [](const std::string& path) {
+             Image wide;
+             wide.create(64, 32, 24);
+             wide.save(path, Image::Format::Png);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeValley();
+        c.spoil(file("engine/heightmap_tmp.png"));
+        page->show();
+        ASSERT_TRUE(waitForIdle());
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("; ").toStdString();
+        ASSERT_NE(page->heightmap, nullptr);
+        EXPECT_EQ(page->heightmap->grey(side - 1, 32), 189);
+        EXPECT_TRUE(page->generateButton->isEnabled());
+        Image copy;
+        ASSERT_TRUE(copy.load(file("engine/heightmap_tmp.png")));
+        EXPECT_EQ(copy.width(), side);
+        page->hide();
+        dialogs.messages.clear();
+    }
+}
+
 TEST_F(WaterGUITest, TheSeaPreviewPaintsTheLowAreasTheDeeperTheMoreOpaque)
 {
     writeHeightmap(std::string(landscape) + "/engine", side, [](int x, int) { return x * 4; });
