@@ -197,4 +197,44 @@ TEST(HelpPagesTest, EachLanguageNamesPagesThatAreShipped)
     }
 }
 
+// The tutorial leads a newcomer through the program's own menus and buttons, in the words the
+// program shows in that language, and says what appears only in expert mode.
+TEST(HelpPagesTest, TheTutorialNamesTheMenusAndButtonsAsTheyAre)
+{
+    const QString runDirectory = QFileInfo(QUORVANT_TRANSLATION).absolutePath() + "/";
+    QTranslator german;
+    ASSERT_TRUE(german.load(QUORVANT_TRANSLATION));
+    struct Text
+    {
+        const char* context;
+        const char* source;
+    };
+    const Text texts[] = {
+        {"QuorvantDialog", "&File"},
+        {"QuorvantDialog", "&Manage landscapes"},
+        {"QuorvantDialog", "&Config"},
+        {"LoadGUIBase", "New"},
+        {"LoadGUIBase", "Edit"},
+        {"ConfigGUIBase", "Expert mode: Shows all functions"},
+        {"TopografieGUIBase", "Improve current terrain"},
+        {"WaterGUIBase", "Rivers"},
+    };
+    for (const QTranslator* translator :
+         std::initializer_list<const QTranslator*>{nullptr, &german}) {
+        const QString name = translator ? translator->translate("QuorvantDialog", "tutorial_e.html")
+                                        : QString("tutorial_e.html");
+        QFile file(runDirectory + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString page = QString::fromUtf8(file.readAll()).simplified();
+        for (const Text& text : texts) {
+            const QString shown = withoutMnemonics(
+                translator ? translator->translate(text.context, text.source) : text.source);
+            EXPECT_TRUE(page.contains("<b>" + shown + "</b>"))
+                << name.toStdString() << ": " << shown.toStdString();
+        }
+        // Landscapes are made in the program, not as folders by hand.
+        EXPECT_FALSE(page.contains("landscapes/")) << name.toStdString();
+    }
+}
+
 } // namespace
