@@ -60,7 +60,7 @@
     </message>
     <message>
         <source>Speed</source>
-        <translation>Geschwindigkeit</translation>
+        <translation>Tempo</translation>
     </message>
     <message>
         <source>Height</source>
@@ -92,15 +92,15 @@
     </message>
     <message>
         <source>Mutation speed</source>
-        <translation>Wandlungsgeschwindigkeit</translation>
+        <translation>Wandeltempo</translation>
     </message>
     <message>
         <source>Moving speed</source>
-        <translation>Zuggeschwindigkeit</translation>
+        <translation>Zugtempo</translation>
     </message>
     <message>
         <source>Repetitions</source>
-        <translation>Wiederholungen</translation>
+        <translation>Wiederholung</translation>
     </message>
 </context>
 <context>
@@ -2144,7 +2144,7 @@ Bitte wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
         <source>Improve current terrain</source>
-        <translation>Aktuelles Gelände verbessern</translation>
+        <translation>Jetziges Gelände verbessern</translation>
     </message>
     <message>
         <source>Starts the erosion from the current heightmap instead of a new flat one, so the terrain gets more valleys.</source>
@@ -2184,7 +2184,7 @@ Bitte wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
         <source>Reset values</source>
-        <translation>Werte zurücksetzen</translation>
+        <translation>Zurücksetzen</translation>
     </message>
     <message>
         <source>Reset all values to default</source>

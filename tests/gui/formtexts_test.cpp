@@ -1,18 +1,24 @@
 // Every text of the program's forms shows whole, in English and in German, in the program's font:
 // each label, button, check box, radio button and group box title fits the place the form gives
-// it.
+// it, and so does the title the editor pages give each of their sliders.
 #include "gui/configguibase.h"
 #include "gui/infoguibase.h"
 #include "gui/keys3dmode.h"
 #include "gui/loadguibase.h"
-#include "gui/pages/enviromentguibase.h"
-#include "gui/pages/objectsguibase.h"
-#include "gui/pages/textureguibase.h"
-#include "gui/pages/waterguibase.h"
+#include "gui/pages/cloudsgui.h"
+#include "gui/pages/coolslider.h"
+#include "gui/pages/enviromentgui.h"
+#include "gui/pages/objectsgui.h"
+#include "gui/pages/texturegui.h"
+#include "gui/pages/topografiegui.h"
+#include "gui/pages/watergui.h"
 #include "gui/previewfullscreenbase.h"
 #include "gui/previewguibase.h"
 #include "gui/quorvantdialogbase.h"
 #include "gui/startup.h"
+#include "recordinghost.h"
+#include "scripteddialogs.h"
+#include "support/temporarydirectory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -56,6 +63,8 @@ const Form forms[] = {
     form<TextureGUIBase>("texture page"),
     form<WaterGUIBase>("water page"),
     form<EnviromentGUIBase>("environment page"),
+    form<TopografieGUIBase>("topography page"),
+    form<CloudsGUIBase>("clouds page"),
 };
 
 QString withoutMnemonics(QString text)
@@ -104,6 +113,26 @@ std::string clipped(const QWidget* widget)
     return {};
 }
 
+// A page sets up its sliders, titles included, when it is shown.
+template <typename Page> void expectEverySliderTitleShows(const char* language, const char* name)
+{
+    RecordingHost host;
+    const ScriptedDialogs dialogs;
+    Page page(host);
+    page.setLandscapePath("./landscapes/Texts");
+    page.show();
+    for (const CoolSlider* slider : page.template findChildren<CoolSlider*>()) {
+        // The title's room: the graph's width, as the slider draws it.
+        const int room = slider->width() - 9;
+        const int needed = QFontMetrics(QFont("courier", 8)).horizontalAdvance(slider->label());
+        EXPECT_LE(needed, room) << language << ", " << name << ", "
+                                << slider->objectName().toStdString() << " \""
+                                << slider->label().toStdString() << "\"";
+    }
+    page.hide();
+    EXPECT_EQ(dialogs.messages.join("; ").toStdString(), "") << name;
+}
+
 void expectEveryTextShows(const char* language)
 {
     for (const Form& entry : forms) {
@@ -114,6 +143,14 @@ void expectEveryTextShows(const char* language)
             EXPECT_EQ(clipped(widget), "") << language << ", " << entry.name;
         }
     }
+    const TemporaryDirectory directory;
+    std::filesystem::create_directories("landscapes/Texts");
+    expectEverySliderTitleShows<TopografieGUI>(language, "topography page");
+    expectEverySliderTitleShows<WaterGUI>(language, "water page");
+    expectEverySliderTitleShows<TextureGUI>(language, "texture page");
+    expectEverySliderTitleShows<ObjectsGUI>(language, "objects page");
+    expectEverySliderTitleShows<CloudsGUI>(language, "clouds page");
+    expectEverySliderTitleShows<EnviromentGUI>(language, "environment page");
 }
 
 class FormTextsTest : public testing::Test
@@ -177,6 +214,46 @@ TEST(MessageTextsTest, SaveReadAndImportFailuresHaveGermanTexts)
         const QString translated = german.translate(context, text);
         EXPECT_FALSE(translated.isEmpty()) << text;
         EXPECT_NE(translated, text);
+    }
+}
+
+// The tutorial leads a newcomer through the program's own menus and buttons, in the words the
+// program shows in that language, and says what appears only in expert mode.
+TEST(HelpPagesTest, TheTutorialNamesTheMenusAndButtonsAsTheyAre)
+{
+    const QString runDirectory = QFileInfo(QUORVANT_TRANSLATION).absolutePath() + "/";
+    QTranslator german;
+    ASSERT_TRUE(german.load(QUORVANT_TRANSLATION));
+    struct Text
+    {
+        const char* context;
+        const char* source;
+    };
+    const Text texts[] = {
+        {"QuorvantDialog", "&File"},
+        {"QuorvantDialog", "&Manage landscapes"},
+        {"QuorvantDialog", "&Config"},
+        {"LoadGUIBase", "New"},
+        {"LoadGUIBase", "Edit"},
+        {"ConfigGUIBase", "Expert mode: Shows all functions"},
+        {"TopografieGUIBase", "Improve current terrain"},
+        {"WaterGUIBase", "Rivers"},
+    };
+    for (const QTranslator* translator :
+         std::initializer_list<const QTranslator*>{nullptr, &german}) {
+        const QString name = translator ? translator->translate("QuorvantDialog", "tutorial_e.html")
+                                        : QString("tutorial_e.html");
+        QFile file(runDirectory + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString page = QString::fromUtf8(file.readAll()).simplified();
+        for (const Text& text : texts) {
+            const QString shown = withoutMnemonics(
+                translator ? translator->translate(text.context, text.source) : text.source);
+            EXPECT_TRUE(page.contains("<b>" + shown + "</b>"))
+                << name.toStdString() << ": " << shown.toStdString();
+        }
+        // Landscapes are made in the program, not as folders by hand.
+        EXPECT_FALSE(page.contains("landscapes/")) << name.toStdString();
     }
 }
 

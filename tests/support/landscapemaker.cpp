@@ -53,10 +53,11 @@ Image groundTexture(ImageColor colour, uint32_t seed)
     return texture;
 }
 
-TextureRecord groundRecord(ImageColor colour, int lowest, int highest, int flattest, int steepest,
-                           uint32_t seed)
+TextureRecord groundRecord(const char* name, ImageColor colour, int lowest, int highest,
+                           int flattest, int steepest, uint32_t seed)
 {
     TextureRecord record;
+    record.name = name;
     record.texture = groundTexture(colour, seed);
     record.mask.create(8, 8, 24);
     for (int y = 0; y < 8; ++y)
@@ -114,16 +115,25 @@ bool writeLightmap(const fs::path& engine, const Heightmap& heightmap)
     return picture.save((engine / "lightmap.jpg").string(), Image::Format::Jpeg);
 }
 
+} // namespace
+
+std::vector<TextureRecord> groundTextures(const LandscapeRecipe& recipe)
+{
+    const int top = recipe.highestHeight;
+    return {
+        groundRecord("snow", {235, 235, 240, 255}, top * 7 / 10, top, 0, 40, recipe.seed + 1),
+        groundRecord("rock", {120, 110, 100, 255}, 0, top, 35, 90, recipe.seed + 2),
+        groundRecord("grass", {70, 130, 50, 255}, 0, top, 0, 90, recipe.seed + 3),
+    };
+}
+
+namespace {
+
 bool writeTiles(const fs::path& engine, Heightmap& heightmap, const LandscapeRecipe& recipe)
 {
     const fs::path tiles = engine / "textures";
     fs::create_directories(tiles);
-    const int top = recipe.highestHeight;
-    std::vector<TextureRecord> records = {
-        groundRecord({235, 235, 240, 255}, top * 7 / 10, top, 0, 40, recipe.seed + 1),
-        groundRecord({120, 110, 100, 255}, 0, top, 35, 90, recipe.seed + 2),
-        groundRecord({70, 130, 50, 255}, 0, top, 0, 90, recipe.seed + 3),
-    };
+    std::vector<TextureRecord> records = groundTextures(recipe);
     Image overview;
     if (!overview.create(recipe.size, recipe.size, 24))
         return false;
@@ -170,7 +180,8 @@ std::vector<SourceRecord> highestSources(const Heightmap& heightmap, int count)
 
 } // namespace
 
-bool addRivers(const fs::path& landscapeFolder, int sourceCount, int steps)
+bool addRivers(const fs::path& landscapeFolder, int sourceCount, int steps,
+               std::vector<SourceRecord>* placedSources)
 {
     const fs::path engine = landscapeFolder / "engine";
     Heightmap heightmap(engine.string() + "/", "heightmap.png");
@@ -180,6 +191,8 @@ bool addRivers(const fs::path& landscapeFolder, int sourceCount, int steps)
         return false;
     view.alphaCreate();
     std::vector<SourceRecord> sources = highestSources(heightmap, sourceCount);
+    if (placedSources)
+        *placedSources = sources;
     RiverCellGrid cells(size);
     RiverSimulation simulation(heightmap, cells, view, sources);
     simulation.begin();

@@ -3,8 +3,12 @@
 // always writes the same files. Not part of the program.
 #pragma once
 
+#include "generators/sourcerecord.h"
+#include "generators/texturerecord.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 struct LandscapeRecipe
 {
@@ -27,6 +31,10 @@ struct LandscapeRecipe
 // slopes and snow high up) and the cirrus frames "cloudlayer/frame_n.png" of the cloud layer
 // generator. False when a file could not be written.
 bool makeLandscape(const std::filesystem::path& landscapeFolder, const LandscapeRecipe& recipe);
+
+// The three ground textures makeLandscape paints the tiles with, in the order of the texture
+// page's list: snow high up, rock on steep slopes, grass everywhere else.
+std::vector<TextureRecord> groundTextures(const LandscapeRecipe& recipe);
 
 // Copies the library's folder of a static object into the landscape's "engine/objects" and places
 // it as the objects page saves it after its generator ran: "positions.txt" with the object
@@ -53,8 +61,10 @@ SeaPlacement placeSea(const std::filesystem::path& landscapeFolder);
 // Runs the river simulation on the landscape's "heightmap.png" for the given number of steps, as
 // the water page runs it until stopped, with sources at the highest cells of the middle half of
 // the map that lie at least a quarter of the map apart; then writes "rivers.txt" and the heightmap
-// with the carved river beds. False when a file could not be written.
-bool addRivers(const std::filesystem::path& landscapeFolder, int sourceCount, int steps);
+// with the carved river beds. False when a file could not be written. The sources, as the water
+// page stores them, go to placedSources when it is given.
+bool addRivers(const std::filesystem::path& landscapeFolder, int sourceCount, int steps,
+               std::vector<SourceRecord>* placedSources = nullptr);
 
 // The cell of the landscape's "rivers.txt" with the most wet cells that are no border cells in the
 // 7 x 7 cells around it, and that count; a count of 0 without rivers.

@@ -59,9 +59,14 @@ BitmapNav::BitmapNav(QWidget* parent, const char* name, Qt::WindowFlags flags)
 
 void BitmapNav::setBitmap(QImage image)
 {
-    if (image.isNull())
-        return;
     sourceImage = std::move(image);
+    if (sourceImage.isNull()) {
+        // A page without a usable map shows nothing rather than the map it showed before.
+        zoomedImage = QImage();
+        overviewImage = QImage();
+        markChanged();
+        return;
+    }
     const int w = sourceImage.width();
     const int h = sourceImage.height();
     fitScale = float(display->width()) / float(w);

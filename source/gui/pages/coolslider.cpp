@@ -42,6 +42,8 @@ CoolSlider::CoolSlider(QWidget* parent, const char* name) : QWidget(parent)
     setObjectName(name);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::SizeHorCursor);
+    // The right button asks for a value: no context menu of a parent may take its press.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     installEventFilter(this);
 }
 
@@ -201,6 +203,8 @@ bool CoolSlider::eventFilter(QObject* watched, QEvent* event)
     const int mouseX = int(mouse->position().x());
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::RightButton)
+            return true;
         if (mouse->button() != Qt::LeftButton)
             return false;
         draggedMarker = nearestMarker(columnToValue(mouseX));

@@ -23,6 +23,8 @@ public:
                int markerCount);
     // An index outside the markers gives 0.
     int value(int index) const;
+    // The title drawn above the graph.
+    const QString& label() const { return labelText; }
     int minimum() const { return minValue; }
     int maximum() const { return maxValue; }
     // Sets the marker without limiting the value and pushes the markers on either side so that

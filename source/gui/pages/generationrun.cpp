@@ -2,8 +2,27 @@
 
 #include "gui/pages/pageframe.h"
 
+#include <QKeyEvent>
 #include <QTimerEvent>
 #include <QWidget>
+
+namespace {
+
+// Swallows the Escape presses that reach the window it filters.
+class EscapeTaker : public QObject
+{
+public:
+    explicit EscapeTaker(QWidget& window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    }
+};
+
+} // namespace
 
 GenerationRun::GenerationRun(QObject& page, PageFrame& frame, QWidget& generateButton,
                              QWidget& cancelButton)
@@ -12,12 +31,15 @@ GenerationRun::GenerationRun(QObject& page, PageFrame& frame, QWidget& generateB
     cancelButton.hide();
 }
 
+GenerationRun::~GenerationRun() = default;
+
 void GenerationRun::start(int pollInterval)
 {
     generateButton.hide();
     cancelButton.show();
     frame.workStarted();
     waitCursor.emplace();
+    escapeTaker = std::make_unique<EscapeTaker>(*generateButton.window());
     timerId = page.startTimer(pollInterval);
 }
 
@@ -36,6 +58,7 @@ void GenerationRun::finish()
     generateButton.show();
     frame.workEnded();
     waitCursor.reset();
+    escapeTaker.reset();
 }
 
 bool GenerationRun::polls(const QTimerEvent& event) const

@@ -1,10 +1,12 @@
 // One generation pass of an editor page. While it runs, Cancel stands in place of Generate, the
-// other tabs stay locked, the wait cursor shows and a timer of the page polls the worker. The
-// run refers to the page, its frame and its two buttons and owns none of them.
+// other tabs stay locked, the wait cursor shows, Escape does nothing (it would end the main
+// dialog and the program) and a timer of the page polls the worker. The run refers to the page,
+// its frame and its two buttons and owns none of them.
 #pragma once
 
 #include "gui/waitcursor.h"
 
+#include <memory>
 #include <optional>
 
 class PageFrame;
@@ -18,7 +20,10 @@ public:
     // Hides the Cancel button until a run starts.
     GenerationRun(QObject& page, PageFrame& frame, QWidget& generateButton, QWidget& cancelButton);
 
-    // Swaps the buttons, locks the tabs, shows the wait cursor and starts the page's timer.
+    ~GenerationRun();
+
+    // Swaps the buttons, locks the tabs, shows the wait cursor, takes Escape from the page's
+    // window and starts the page's timer.
     void start(int pollInterval);
     // Stops the page's timer only; the run no longer counts as running.
     void stopPolling();
@@ -35,4 +40,5 @@ private:
     QWidget& cancelButton;
     int timerId = -1;
     std::optional<WaitCursor> waitCursor;
+    std::unique_ptr<QObject> escapeTaker;
 };

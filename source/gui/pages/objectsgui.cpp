@@ -12,6 +12,7 @@
 #include "gui/pages/objectfolders.h"
 #include "gui/pages/pageheightmap.h"
 #include "gui/pages/previewblend.h"
+#include "gui/pages/recordnames.h"
 #include "gui/pages/savereport.h"
 #include "win32.h"
 
@@ -174,11 +175,12 @@ void ObjectsGUI::showEvent(QShowEvent* event)
     readObjectsFile();
     bitmapNavContainer->setBitmap(GUIHelpers::toQImage(heightmapImage));
     readExpertMode();
+    // The controls follow the list on every showing, also after one with an empty list.
+    setObjectControlsHidden(entries.empty());
     if (!entries.empty()) {
         selectRow(0);
         return;
     }
-    setObjectControlsHidden(true);
     bitmapNavContainer->setPenButtonEnable(false);
     bitmapNavContainer->setRubberButtonEnable(false);
 }
@@ -450,14 +452,6 @@ QString ObjectsGUI::askNewName(const QString& label, const QString& defaultText,
     return *answer;
 }
 
-bool ObjectsGUI::nameTaken(const QString& name, int except) const
-{
-    for (size_t index = 0; index < entries.size(); ++index)
-        if (int(index) != except && entries[index].name == name)
-            return true;
-    return false;
-}
-
 void ObjectsGUI::addClicked()
 {
     const QString chosen = chooseLibraryObject();
@@ -470,7 +464,7 @@ void ObjectsGUI::addClicked()
         askNewName(tr("Name of object?"), libraryName, tr("You must enter a name"));
     if (name.isEmpty())
         return;
-    if (nameTaken(name, -1)) {
+    if (RecordNames::usedElsewhere(entries, name, -1)) {
         HelperDialogs::current().information(
             this, tr("Object with this name already exists!\nPlease choose another name."));
         return;
@@ -580,7 +574,7 @@ void ObjectsGUI::renameClicked()
         askNewName(tr("New name of object?"), oldName, tr("You must enter a name!"));
     if (name.isEmpty())
         return;
-    if (nameTaken(name, row)) {
+    if (RecordNames::usedElsewhere(entries, name, row)) {
         HelperDialogs::current().information(
             this, tr("Object with this name already exists!\nPlease choose another name."));
         return;
@@ -588,25 +582,47 @@ void ObjectsGUI::renameClicked()
     if (name == oldName)
         return;
     haltPreview();
-    QDir objects(landscapePath + "/engine/objects");
-    if (QFileInfo::exists(objectFolder(name)) || !objects.rename(oldName, name)) {
-        HelperDialogs::current().information(this, tr("Can't rename object!"));
-        updatePreview();
-        return;
+    if (renameObjectFiles(oldName, name, RecordNames::usedElsewhere(entries, oldName, row))) {
+        entries[size_t(row)].name = name;
+        objectList->item(row)->setText(name);
     }
-    QDir masks(landscapePath + "/objects");
-    const bool maskMissing = !QFileInfo::exists(maskPath(oldName));
-    if (!maskMissing && (QFileInfo::exists(maskPath(name)) ||
-                         !masks.rename(oldName + "_mask.png", name + "_mask.png"))) {
-        // The folder goes back, so entry, folder and mask keep agreeing on the old name.
-        objects.rename(name, oldName);
-        HelperDialogs::current().information(this, tr("Can't rename mask of object!"));
-        updatePreview();
-        return;
-    }
-    entries[size_t(row)].name = name;
-    objectList->item(row)->setText(name);
     updatePreview();
+}
+
+bool ObjectsGUI::renameObjectFiles(const QString& oldName, const QString& name, bool shared)
+{
+    const QString folder = objectFolder(name);
+    QDir objects(landscapePath + "/engine/objects");
+    const auto refuse = [this] {
+        HelperDialogs::current().information(this, tr("Can't rename object!"));
+        return false;
+    };
+    if (QFileInfo::exists(folder))
+        return refuse();
+    const bool folderDone =
+        shared ? objects.mkdir(name) &&
+                     GUIHelpers::copyDirectory(QDir(objectFolder(oldName)), QDir(folder))
+               : objects.rename(oldName, name);
+    if (!folderDone) {
+        if (shared)
+            ObjectFolders::remove(objects.path(), name);
+        return refuse();
+    }
+    const QString oldMask = maskPath(oldName);
+    const QString mask = maskPath(name);
+    if (!QFileInfo::exists(oldMask))
+        return true;
+    const bool maskDone = !QFileInfo::exists(mask) && (shared ? GUIHelpers::copyFile(oldMask, mask)
+                                                              : QFile::rename(oldMask, mask));
+    if (maskDone)
+        return true;
+    // The folder goes back, so entry, folder and mask keep agreeing on the old name.
+    if (shared)
+        ObjectFolders::remove(objects.path(), name);
+    else
+        objects.rename(name, oldName);
+    HelperDialogs::current().information(this, tr("Can't rename mask of object!"));
+    return false;
 }
 
 void ObjectsGUI::removeClicked()
@@ -618,13 +634,17 @@ void ObjectsGUI::removeClicked()
     if (!HelperDialogs::current().confirm(this, tr("Delete object") + " \"" + name + "\"?"))
         return;
     haltPreview();
-    const QString folder = objectFolder(name);
-    ObjectFolders::remove(landscapePath + "/engine/objects", name);
-    if (QFileInfo(folder).isDir())
-        HelperDialogs::current().information(
-            this, tr("Can't delete directory \"%1\"!\nPlease remove it to avoid further errors.")
-                      .arg(folder));
-    QFile::remove(maskPath(name));
+    // Entries read from a hand-edited file may share a name, and with it the folder and mask.
+    if (!RecordNames::usedElsewhere(entries, name, row)) {
+        const QString folder = objectFolder(name);
+        ObjectFolders::remove(landscapePath + "/engine/objects", name);
+        if (QFileInfo(folder).isDir())
+            HelperDialogs::current().information(
+                this,
+                tr("Can't delete directory \"%1\"!\nPlease remove it to avoid further errors.")
+                    .arg(folder));
+        QFile::remove(maskPath(name));
+    }
     selected = -1;
     entries.erase(entries.begin() + row);
     delete objectList->takeItem(row);

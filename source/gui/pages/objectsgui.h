@@ -109,7 +109,9 @@ private:
     int currentRowOrHint();
     // Makes the row current and selected, and the page's selected entry.
     void selectRow(int row);
-    bool nameTaken(const QString& name, int except) const;
+    // Renames the object's folder and mask, or copies them when another entry shares them;
+    // false, after telling the user, when that failed and the old name keeps both.
+    bool renameObjectFiles(const QString& oldName, const QString& name, bool shared);
     bool replaceObjectFolder(const QString& libraryFolder, const QString& name);
     void setMask(Image mask);
     void updatePreview();

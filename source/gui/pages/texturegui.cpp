@@ -11,6 +11,7 @@
 #include "gui/pages/maskimportgui.h"
 #include "gui/pages/pageheightmap.h"
 #include "gui/pages/previewblend.h"
+#include "gui/pages/recordnames.h"
 #include "gui/pages/savereport.h"
 #include "gui/pages/textureexportgui.h"
 #include "gui/windowflags.h"
@@ -421,14 +422,6 @@ void TextureGUI::timerEvent(QTimerEvent* event)
     }
 }
 
-bool TextureGUI::nameUsedElsewhere(const QString& name, int index) const
-{
-    for (int i = 0; i < int(textures.size()); ++i)
-        if (i != index && textures[size_t(i)].name == name)
-            return true;
-    return false;
-}
-
 bool TextureGUI::acceptName(const QString& name, int index, const QString& emptyMessage)
 {
     if (name.isEmpty()) {
@@ -439,7 +432,7 @@ bool TextureGUI::acceptName(const QString& name, int index, const QString& empty
         information(NameCheck::refusalText());
         return false;
     }
-    if (nameUsedElsewhere(name, index)) {
+    if (RecordNames::usedElsewhere(textures, name, index)) {
         information(tr("Texture with this name already exists!\nPlease choose another name."));
         return false;
     }
@@ -478,7 +471,7 @@ void TextureGUI::removeClicked()
         return;
     stopPreview();
     // Records read from a file may share a name, and with it the files.
-    if (!nameUsedElsewhere(name, index)) {
+    if (!RecordNames::usedElsewhere(textures, name, index)) {
         QFile::remove(texturePath(name));
         QFile::remove(maskPath(name));
     }
@@ -507,7 +500,7 @@ void TextureGUI::renameClicked()
         return;
     const bool wasPreviewing = preview.isRunning();
     stopPreview();
-    if (renameFiles(record, *name, nameUsedElsewhere(record.name, index))) {
+    if (renameFiles(record, *name, RecordNames::usedElsewhere(textures, record.name, index))) {
         record.name = *name;
         textureList->item(index)->setText(*name);
     }

@@ -110,7 +110,6 @@ private:
     // The name is typed in for the record at index (-1 for a new one); false, after telling the
     // user why, when it cannot be used.
     bool acceptName(const QString& name, int index, const QString& emptyMessage);
-    bool nameUsedElsewhere(const QString& name, int index) const;
     void moveTexture(int from, int to);
     bool renameFiles(const TextureRecord& record, const QString& newName, bool keepOldFiles);
     void startPreview();

@@ -7,6 +7,7 @@
 #include "gui/helperdialogs.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
+#include "gui/pages/pageheightmap.h"
 #include "gui/pages/previewblend.h"
 #include "gui/pages/savereport.h"
 
@@ -60,7 +61,10 @@ WaterGUI::WaterGUI(PageHost& host, QWidget* parent, const char* name, Qt::Window
 
 WaterGUI::~WaterGUI()
 {
-    // The main dialog may already be gone: only the workers are touched here.
+    // The main dialog may already be gone: only the workers and the files are touched here. A
+    // simulation still runs when the page was last hidden while the window was minimised.
+    if (isSimulating())
+        stopSimulation();
     PageFrame::stopAndWait(riverGenerator);
     PageFrame::stopAndWait(seaDepthThread);
 }
@@ -142,15 +146,22 @@ void WaterGUI::showEvent(QShowEvent* event)
 bool WaterGUI::loadHeightmap()
 {
     heightmap.reset();
-    // The page works on the map before any river beds were carved into it.
+    // The page works on the map before any river beds were carved into it. When that copy is
+    // missing or broken, the carved map stands in and becomes the copy.
     const QString uncarved = "engine/heightmap_tmp.png";
-    const bool haveUncarved = QFileInfo::exists(landscapePath + "/" + uncarved);
-    if (!frame.loadHeightmap(landscapePath, haveUncarved ? uncarved : "engine/heightmap.png",
-                             heightmapImage, false, *generateButton))
-        return false;
-    if (!haveUncarved && !heightmapImage.save(PageFrame::filePath(landscapePath + "/" + uncarved),
-                                              Image::Format::Png))
-        LOG_GUI_WARNING("Can't write the heightmap " + landscapePath + "/" + uncarved);
+    const bool uncarvedUsable =
+        QFileInfo::exists(landscapePath + "/" + uncarved) &&
+        PageHeightmap::load(landscapePath, uncarved, heightmapImage, false).isEmpty();
+    if (uncarvedUsable) {
+        generateButton->setEnabled(true);
+    } else {
+        if (!frame.loadHeightmap(landscapePath, "engine/heightmap.png", heightmapImage, false,
+                                 *generateButton))
+            return false;
+        if (!heightmapImage.save(PageFrame::filePath(landscapePath + "/" + uncarved),
+                                 Image::Format::Png))
+            LOG_GUI_WARNING("Can't write the heightmap " + landscapePath + "/" + uncarved);
+    }
     heightmap = std::make_unique<Heightmap>(PageFrame::filePath(landscapePath + "/engine/"),
                                             "heightmap_tmp.png");
     return true;
@@ -445,6 +456,9 @@ void WaterGUI::addSource(const QString& name, int x, int y, int waterAmountBegin
 
 void WaterGUI::newSource(QPoint position)
 {
+    // Without a usable map there is no place inside it.
+    if (!heightmapImage.isValid())
+        return;
     const QPoint sample = sampleOf(position);
     const bool taken = std::any_of(sources.begin(), sources.end(), [&](const SourceRecord& s) {
         return s.positionX == sample.x() && s.positionY == sample.y();
@@ -622,16 +636,23 @@ void WaterGUI::cancelClicked()
 {
     if (!isSimulating())
         return;
-    // The generator ends its step, finishes the rivers and writes "rivers.txt" before it ends.
-    PageFrame::stopAndWait(riverGenerator);
+    stopSimulation();
     updateMapImage();
-    if (heightmap != nullptr &&
-        !heightmap->save(PageFrame::filePath(landscapePath + "/engine/heightmap.png")))
-        LOG_GUI_WARNING("Can't write the heightmap " + landscapePath + "/engine/heightmap.png");
     generation.finish();
     setInputsEnabled(true);
     penHelpLabel->show();
     generateHelpLabel->hide();
+}
+
+void WaterGUI::stopSimulation()
+{
+    // The generator ends its step, finishes the rivers and writes "rivers.txt" before it ends;
+    // the carved heightmap goes with that file only, so the two always agree.
+    PageFrame::stopAndWait(riverGenerator);
+    if (heightmap == nullptr || !riverGenerator.riversWritten())
+        return;
+    if (!heightmap->save(PageFrame::filePath(landscapePath + "/engine/heightmap.png")))
+        LOG_GUI_WARNING("Can't write the heightmap " + landscapePath + "/engine/heightmap.png");
 }
 
 void WaterGUI::exportMaskClicked()

@@ -34,7 +34,8 @@ class WaterGUI : public WaterGUIBase
 public:
     WaterGUI(PageHost& host, QWidget* parent = nullptr, const char* name = nullptr,
              Qt::WindowFlags flags = {});
-    // Stops both workers; a running simulation still writes its river file.
+    // Stops both workers; a running simulation still writes its river file and the carved
+    // heightmap.
     ~WaterGUI() override;
 
     // Takes effect at the next show event.
@@ -111,6 +112,8 @@ private:
     // Ends the simulation and both previews; the sea preview's map is still shown.
     void endPasses();
     void setInputsEnabled(bool on);
+    // Ends the simulation and writes the carved heightmap when its river file was written.
+    void stopSimulation();
     void writeEmptyRivers() const;
     // The map sample of a picture pixel of the preview, and back.
     QPoint sampleOf(QPoint pixel) const;

@@ -235,9 +235,27 @@ TEST_F(BitmapNavTest, APictureNarrowerThanTheDisplayShowsBlackBesideIt)
     EXPECT_EQ(shownOverview().size(), QSize(26, 6));
     // Pen positions below the picture are reported as they are.
     EXPECT_EQ(penPixel({10, 100}), QPoint(20, 200));
+}
 
-    nav.setBitmap(QImage()); // an empty picture changes nothing
-    EXPECT_EQ(shownDisplay().pixelColor(10, 10), QColor(Qt::white));
+TEST_F(BitmapNavTest, AnEmptyPictureClearsTheDisplayAndTheOverviewAtEveryZoom)
+{
+    for (int zoomSteps : {0, 1, 2}) {
+        SCOPED_TRACE(zoomSteps);
+        nav.setBitmap(gradient(512));
+        for (int step = 0; step < zoomSteps; ++step)
+            wheel(nav.display, {128, 128}, 120);
+        ASSERT_NE(shownDisplay().pixelColor(200, 200), QColor(Qt::black));
+        nav.setBitmap(QImage());
+        const QImage display = shownDisplay();
+        for (const QPoint point : {QPoint(0, 0), QPoint(10, 10), QPoint(200, 200)})
+            EXPECT_EQ(display.pixelColor(point), QColor(Qt::black));
+        EXPECT_TRUE(shownOverview().isNull());
+        // Zooming and unzooming an empty display stays empty.
+        wheel(nav.display, {128, 128}, -120);
+        EXPECT_EQ(shownDisplay().pixelColor(200, 200), QColor(Qt::black));
+        while (nav.unZoomButton->isEnabled())
+            wheel(nav.display, {128, 128}, -120);
+    }
 }
 
 struct CursorCase

@@ -6,10 +6,17 @@
 #include "support/temporarydirectory.h"
 #include "windowscript.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -270,6 +277,55 @@ TEST_F(CloudsGUITest, WithoutExpertModeTheExpertControlsAreHiddenButKept)
          {"<cirrusFrames>3</cirrusFrames>", "<cumulusDensity>55</cumulusDensity>",
           "<cirrusResolution>512</cirrusResolution>"})
         EXPECT_NE(written.find(line), std::string::npos) << line;
+}
+
+// A right click that the window system delivers, context-menu event included, reaches the slider
+// and not the what's-this menu of the dialog that holds the page.
+TEST_F(CloudsGUITest, ARightClickOnASliderAsksForItsValueInsideTheDialog)
+{
+    QDialog dialog(nullptr, Qt::Dialog | Qt::WindowContextHelpButtonHint);
+    dialog.resize(540, 546);
+    page->setParent(&dialog);
+    const auto release = qScopeGuard([this] { page->setParent(nullptr); });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(waitForIdle());
+
+    struct Case
+    {
+        CoolSlider* slider;
+        int typed;
+    };
+    const Case cases[] = {{page->cumulusDensitySlider, 70}, {page->cirrusHeightSlider, 1234}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slider->objectName().toStdString());
+        ASSERT_FALSE(c.slider->whatsThis().isEmpty());
+        // Every window the click opens, in order: a menu is closed and the next one awaited.
+        QStringList opened;
+        WindowScript script;
+        const WindowScript::Finder popupOrModal = [] {
+            return QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                     : QApplication::activeModalWidget();
+        };
+        std::function<void(QWidget*)> answer = [&](QWidget* window) {
+            opened << window->metaObject()->className();
+            if (auto* input = qobject_cast<QInputDialog*>(window)) {
+                input->setIntValue(c.typed);
+                input->accept();
+                return;
+            }
+            script.add(popupOrModal, answer);
+            window->close();
+        };
+        script.add(popupOrModal, answer);
+        script.start();
+        const QPoint point = c.slider->mapTo(&dialog, QPoint(c.slider->width() / 2, 30));
+        QTest::mouseClick(dialog.windowHandle(), Qt::RightButton, Qt::NoModifier, point);
+        ASSERT_TRUE(waitFor([&] { return script.finished(); }));
+        EXPECT_EQ(opened.join(", ").toStdString(), "QInputDialog");
+        EXPECT_EQ(c.slider->value(0), c.typed);
+        ASSERT_TRUE(waitForIdle());
+    }
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 #include "recordinghost.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +64,32 @@ TEST_F(GenerationRunTest, APollingStoppedBeforeTheEndStillUnlocksTheTabsOnce)
     run.finish();
     EXPECT_TRUE(cancel->isHidden());
     EXPECT_EQ(host.lockCalls, (std::vector<bool>{false, true}));
+}
+
+// Escape ends the main dialog, and with it the program, except while a generation runs.
+TEST_F(GenerationRunTest, EscapeLeavesTheDialogOpenWhileARunGoes)
+{
+    QDialog dialog;
+    auto* outside = new QLineEdit(&dialog);
+    outside->move(0, 300);
+    page.setParent(&dialog);
+    const auto release = qScopeGuard([this] { page.setParent(nullptr); });
+    page.show();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    for (QWidget* focus : std::initializer_list<QWidget*>{cancel, outside}) {
+        SCOPED_TRACE(focus == cancel ? "focus on Cancel" : "focus outside the page");
+        run.start(1000);
+        focus->setFocus();
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        run.finish();
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
 }
 
 } // namespace

@@ -259,6 +259,33 @@ TEST_F(ObjectsGUITest, AddsSelectsRenamesAndRemovesObjects)
     EXPECT_TRUE(page->distributionGroup->isHidden());
 }
 
+TEST_F(ObjectsGUITest, TheControlsFollowTheListOnEveryShowing)
+{
+    const std::string withObject =
+        "<objects>\r\n" + objectElement(0, "Oak", 0, 1) + "</objects>\r\n";
+    writeFile(file("engine/objects/Oak/settings.txt"), "<type>0</type>\r\n");
+    struct Case
+    {
+        const char* objects;
+        bool shown;
+    };
+    const Case cases[] = {{"", false},
+                          {withObject.c_str(), true},
+                          {"", false},
+                          {withObject.c_str(), true},
+                          {withObject.c_str(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        writeFile(file("objects.txt"), c.objects);
+        show();
+        for (QWidget* controls : std::initializer_list<QWidget*>{
+                 page->infoGroup, page->randomGroup, page->distributionGroup, page->generateButton,
+                 page->maskGroup, page->heightSlider})
+            EXPECT_EQ(controls->isVisible(), c.shown) << controls->objectName().toStdString();
+        page->hide();
+    }
+}
+
 TEST_F(ObjectsGUITest, NamesThatLeaveTheObjectsFolderAreRefusedOrSkipped)
 {
     writeFile("landscapes/keep.txt", "keep");
@@ -290,6 +317,47 @@ TEST_F(ObjectsGUITest, NamesThatLeaveTheObjectsFolderAreRefusedOrSkipped)
     EXPECT_TRUE(fs::exists(file("outside/keep.txt")));
     EXPECT_TRUE(fs::exists("landscapes/keep.txt"));
     EXPECT_TRUE(fs::exists(file("engine/heightmap.png")));
+}
+
+// An element without a name takes the name of the one before it, as in a hand-edited file.
+TEST_F(ObjectsGUITest, EntriesSharingANameKeepTheirFolderAndMaskWhenOneGoes)
+{
+    struct Case
+    {
+        int row;
+        bool rename;
+    };
+    const Case cases[] = {{0, false}, {1, false}, {0, true}, {1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + (c.rename ? " renamed" : " removed"));
+        fs::remove_all(landscape);
+        writeFile(file("engine/objects/Oak/settings.txt"), "<type>0</type>\r\n");
+        writeFile(file("engine/objects/Oak/tree.x"), "mesh");
+        writeFile(file("engine/objects/Oak/positions.txt"), positionsFile({{3, 4}}));
+        Image mask;
+        mask.create(8, 8, 24);
+        fs::create_directories(file("objects"));
+        mask.save(file("objects/Oak_mask.png"), Image::Format::Png);
+        writeFile(file("objects.txt"), "<objects>\r\n" + objectElement(0, "Oak", 1, 0) +
+                                           "<1>\r\n<count>1</count>\r\n</1>\r\n</objects>\r\n");
+        show();
+        ASSERT_EQ(page->objectList->count(), 2);
+        page->objectList->setCurrentRow(c.row);
+        dialogs.confirmAnswer = true;
+        dialogs.textAnswers = {QString("Pine")};
+        if (c.rename)
+            page->renameClicked();
+        else
+            page->removeClicked();
+        for (const char* kept : {"engine/objects/Oak/settings.txt", "engine/objects/Oak/tree.x",
+                                 "engine/objects/Oak/positions.txt", "objects/Oak_mask.png"})
+            EXPECT_TRUE(fs::exists(file(kept))) << kept;
+        EXPECT_EQ(fs::exists(file("engine/objects/Pine/tree.x")), c.rename);
+        EXPECT_EQ(fs::exists(file("objects/Pine_mask.png")), c.rename);
+        EXPECT_EQ(page->objectList->count(), c.rename ? 2 : 1);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("; ").toStdString();
+        page->hide();
+    }
 }
 
 TEST_F(ObjectsGUITest, ImportReplacesTheFolderButNotFromItself)

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -153,6 +154,42 @@ TEST_F(WaterGUITest, StoredValuesAreClampedAndTheUncarvedMapIsUsed)
     EXPECT_NE(written.find("<name>Spring</name>"), std::string::npos);
 }
 
+TEST_F(WaterGUITest, ABrokenUncarvedCopyGivesWayToTheHeightmap)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& path)> spoil;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string& path) { fs::remove(path); }},
+        {"not a picture",
+         [](const std::string& path) { std::ofstream(path, std::ios::binary) << "no picture"; }},
+        {"not square",
+         [](const std::string& path) {
+             Image wide;
+             wide.create(64, 32, 24);
+             wide.save(path, Image::Format::Png);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeValley();
+        c.spoil(file("engine/heightmap_tmp.png"));
+        page->show();
+        ASSERT_TRUE(waitForIdle());
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("; ").toStdString();
+        ASSERT_NE(page->heightmap, nullptr);
+        EXPECT_EQ(page->heightmap->grey(side - 1, 32), 189);
+        EXPECT_TRUE(page->generateButton->isEnabled());
+        Image copy;
+        ASSERT_TRUE(copy.load(file("engine/heightmap_tmp.png")));
+        EXPECT_EQ(copy.width(), side);
+        page->hide();
+        dialogs.messages.clear();
+    }
+}
+
 TEST_F(WaterGUITest, TheSeaPreviewPaintsTheLowAreasTheDeeperTheMoreOpaque)
 {
     writeHeightmap(std::string(landscape) + "/engine", side, [](int x, int) { return x * 4; });
@@ -175,6 +212,48 @@ TEST_F(WaterGUITest, TheSeaPreviewPaintsTheLowAreasTheDeeperTheMoreOpaque)
     page->hide();
     EXPECT_EQ(readFileBytes(file("engine/sea.txt")),
               "<height>100</height>\r\n<speed>20</speed>\r\n");
+}
+
+TEST_F(WaterGUITest, AnUnusableHeightmapShowsNoMapOfTheLandscapeBefore)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& engine)> spoil;
+    };
+    const Case cases[] = {
+        {"not a picture",
+         [](const std::string& engine) {
+             std::ofstream(engine + "/heightmap.png", std::ios::binary) << "no picture";
+         }},
+        {"not square",
+         [](const std::string& engine) {
+             Image wide;
+             wide.create(64, 32, 24);
+             wide.save(engine + "/heightmap.png", Image::Format::Png);
+         }},
+    };
+    const std::string broken = "landscapes/Broken";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeHeightmap(std::string(landscape) + "/engine", side, [](int, int) { return 200; });
+        page->setLandscapePath(QString("./") + landscape);
+        page->show();
+        ASSERT_TRUE(waitForIdle());
+        page->hide();
+        fs::remove_all(broken);
+        fs::create_directories(broken + "/engine");
+        c.spoil(broken + "/engine");
+        page->setLandscapePath(QString::fromStdString("./" + broken));
+        page->show();
+        ASSERT_TRUE(waitForIdle());
+        page->grab();
+        const QImage shown = page->bitmapNavContainer->display->pixmap().toImage();
+        EXPECT_EQ(shown.pixelColor(128, 128), QColor(Qt::black));
+        EXPECT_EQ(dialogs.messages.size(), 1);
+        dialogs.messages.clear();
+        page->hide();
+    }
 }
 
 TEST_F(WaterGUITest, WavesMapImportResetAndImportOfTheLandscapesOwnCopy)
@@ -245,6 +324,20 @@ TEST_F(WaterGUITest, PenClicksAddSourcesInsideTheMapOnly)
     }
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(host.tabsEnabled());
+}
+
+TEST_F(WaterGUITest, PenClicksOnAnUnusableMapAddNoSource)
+{
+    std::ofstream(file("engine/heightmap.png"), std::ios::binary) << "no picture";
+    page->show();
+    ASSERT_TRUE(waitForIdle());
+    for (const QPoint click : {QPoint(0, 0), QPoint(10, 10), QPoint(255, 255), QPoint(40, 300)}) {
+        pen(click.x(), click.y());
+        EXPECT_TRUE(page->sources.empty()) << click.x() << "," << click.y();
+    }
+    EXPECT_EQ(page->sourceList->count(), 0);
+    page->hide();
+    EXPECT_EQ(readFileBytes(file("water.txt")).find("<positionX>"), std::string::npos);
 }
 
 TEST_F(WaterGUITest, TheRubberRemovesTheNearestSourceWithinTen)
@@ -476,6 +569,43 @@ TEST_F(WaterGUITest, LeavingThePageDuringASimulationFinishesIt)
     EXPECT_NE(readFileBytes(file("engine/rivers.txt")).find("<x>"), std::string::npos);
     EXPECT_NE(readFileBytes(file("engine/heightmap.png")),
               readFileBytes(file("engine/heightmap_tmp.png")));
+}
+
+TEST_F(WaterGUITest, EveryWayOutOfASimulationWritesTheRiversAndTheCarvedHeightmap)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"leaving the page", [this] { page->hide(); }},
+        {"closing the minimised program",
+         [this] {
+             host.minimised = true;
+             page->hide();
+             page.reset();
+             host.minimised = false;
+         }},
+        {"closing the program", [this] { page.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeValley();
+        fs::remove(file("engine/heightmap_tmp.png"));
+        page = std::make_unique<WaterProbe>(host);
+        page->setLandscapePath(QString("./") + landscape);
+        page->show();
+        ASSERT_TRUE(waitForIdle());
+        pen(55, 31);
+        page->generateButton->click();
+        ASSERT_TRUE(page->isSimulating());
+        fs::remove(file("engine/heightmap.png"));
+        fs::remove(file("engine/rivers.txt"));
+        c.leave();
+        EXPECT_TRUE(fs::exists(file("engine/rivers.txt")));
+        EXPECT_TRUE(fs::exists(file("engine/heightmap.png")));
+    }
 }
 
 TEST_F(WaterGUITest, WithoutTheExpertSwitchOnlyTheSeaControlsShow)
