@@ -151,8 +151,9 @@ unsigned renderStateEffect(DWORD state)
     case D3DRS_DIFFUSEMATERIALSOURCE:
     case D3DRS_AMBIENTMATERIALSOURCE:
     case D3DRS_EMISSIVEMATERIALSOURCE:
-    case D3DRS_CLIPPLANEENABLE:
         return FeedsProgram;
+    case D3DRS_CLIPPLANEENABLE:
+        return FeedsProgram | FeedsUniforms;
     case D3DRS_FOGENABLE:
     case D3DRS_FOGTABLEMODE:
     case D3DRS_ALPHATESTENABLE:
@@ -1474,6 +1475,8 @@ ShaderProgramKey Device::shaderProgramKey(const DeviceState& state,
         }
     } else if (!pixelShader) {
         key.fixedFunction = stateKey;
+        // The shader's distances read the planes as uniforms: switching them needs no program.
+        key.fixedFunction.clipPlanes = 0;
     }
     return key;
 }
@@ -1541,9 +1544,13 @@ void Device::applyUniforms()
                 pixelUniforms.bumpMatrices[s][i] =
                     std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT00 + DWORD(i)]);
         }
-        for (DWORD i = 0; i < clipPlaneCount; ++i)
-            std::copy(state.clipPlanes[i].begin(), state.clipPlanes[i].end(),
-                      vertexUniforms.clipPlanes[i]);
+        // A disabled plane gives every vertex the distance 0, inside: shaders from files write
+        // all six distances, and this driver clips by written distances even where disabled.
+        for (DWORD i = 0; i < clipPlaneCount; ++i) {
+            const bool enabled = (rs[D3DRS_CLIPPLANEENABLE] >> i) & 1;
+            for (int j = 0; j < 4; ++j)
+                vertexUniforms.clipPlanes[i][j] = enabled ? state.clipPlanes[i][size_t(j)] : 0.0f;
+        }
         copyColour(vertexUniforms.materialDiffuse, state.material.Diffuse);
         copyColour(vertexUniforms.materialAmbient, state.material.Ambient);
         copyColour(vertexUniforms.materialEmissive, state.material.Emissive);

@@ -168,6 +168,7 @@ public:
     // Called as a shader is released: deletes the programs made with it.
     void forgetShaderPrograms(unsigned shaderSerial);
     std::size_t shaderProgramCount() const { return shaderPrograms.size(); }
+    std::size_t fixedFunctionProgramCount() const { return programs.size(); }
     // Called as an OpenGL texture is deleted, so the record of unit bindings stays true.
     void forgetTexture(GLuint texture);
     // Sets every part of the state the mask names, as the Set calls would.

@@ -26,6 +26,10 @@ EGLDisplay sharedDisplay()
     return display;
 }
 
+// The context this layer last made current on the calling thread. Only EglContext makes
+// contexts current, so this answers "is mine current?" without asking EGL on every call.
+thread_local EGLContext currentContext = nullptr;
+
 } // namespace
 
 EglContext::EglContext() : creatingThread(std::this_thread::get_id())
@@ -49,7 +53,8 @@ EglContext::EglContext() : creatingThread(std::this_thread::get_id())
         context = nullptr;
         return;
     }
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+    if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+        currentContext = context;
     // Direct3D's clip volume: y up towards row 0 of the target, depth 0..1.
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
 }
@@ -58,8 +63,10 @@ EglContext::~EglContext()
 {
     if (!context)
         return;
-    if (eglGetCurrentContext() == context)
+    if (currentContext == context) {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        currentContext = nullptr;
+    }
     eglDestroyContext(display, context);
 }
 
@@ -67,7 +74,10 @@ bool EglContext::makeCurrent()
 {
     if (!onCreatingThread() || !context)
         return false;
-    if (eglGetCurrentContext() != context)
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+    if (currentContext == context)
+        return true;
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+        return false;
+    currentContext = context;
     return true;
 }

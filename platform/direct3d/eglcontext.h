@@ -16,7 +16,8 @@ public:
     EglContext& operator=(const EglContext&) = delete;
 
     bool isValid() const { return context != nullptr; }
-    // Makes the context current; false when called from another thread than the creating one.
+    // Makes the context current unless it is already; false when called from another thread
+    // than the creating one or when EGL refuses.
     bool makeCurrent();
 
 private:

@@ -145,10 +145,13 @@ std::string vertexShader(const FixedFunctionKey& key, const std::array<bool, 8>&
                "    vFogDepth = gl_Position.w;\n";
         if (key.clipPlanes) {
             out << "    vec4 worldPosition = world * position;\n";
+            // Every distance is written: a disabled plane's is 0, inside.
             for (int i = 0; i < 6; ++i) {
+                out << "    gl_ClipDistance[" << i << "] = ";
                 if (key.clipPlanes & (1 << i))
-                    out << "    gl_ClipDistance[" << i << "] = dot(clipPlanes[" << i
-                        << "], worldPosition);\n";
+                    out << "dot(clipPlanes[" << i << "], worldPosition);\n";
+                else
+                    out << "0.0;\n";
             }
         }
     }

@@ -17,6 +17,7 @@ public:
 
     // The program for the key, or 0 when it does not compile (logged once per key).
     GLuint program(const FixedFunctionKey& key);
+    std::size_t size() const { return programs.size(); }
 
 private:
     std::unordered_map<FixedFunctionKey, GLuint, FixedFunctionKeyHash> programs;

@@ -24,9 +24,10 @@
 //   vec4 oC0               the output colour, clamped to 0..1 (default 0, 0, 0, 1)
 //
 // After the shader's main the layer adds what Direct3D does after a shader: clipping against the
-// enabled user clip planes (in clip space, against oPos), then fog from the render states (with
-// the eye depth oPos.w) and the alpha test on oC0. The names c, v0, t0..t7 and s0..s7 are macros
-// or uniforms of the prelude, so a shader must not use them for its own variables.
+// enabled user clip planes (in clip space, against oPos; a disabled plane's distance is 0), then
+// fog from the render states (with the eye depth oPos.w) and the alpha test on oC0. The names c,
+// v0, t0..t7 and s0..s7 are macros or uniforms of the prelude, so a shader must not use them for
+// its own variables.
 #pragma once
 
 #include <array>

@@ -104,6 +104,12 @@ UINT shaderProgramCount(IDirect3DDevice9* device)
     return target ? UINT(target->shaderProgramCount()) : 0;
 }
 
+UINT fixedFunctionProgramCount(IDirect3DDevice9* device)
+{
+    Device* target = layerDevice(device);
+    return target ? UINT(target->fixedFunctionProgramCount()) : 0;
+}
+
 bool makeCurrent(IDirect3DDevice9* device)
 {
     Device* target = layerDevice(device);

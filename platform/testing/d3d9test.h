@@ -54,6 +54,8 @@ UINT liveDefaultPoolResources(IDirect3DDevice9* device);
 UINT imageBytesInMemory(IDirect3DBaseTexture9* texture);
 // The linked programs the device keeps for draws with shaders.
 UINT shaderProgramCount(IDirect3DDevice9* device);
+// The linked programs the device keeps for fixed-function draws.
+UINT fixedFunctionProgramCount(IDirect3DDevice9* device);
 // Makes the device's OpenGL context current, for code that compares the layer with direct GL.
 // The device then forgets what it knows of the context's state, so the direct GL work that
 // follows may change any of it: the device's next call sets up again all that it relies on.

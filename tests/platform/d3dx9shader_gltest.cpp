@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -293,6 +294,53 @@ TEST_F(D3DXShaderGLTest, PixelShaderTakesFixedFunctionCoordinatesThenFogAndAlpha
     device->SetPixelShader(nullptr);
     ps->Release();
     half->Release();
+}
+
+// The mirror pass leaves planes set; once CLIPPLANEENABLE drops them they clip nothing, with a
+// vertex shader and with fixed-function vertices, and switching them every frame makes no
+// program after the first frame.
+TEST_F(D3DXShaderGLTest, ClipPlanesSwitchedOffClipNothing)
+{
+    IDirect3DVertexShader9* vs = vertexShader(transformShader);
+    setIdentityConstants();
+    // Plane 0 keeps everything, plane 1 nothing: in world space and in clip space alike.
+    const float keepAll[4] = {0, 0, 0, 1};
+    const float keepNothing[4] = {0, 0, 0, -1};
+    device->SetClipPlane(0, keepAll);
+    device->SetClipPlane(1, keepNothing);
+    struct Case
+    {
+        bool vertexShader;
+        DWORD enabled;
+        bool drawn;
+    };
+    const Case cases[] = {{true, 2, false},  {true, 0, true},  {true, 1, true},
+                          {false, 2, false}, {false, 0, true}, {false, 1, true}};
+    // The programs made in the first frame serve every later one.
+    std::pair<UINT, UINT> programs;
+    const auto programCounts = [this] {
+        return std::pair(d3d9test::shaderProgramCount(device),
+                         d3d9test::fixedFunctionProgramCount(device));
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const Case& c : cases) {
+            device->SetVertexShader(c.vertexShader ? vs : nullptr);
+            device->SetRenderState(D3DRS_CLIPPLANEENABLE, c.enabled);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            drawClipQuad(0xFFFFFFFF);
+            for (const QPoint& point : {QPoint(2, 2), QPoint(32, 32), QPoint(61, 61)})
+                EXPECT_EQ(pixel(point.x(), point.y()), c.drawn ? 0xFFFFFFFFu : 0xFF000000u)
+                    << "shader " << c.vertexShader << ", planes " << c.enabled << " at "
+                    << point.x() << ", " << point.y();
+        }
+        if (frame == 0)
+            programs = programCounts();
+        EXPECT_EQ(programCounts(), programs) << "frame " << frame;
+    }
+    EXPECT_EQ(programs.first, 1u) << "one program of the vertex shader for every set of planes";
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    device->SetVertexShader(nullptr);
+    vs->Release();
 }
 
 TEST_F(D3DXShaderGLTest, ClipPlanesCutInClipSpaceWithAVertexShader)

@@ -3,6 +3,7 @@
 #include "devicefixture.h"
 
 #include <cstring>
+#include <thread>
 
 using Direct3DGLTest = DeviceFixture;
 using DeviceLifecycleGLTest = DeviceFixture;
@@ -90,6 +91,35 @@ TEST_F(Direct3DGLTest, FaultSwitchesFailTheirCalls)
     d3d9test::faults().getDeviceCapsFails = false;
     ASSERT_EQ(direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
     EXPECT_FALSE(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT);
+}
+
+TEST_F(DeviceLifecycleGLTest, DevicesOfOneThreadDrawInTurnAndOtherThreadsAreRefused)
+{
+    D3DPRESENT_PARAMETERS parameters = presentParameters();
+    IDirect3DDevice9* second = nullptr;
+    ASSERT_EQ(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
+                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &second),
+              D3D_OK);
+    second->SetRenderState(D3DRS_LIGHTING, FALSE);
+    // Each call goes to its own device's target, whichever device was used last.
+    for (int turn = 0; turn < 3; ++turn) {
+        const D3DCOLOR first = 0xFF000000u | DWORD(0x10 * (turn + 1));
+        const D3DCOLOR other = 0xFF000000u | DWORD(0x10 * (turn + 1)) << 8;
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, first, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(second->Clear(0, nullptr, D3DCLEAR_TARGET, other, 1.0f, 0), D3D_OK);
+        drawScreenQuad(0, 0, 8, 8, 0xFFFFFFFF);
+        EXPECT_EQ(pixel(4, 4), 0xFFFFFFFFu) << turn;
+        EXPECT_EQ(pixel(32, 32), first) << turn;
+        EXPECT_EQ(d3d9test::readBackBuffer(second).pixel(4, 4), other) << turn;
+    }
+    HRESULT fromWorker = D3D_OK;
+    std::thread worker(
+        [&] { fromWorker = device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0); });
+    worker.join();
+    EXPECT_EQ(fromWorker, D3DERR_INVALIDCALL);
+    EXPECT_EQ(pixel(32, 32), 0xFF000030u);
+    EXPECT_EQ(second->Release(), 0u);
+    EXPECT_EQ(pixel(32, 32), 0xFF000030u);
 }
 
 TEST_F(DeviceLifecycleGLTest, StateBlocksRecordWithoutApplyingAndTouchOnlyWhatTheyRecorded)

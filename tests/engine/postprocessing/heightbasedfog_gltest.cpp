@@ -3,6 +3,7 @@
 #include "engine/postprocessing/fogscene.h"
 #include "engine/sky/sky.h"
 #include "engine/sky/skyfiles.h"
+#include "engine/water/water.h"
 
 namespace {
 
@@ -28,15 +29,33 @@ protected:
 
     void TearDown() override
     {
+        if (water.created)
+            water.destroyGeometry();
         if (sky.created)
             sky.destroyGeometry();
         FogSceneGLTest::TearDown();
     }
 
-    // One frame as the engine runs it: the updates, then the ground and the fog over it.
+    // A sea seaMetres high over the valley, made with the program's wave map and water picture.
+    void writeSea(int seaMetres)
+    {
+        namespace fs = std::filesystem;
+        fs::create_directories("wavetextures");
+        fs::copy_file(fs::path(QUORVANT_RUN_ENGINEFILES) / "../wavetextures/default.dds",
+                      "wavetextures/default.dds");
+        ASSERT_TRUE(writeSolidPicture("enginefiles/water.jpg", 8, {0, 0, 255, 255}));
+        std::ofstream(engineFolder + "sea.txt", std::ios::binary)
+            << "<height>" << seaMetres << "</height>\r\n<speed>20</speed>\r\n";
+    }
+
+    // One frame as the engine runs it: the updates (the water's with its mirror pass, when the
+    // water is made), then the ground and the fog over it.
     QImage frame()
     {
         EXPECT_EQ(terrain.update(), 0);
+        if (water.created) {
+            EXPECT_EQ(water.update(), 0);
+        }
         EXPECT_EQ(depth.update(), 0);
         EXPECT_EQ(fog.update(), 0);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -48,6 +67,7 @@ protected:
     }
 
     Sky sky;
+    Water water;
 };
 
 // How far colour has moved from clear towards fog, from 0 to 1, by its largest channel change.
@@ -97,6 +117,53 @@ TEST_F(HeightBasedFogGLTest, FogFillsTheValleyAndLeavesThePlateauAsItWas)
     EXPECT_NEAR(towardsFog(clear.pixel(valley), fogged.pixel(valley)), 1 - expected, 0.08f);
     EXPECT_LT(qGray(fogged.pixel(valley)), qGray(clear.pixel(valley)) - 20);
     EXPECT_TRUE(coloursNear(fogged.pixel(plateauTop), clear.pixel(plateauTop), 1));
+}
+
+// The sea's mirror pass runs between the terrain's update and the depth pass and leaves its clip
+// planes set, though switched off: with the reflection on, the depth pass holds the same depths
+// and the fog shows over the valley as with the reflection off.
+TEST_F(HeightBasedFogGLTest, WaterReflectionLeavesTheDepthPassAndTheFogAsWithout)
+{
+    makeScene();
+    writeFogSettings(-20, plateauGrey / 2, 80);
+    ASSERT_EQ(fog.createGeometry(device), 0);
+    writeSea(10);
+    ASSERT_FALSE(HasFatalFailure());
+    const float plateau = terrain.getHeight(48, 32);
+    const QPoint valley(20, 60);
+    struct Frames
+    {
+        QImage depth, clear, fogged;
+    };
+    auto framesWith = [&](bool reflection) {
+        config.waterReflection = config.terrainReflection = reflection;
+        EXPECT_EQ(water.createGeometry(device), 0);
+        look({32, plateau + 40, 32}, {32, 0, 32.001f});
+        Frames frames;
+        fog.disable();
+        frames.clear = frame();
+        fog.enable();
+        frames.fogged = frame();
+        frames.depth = readTexture(depth.depthTexture());
+        EXPECT_EQ(water.destroyGeometry(), 0);
+        return frames;
+    };
+    const Frames off = framesWith(false);
+    const Frames on = framesWith(true);
+    ASSERT_FALSE(off.depth.isNull());
+    ASSERT_EQ(on.depth.size(), off.depth.size());
+    int held = 0;
+    int different = 0;
+    for (int y = 0; y < off.depth.height(); ++y) {
+        for (int x = 0; x < off.depth.width(); ++x) {
+            held += (on.depth.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            different += on.depth.pixel(x, y) != off.depth.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(held, off.depth.width() * off.depth.height()) << "the landscape fills the view";
+    EXPECT_EQ(different, 0);
+    EXPECT_GT(towardsFog(on.clear.pixel(valley), on.fogged.pixel(valley)), 0.2f);
+    EXPECT_TRUE(on.fogged == off.fogged) << "the fogged frames differ";
 }
 
 TEST_F(HeightBasedFogGLTest, InsideTheSlabTheFogBeginsAtTheEye)
