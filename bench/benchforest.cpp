@@ -7,7 +7,6 @@
 #include "generators/objectgenerator.h"
 #include "support/landscapemaker.h"
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -35,28 +34,15 @@ ObjectEntry pageDefaultEntry()
     return entry;
 }
 
-// The positions of one generator pass at the page's defaults.
-std::vector<ObjectPosition> generatedPositions(Heightmap& heightmap, uint32_t seed)
-{
-    ObjectEntry entry = pageDefaultEntry();
-    Image view;
-    view.create(heightmap.getSize(), heightmap.getSize(), 24);
-    std::atomic<int> progress = 0;
-    ObjectGenerator generator;
-    generator.setFixedSeed(seed);
-    generator.startGenerate(&heightmap, &progress, &view, &entry);
-    generator.wait();
-    return std::move(entry.positions);
-}
-
 // Passes with successive seeds until there are wanted positions (one pass for 0), cut to wanted.
 std::vector<ObjectPosition> forestPositions(Heightmap& heightmap, uint32_t seed, int wanted)
 {
-    std::vector<ObjectPosition> positions = generatedPositions(heightmap, seed);
+    std::vector<ObjectPosition> positions = generatePositions(heightmap, pageDefaultEntry(), seed);
     if (wanted <= 0 || positions.empty())
         return positions;
     while (positions.size() < size_t(wanted)) {
-        const std::vector<ObjectPosition> more = generatedPositions(heightmap, ++seed);
+        const std::vector<ObjectPosition> more =
+            generatePositions(heightmap, pageDefaultEntry(), ++seed);
         positions.insert(positions.end(), more.begin(), more.end());
     }
     positions.resize(size_t(wanted));

@@ -3,6 +3,7 @@
 // device with the last instance's values.
 #include "d3dx9.h"
 #include "devicefixture.h"
+#include "engine/common/squaremesh.h"
 #include "support/temporarydirectory.h"
 
 #include <algorithm>
@@ -13,46 +14,6 @@
 #include <vector>
 
 namespace {
-
-// A square from (-1, -1) to (1, 1) at z = 0 with texture coordinates 0..1 and one material.
-const char* squareMesh = R"(xof 0303txt 0032
-Mesh square {
-  4;
-  -1.0;-1.0;0.0;,
-  -1.0;1.0;0.0;,
-  1.0;1.0;0.0;,
-  1.0;-1.0;0.0;;
-  2;
-  3;0,1,2;,
-  3;0,2,3;;
-  MeshNormals {
-    1;
-    0.0;0.0;-1.0;;
-    2;
-    3;0,0,0;,
-    3;0,0,0;;
-  }
-  MeshTextureCoords {
-    4;
-    0.0;1.0;,
-    0.0;0.0;,
-    1.0;0.0;,
-    1.0;1.0;;
-  }
-  MeshMaterialList {
-    1;
-    2;
-    0,
-    0;;
-    Material {
-      1.0;1.0;1.0;1.0;;
-      0.0;
-      0.0;0.0;0.0;;
-      0.0;0.0;0.0;;
-    }
-  }
-}
-)";
 
 struct InstancingCase
 {

@@ -271,6 +271,20 @@ bool writeStaticPositions(const fs::path& objectFolder,
     return file.writeGroupEnd() && file.close();
 }
 
+std::vector<ObjectPosition> generatePositions(Heightmap& heightmap, ObjectEntry entry,
+                                              uint32_t seed)
+{
+    Image view;
+    view.create(heightmap.getSize(), heightmap.getSize(), 24);
+    std::atomic<int> progress = 0;
+    ObjectGenerator generator;
+    generator.setFixedSeed(seed);
+    generator.startGenerate(&heightmap, &progress, &view, &entry);
+    generator.wait();
+    entry.positions.resize(size_t(entry.count));
+    return std::move(entry.positions);
+}
+
 int placeStaticObject(const fs::path& landscapeFolder, const fs::path& libraryObject, int density,
                       uint32_t seed, uint8_t maskGrey)
 {
@@ -286,15 +300,8 @@ int placeStaticObject(const fs::path& landscapeFolder, const fs::path& libraryOb
     entry.density = density;
     entry.minimalScale = 80;
     entry.maximalScale = 120;
-    Image view;
-    view.create(heightmap.getSize(), heightmap.getSize(), 24);
-    std::atomic<int> progress = 0;
-    ObjectGenerator generator;
-    generator.setFixedSeed(seed);
-    generator.startGenerate(&heightmap, &progress, &view, &entry);
-    generator.wait();
-    entry.positions.resize(size_t(entry.count));
-    return writeStaticPositions(folder, entry.positions) ? entry.count : -1;
+    const std::vector<ObjectPosition> positions = generatePositions(heightmap, entry, seed);
+    return writeStaticPositions(folder, positions) ? int(positions.size()) : -1;
 }
 
 bool placeDynamicObject(const fs::path& landscapeFolder, const fs::path& libraryObject,

@@ -3,11 +3,14 @@
 // always writes the same files. Not part of the program.
 #pragma once
 
+#include "generators/objectentry.h"
 #include "generators/objectposition.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <vector>
+
+class Heightmap;
 
 struct LandscapeRecipe
 {
@@ -35,6 +38,9 @@ bool makeLandscape(const std::filesystem::path& landscapeFolder, const Landscape
 // empty when it could not be made.
 std::filesystem::path copyLibraryObject(const std::filesystem::path& landscapeFolder,
                                         const std::filesystem::path& libraryObject);
+// The object generator's distribution of the entry on the heightmap with a fixed seed.
+std::vector<ObjectPosition> generatePositions(Heightmap& heightmap, ObjectEntry entry,
+                                              uint32_t seed);
 // Writes a static object's "positions.txt" as the objects page saves it. False when it could not.
 bool writeStaticPositions(const std::filesystem::path& objectFolder,
                           const std::vector<ObjectPosition>& positions);

@@ -160,6 +160,17 @@ protected:
         DeviceFixture::TearDown();
     }
 
+    // The square mesh, loaded in the working directory; null when it does not load.
+    ID3DXMesh* loadSquare()
+    {
+        std::ofstream("square.x") << squareMesh;
+        ID3DXMesh* mesh = nullptr;
+        EXPECT_EQ(D3DXLoadMeshFromXA("square.x", D3DXMESH_MANAGED, device, nullptr, nullptr,
+                                     nullptr, nullptr, &mesh),
+                  D3D_OK);
+        return mesh;
+    }
+
     // A record of the probe mesh with the first of each owner value.
     SubMesh record(DWORD subset, bool transparent)
     {
@@ -465,11 +476,8 @@ TEST_F(SubMeshesGLTest, FailedStateBlockLeavesThePoolUncreatedWithoutBlocks)
 TEST_F(SubMeshesGLTest, MeshDrawnThroughThePoolBlendsTransparentRecordsOverOpaqueOnes)
 {
     TemporaryDirectory directory;
-    std::ofstream("square.x") << squareMesh;
-    ID3DXMesh* mesh = nullptr;
-    ASSERT_EQ(D3DXLoadMeshFromXA("square.x", D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr,
-                                 nullptr, &mesh),
-              D3D_OK);
+    ID3DXMesh* mesh = loadSquare();
+    ASSERT_NE(mesh, nullptr);
     camera.eye = {0, 0, -10};
 
     struct Square
@@ -555,11 +563,8 @@ TEST_F(SubMeshesGLTest, RecordsThatDrawAlikeGoTogetherAsOneRunOfInstances)
 TEST_F(SubMeshesGLTest, RunsOfInstancesGiveThePictureOfSeparateDraws)
 {
     TemporaryDirectory directory;
-    std::ofstream("square.x") << squareMesh;
-    ID3DXMesh* mesh = nullptr;
-    ASSERT_EQ(D3DXLoadMeshFromXA("square.x", D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr,
-                                 nullptr, &mesh),
-              D3D_OK);
+    ID3DXMesh* mesh = loadSquare();
+    ASSERT_NE(mesh, nullptr);
     // Sorted by attribute, as the objects' meshes are: only then does a run become one draw.
     ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr),
               D3D_OK);
