@@ -1,13 +1,19 @@
-// The whole scene on the generated 512 landscape with a sea, rivers, the object library's trees
-// and grass, the water's mirror pass, the depth pass and the height-based fog: one 1024 x 768 frame
-// from three fixed eyes (at ground level in a valley, above the sea, high over the landscape), with
-// each module's share of the frame, and the floor: as many triangles as the frame drew, in one
-// draw by direct OpenGL with one trivial program.
+// The whole scene as the program draws it, every module with the clouds, the water's mirror pass,
+// the depth pass and the height-based fog, one 1024 x 768 frame from fixed eyes: on the generated
+// 512 landscape with a sea, rivers, the object library's trees and grass at ground level in a
+// valley, above the sea and high over the landscape; on the forest a new user makes with the
+// pages' default values across the forest and down into it. Counters: frames per second, each
+// module's main-thread time, and the floor: as many triangles as the frame drew, in one draw by
+// direct OpenGL with one trivial program. A separate run gives each module's share of the frame
+// with the drawing finished after every module. With QUORVANT_BENCH_FRAMES naming a folder, each
+// eye's first timed frame is saved there as "eye_<n>.png".
 #include "benchdevice.h"
+#include "benchforest.h"
 #include "benchgl.h"
 #include "benchscene.h"
 #include "data/log.h"
 #include "engine/camera/camera.h"
+#include "engine/common/enginehelpers.h"
 #include "engine/config.h"
 #include "engine/engine.h"
 #include "engine/terrain/terrain.h"
@@ -22,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -41,19 +48,23 @@ enum Eye
     valley = 0,
     aboveSea = 1,
     highAbove = 2,
+    acrossForest = 3,
+    intoForest = 4,
 };
 
 // The modules' load, update, render and destroy orders in the engine, without the head-up display;
 // the camera, which stays at its eye, without its update, which steers it by time and input.
-const std::vector<std::string> loadOrder = {"Camera",         "Depth",   "SubMeshes",
-                                            "Particles",      "Terrain", "Sky",
-                                            "HeightBasedFog", "Objects", "Water"};
-const std::vector<std::string> updateOrder = {"Terrain",   "Sky",   "Objects", "Particles",
-                                              "SubMeshes", "Water", "Depth",   "HeightBasedFog"};
-const std::vector<std::string> renderOrder = {"Sky",       "Terrain",        "Water",
+const std::vector<std::string> loadOrder = {"Camera",  "Depth", "SubMeshes",      "Particles",
+                                            "Terrain", "Sky",   "HeightBasedFog", "Clouds",
+                                            "Objects", "Water"};
+const std::vector<std::string> updateOrder = {"Terrain", "Sky",       "Clouds",
+                                              "Objects", "Particles", "SubMeshes",
+                                              "Water",   "Depth",     "HeightBasedFog"};
+const std::vector<std::string> renderOrder = {"Sky",       "Clouds",         "Terrain", "Water",
                                               "SubMeshes", "HeightBasedFog", "Camera"};
-const std::vector<std::string> destroyOrder = {"Water",     "Objects",        "Sky",   "Terrain",
-                                               "SubMeshes", "HeightBasedFog", "Depth", "Camera"};
+const std::vector<std::string> destroyOrder = {"Water",   "Objects",   "Clouds",         "Sky",
+                                               "Terrain", "SubMeshes", "HeightBasedFog", "Depth",
+                                               "Camera"};
 
 struct FullLandscape
 {
@@ -83,6 +94,19 @@ const FullLandscape& fullLandscape()
     return landscape;
 }
 
+// The forest at the objects page's default density, made once.
+const std::string& forestLandscape()
+{
+    static const std::string folder = benchLandscape(
+        "forest", [](const fs::path& made) { return writeForestLandscape(made).has_value(); });
+    return folder;
+}
+
+bool inForest(Eye eye)
+{
+    return eye == acrossForest || eye == intoForest;
+}
+
 Module* findModule(const Engine::Modules& modules, const std::string& name)
 {
     for (const auto& module : modules) {
@@ -100,10 +124,13 @@ public:
           device(benchDevice.device)
     {
         gLog = &log;
-        const FullLandscape& landscape = fullLandscape();
-        if (landscape.folder.empty())
+        // Every eye's grass and clouds come out the same in every run, whichever eyes ran before.
+        engineRandom().setSeed(1);
+        fixEngineRandomSeed(1);
+        const std::string& folder = inForest(eye) ? forestLandscape() : fullLandscape().folder;
+        if (folder.empty())
             return;
-        config.load(landscape.folder.c_str());
+        config.load(folder.c_str());
         config.heightBasedFog = true;
         config.waterReflection = config.skyReflection = true;
         config.terrainReflection = config.subMeshesReflection = true;
@@ -115,7 +142,7 @@ public:
         for (const std::string& name : loadOrder)
             created = created && findModule(modules, name)->createGeometry(device) == 0;
         if (created)
-            placeEye(eye, landscape);
+            placeEye(eye);
     }
 
     ~FrameScene()
@@ -129,14 +156,24 @@ public:
         gLog = nullptr;
     }
 
-    // One frame, each module's update and render timed to the end of its drawing.
-    void frame(bool timed)
+    // How a frame times its modules.
+    enum class Timing
+    {
+        none,
+        // The main thread's time in each module's update and render.
+        mainThread,
+        // Each module's update and render timed to the end of its drawing.
+        finished,
+    };
+
+    // One frame drawn to its end.
+    void frame(Timing timing)
     {
         for (const std::string& name : updateOrder)
-            timedCall(name, timed, [&](Module* module) { return module->update(); });
+            timedCall(name, timing, [&](Module* module) { return module->update(); });
         beginBenchFrame(device);
         for (const std::string& name : renderOrder)
-            timedCall(name, timed, [&](Module* module) { return module->render(framePass); });
+            timedCall(name, timing, [&](Module* module) { return module->render(framePass); });
         endBenchFrame(device);
     }
 
@@ -147,7 +184,7 @@ public:
         GLuint query = 0;
         glGenQueries(1, &query);
         glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-        frame(false);
+        frame(Timing::none);
         d3d9test::makeCurrent(device);
         glEndQuery(GL_PRIMITIVES_GENERATED);
         GLuint count = 0;
@@ -165,26 +202,40 @@ public:
     bool created = false;
 
 private:
-    template <typename Call> void timedCall(const std::string& name, bool timed, Call call)
+    template <typename Call> void timedCall(const std::string& name, Timing timing, Call call)
     {
         Module* module = findModule(modules, name);
         if (!module || module->created != 1)
             return;
         const auto start = std::chrono::steady_clock::now();
         call(module);
-        if (!timed)
+        if (timing == Timing::none)
             return;
-        d3d9test::makeCurrent(device);
-        glFinish();
+        if (timing == Timing::finished) {
+            d3d9test::makeCurrent(device);
+            glFinish();
+        }
         seconds[name] +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
-    void placeEye(Eye eye, const FullLandscape& landscape)
+    void placeEye(Eye eye)
     {
+        const FullLandscape& landscape = fullLandscape();
         const float middle = float(mapSize) / 2;
         Camera& camera = *gCamera;
-        if (eye == valley) {
+        if (eye == acrossForest) {
+            const float x = middle / 2;
+            const float ground = gTerrain->getSmoothHeight(x, x);
+            // Above the trees' tops, looking over their crowns towards the middle.
+            camera.setPosition(x, ground + 20, x);
+            camera.setLookAt(middle, ground + 15, middle);
+        } else if (eye == intoForest) {
+            const float x = middle / 2;
+            const float ground = gTerrain->getSmoothHeight(x, x);
+            camera.setPosition(x, ground + 40, x);
+            camera.setLookAt(x + 20, gTerrain->getSmoothHeight(x + 20, x + 20), x + 20);
+        } else if (eye == valley) {
             const float x = float(landscape.river.x);
             const float z = float(landscape.river.y);
             const float ground = gTerrain->getSmoothHeight(x, z);
@@ -279,8 +330,20 @@ private:
     GLuint buffer = 0;
 };
 
-// args: the eye. Counters: frames per second, each module's share of the frame in percent, the
-// triangles, the floor's frames per second and how many times the floor's time the frame takes.
+// Saves the back buffer as "eye_<n>.png" in the folder QUORVANT_BENCH_FRAMES names, if any.
+void saveFrame(IDirect3DDevice9* device, Eye eye)
+{
+    const char* folder = std::getenv("QUORVANT_BENCH_FRAMES");
+    if (folder == nullptr || *folder == 0)
+        return;
+    fs::create_directories(folder);
+    d3d9test::readBackBuffer(device).save(QString::fromStdString(
+        (fs::path(folder) / ("eye_" + std::to_string(eye) + ".png")).string()));
+}
+
+// args: the eye. Counters: frames per second, each module's main-thread milliseconds per frame,
+// the triangles, the floor's frames per second and how many times the floor's time the frame
+// takes.
 void wholeFrame(benchmark::State& state)
 {
     FrameScene scene(Eye(state.range(0)));
@@ -289,33 +352,58 @@ void wholeFrame(benchmark::State& state)
         return;
     }
     // The first frames fill the grass window and the mirror image.
-    scene.frame(false);
+    scene.frame(FrameScene::Timing::none);
     const GLuint triangles = scene.countTriangles();
+    saveFrame(scene.device, Eye(state.range(0)));
     scene.seconds.clear();
     int frames = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        scene.frame(true);
+        scene.frame(FrameScene::Timing::mainThread);
         ++frames;
     }
-    double total = 0;
+    const double total =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const auto& [name, time] : scene.seconds)
-        total += time;
-    for (const auto& [name, time] : scene.seconds)
-        state.counters[name + "%"] = 100 * time / total;
+        state.counters[name + "ms"] = 1000 * time / frames;
     state.counters["fps"] = double(frames) / total;
     state.counters["triangles"] = triangles;
     RawTriangles floor(scene.device, triangles);
     floor.frame();
-    const auto start = std::chrono::steady_clock::now();
+    const auto floorStart = std::chrono::steady_clock::now();
     constexpr int floorFrames = 10;
     for (int i = 0; i < floorFrames; ++i)
         floor.frame();
     const double floorFps =
         floorFrames /
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - floorStart).count();
     state.counters["floorFps"] = floorFps;
     state.counters["floorRatio"] = floorFps * total / double(frames);
 }
-BENCHMARK(wholeFrame)->DenseRange(valley, highAbove)->Apply(repeatedFrames);
+BENCHMARK(wholeFrame)->DenseRange(valley, intoForest)->Apply(repeatedFrames);
+
+// args: the eye. Each module's share of the frame in percent, its drawing finished after every
+// module's update and render, which makes the frame slower than the program's.
+void moduleShares(benchmark::State& state)
+{
+    FrameScene scene(Eye(state.range(0)));
+    if (!scene.created) {
+        state.SkipWithError("a module was not created");
+        return;
+    }
+    scene.frame(FrameScene::Timing::none);
+    scene.frame(FrameScene::Timing::none);
+    for (auto _ : state)
+        scene.frame(FrameScene::Timing::finished);
+    double total = 0;
+    for (const auto& [name, time] : scene.seconds)
+        total += time;
+    for (const auto& [name, time] : scene.seconds)
+        state.counters[name + "%"] = 100 * time / total;
+}
+BENCHMARK(moduleShares)
+    ->DenseRange(valley, intoForest)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -100,6 +100,36 @@ HRESULT Mesh::DrawSubset(DWORD attribId)
     return D3D_OK;
 }
 
+HRESULT Mesh::DrawSubsetInstances(DWORD attribId, const D3DINSTANCEVALUES* instances, UINT count)
+{
+    if (!instances && count > 0)
+        return D3DERR_INVALIDCALL;
+    if (count == 0)
+        return D3D_OK;
+    const auto range =
+        std::find_if(attributeTable.begin(), attributeTable.end(),
+                     [attribId](const D3DXATTRIBUTERANGE& candidate) {
+                         return candidate.AttribId == attribId && candidate.FaceCount > 0;
+                     });
+    if (range == attributeTable.end()) {
+        // Without a table (or without faces of the id) each instance draws as DrawSubset does.
+        for (UINT i = 0; i < count; ++i) {
+            device->SetTransform(D3DTS_WORLD, &instances[i].world);
+            device->SetRenderState(D3DRS_AMBIENT, instances[i].ambient);
+            device->SetRenderState(D3DRS_TEXTUREFACTOR, instances[i].textureFactor);
+            if (const HRESULT result = DrawSubset(attribId); FAILED(result))
+                return result;
+        }
+        return D3D_OK;
+    }
+    device->SetFVF(vertexFormat);
+    device->SetStreamSource(0, vertices, 0, layout.size);
+    device->SetIndices(indexBuffer);
+    return device->drawIndexedInstances(D3DPT_TRIANGLELIST, 0, range->VertexStart,
+                                        range->VertexCount, range->FaceStart * 3, range->FaceCount,
+                                        instances, count);
+}
+
 std::vector<BYTE> Mesh::vertexBytes()
 {
     void* data = nullptr;

@@ -19,6 +19,8 @@ public:
     static Mesh* create(Device& device, DWORD options, DWORD fvf, DWORD faces, DWORD vertices);
 
     HRESULT DrawSubset(DWORD attribId) override;
+    HRESULT DrawSubsetInstances(DWORD attribId, const D3DINSTANCEVALUES* instances,
+                                UINT count) override;
     DWORD GetNumFaces() override { return faceCount; }
     DWORD GetNumVertices() override { return vertexCount; }
     DWORD GetFVF() override { return vertexFormat; }

@@ -8,10 +8,12 @@
 #include "guithread.h"
 #include "indexbuffer.h"
 #include "layerlog.h"
+#include "primitivevertices.h"
 #include "shaderobject.h"
 #include "stateblock.h"
 #include "surface.h"
 #include "texture.h"
+#include "uniformvalues.h"
 #include "vertexbuffer.h"
 #include "vertexdeclaration.h"
 #include "widgetpresenter.h"
@@ -30,31 +32,9 @@ namespace {
 
 constexpr GLenum maxAnisotropyParameter = 0x84FE;
 
-D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b)
-{
-    D3DMATRIX r{};
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a.m[row][k] * b.m[k][column];
-            r.m[row][column] = sum;
-        }
-    }
-    return r;
-}
-
 void copyMatrix(float* target, const D3DMATRIX& matrix)
 {
     std::memcpy(target, &matrix, sizeof(float) * 16);
-}
-
-void unpackColour(float* target, D3DCOLOR colour)
-{
-    target[0] = float((colour >> 16) & 0xFF) / 255.0f;
-    target[1] = float((colour >> 8) & 0xFF) / 255.0f;
-    target[2] = float(colour & 0xFF) / 255.0f;
-    target[3] = float(colour >> 24) / 255.0f;
 }
 
 void copyColour(float* target, const D3DCOLORVALUE& colour)
@@ -120,37 +100,6 @@ GLint minifyFilter(DWORD filter, DWORD mipFilter)
     if (mipFilter == D3DTEXF_POINT)
         return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-}
-
-// Vertices of a draw call and the OpenGL mode, or 0 vertices for types the layer refuses and
-// for more vertices than one OpenGL draw takes (counted in 64 bits, so they cannot wrap).
-std::pair<GLenum, UINT> primitiveVertices(D3DPRIMITIVETYPE type, UINT count)
-{
-    const std::uint64_t primitives = count;
-    std::pair<GLenum, std::uint64_t> draw = {GL_TRIANGLES, 0};
-    switch (type) {
-    case D3DPT_POINTLIST:
-        draw = {GL_POINTS, primitives};
-        break;
-    case D3DPT_LINELIST:
-        draw = {GL_LINES, primitives * 2};
-        break;
-    case D3DPT_LINESTRIP:
-        draw = {GL_LINE_STRIP, primitives + 1};
-        break;
-    case D3DPT_TRIANGLELIST:
-        draw = {GL_TRIANGLES, primitives * 3};
-        break;
-    case D3DPT_TRIANGLESTRIP:
-        draw = {GL_TRIANGLE_STRIP, primitives + 2};
-        break;
-    case D3DPT_TRIANGLEFAN:
-        draw = {GL_TRIANGLE_FAN, primitives + 2};
-        break;
-    }
-    if (draw.second > std::uint64_t(std::numeric_limits<GLsizei>::max()))
-        return {GL_TRIANGLES, 0};
-    return {draw.first, UINT(draw.second)};
 }
 
 // The texture coordinates a stage's states ask for: which set or camera-space vector, and how
@@ -270,6 +219,7 @@ Device::~Device()
     glDeleteSamplers(GLsizei(samplers.size()), samplers.data());
     glDeleteTextures(GLsizei(nothingTextures.size()), nothingTextures.data());
     glDeleteFramebuffers(GLsizei(readFramebuffers.size()), readFramebuffers.data());
+    glDeleteBuffers(1, &instanceBuffer);
 }
 
 bool Device::makeCurrent()

@@ -10,6 +10,7 @@
 #include "eglcontext.h"
 #include "fixedfunctionkey.h"
 #include "fixedfunctionuniforms.h"
+#include "instanceattributes.h"
 #include "programcache.h"
 #include "shaderprelude.h"
 #include "shaderprogramcache.h"
@@ -149,6 +150,14 @@ public:
                                  UINT minVertexIndex, UINT numVertices, UINT startIndex,
                                  UINT primitiveCount) override;
 
+    // DrawIndexedPrimitive once per instance, in order, after setting the world transform, the
+    // ambient colour and the texture factor to the instance's values; one OpenGL draw when
+    // instancedDrawApplies (instanceddraw.cpp). The device keeps the last instance's values.
+    HRESULT drawIndexedInstances(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex,
+                                 UINT minVertexIndex, UINT numVertices, UINT startIndex,
+                                 UINT primitiveCount, const D3DINSTANCEVALUES* instances,
+                                 UINT count);
+
     // Layer internals used by resources, state blocks and the test interface.
     bool makeCurrent();
     // Takes the context's state as unknown (direct OpenGL work may follow); the next draw or
@@ -215,6 +224,13 @@ private:
     // Compiles the code of a shader file for the stage; 0 with the reason logged on failure.
     GLuint compileShaderCode(const DWORD* function, shaderprelude::Stage stage);
     bool applyVertexInput(const VertexLayout& layout);
+    // Whether the current state lets one OpenGL draw stand for the instances' separate draws.
+    bool instancedDrawApplies(const VertexLayout& layout) const;
+    // The instances' values as the instanced program reads them, in the instance buffer.
+    void uploadInstances(const D3DINSTANCEVALUES* instances, UINT count);
+    void bindInstanceInputs(bool on);
+    // Leaves the world transform, ambient colour and texture factor of the instance.
+    void keepInstanceState(const D3DINSTANCEVALUES& instance);
     void applyTextures();
     // Binds the textures to the unit's 2D and cube targets where they differ from the record.
     void bindUnit(DWORD unit, GLuint flat, GLuint cube);
@@ -258,6 +274,9 @@ private:
     // The 2D and cube textures sampled from a stage set to NULL.
     std::array<GLuint, 2> nothingTextures{};
     std::array<GLuint, 2> readFramebuffers{};
+    // Per-instance values of instanced draws, made on first use.
+    GLuint instanceBuffer = 0;
+    std::vector<InstanceAttributes> instanceAttributes;
     struct UnitBinding
     {
         GLuint flat = 0;

@@ -1,5 +1,7 @@
 #include "ffshadergen.h"
 
+#include "vertexlayout.h"
+
 #include <sstream>
 
 namespace {
@@ -87,15 +89,37 @@ void writeVertexTexCoord(std::ostringstream& out, const FixedFunctionKey& key, i
     out << "    " << stageName("vTexCoord", s) << " = " << stageName("coord", s) << ";\n";
 }
 
+// An instanced draw reads the values it takes per instance from these inputs, under the names
+// of the uniforms they replace, so that the body computes with them exactly as it would with the
+// uniforms.
+void writeInstanceInputs(std::ostringstream& out)
+{
+    out << "layout(location = " << instanceAmbientLocation << ") in vec4 instanceAmbient;\n"
+        << "layout(location = " << instanceTextureFactorLocation
+        << ") in vec4 instanceTextureFactor;\n"
+        << "layout(location = " << instanceWorldViewProjectionLocation
+        << ") in mat4 instanceWorldViewProjection;\n"
+        << "layout(location = " << instanceWorldLocation << ") in mat4 instanceWorld;\n"
+        << "#define ambient instanceAmbient\n"
+        << "#define textureFactor instanceTextureFactor\n"
+        << "#define worldViewProjection instanceWorldViewProjection\n"
+        << "#define world instanceWorld\n";
+}
+
 std::string vertexShader(const FixedFunctionKey& key, const std::array<bool, 8>& samples)
 {
     std::ostringstream out;
     out << "#version 330 core\n" << vertexUniformBlock;
     out << "layout(location = 0) in vec4 inPosition;\n"
-           "layout(location = 1) in vec3 inNormal;\n"
-           "layout(location = 2) in vec4 inDiffuse;\n";
-    for (int i = 0; i < 8; ++i)
-        out << "layout(location = " << 4 + i << ") in vec4 inTexCoord" << i << ";\n";
+           "layout(location = 1) in vec3 inNormal;\n";
+    if (key.instanced)
+        writeInstanceInputs(out);
+    else
+        out << "layout(location = 2) in vec4 inDiffuse;\n";
+    const int texCoordInputs = key.instanced ? int(maxInstancedTexCoords) : int(maxTexCoords);
+    for (int i = 0; i < texCoordInputs; ++i)
+        out << "layout(location = " << firstTexCoordLocation + GLuint(i) << ") in vec4 inTexCoord"
+            << i << ";\n";
     out << "out vec4 vDiffuse;\nout float vFogDepth;\nflat out vec4 vTextureFactor;\n";
     for (int s = 0; s < key.activeStages; ++s) {
         if (samples[size_t(s)])
@@ -131,12 +155,14 @@ std::string vertexShader(const FixedFunctionKey& key, const std::array<bool, 8>&
             }
         }
     }
-    const std::string vertexColour = key.hasDiffuse ? "inDiffuse" : "vec4(1.0)";
+    // Instanced draws have no vertex colours.
+    const bool hasDiffuse = key.hasDiffuse && !key.instanced;
+    const std::string vertexColour = hasDiffuse ? "inDiffuse" : "vec4(1.0)";
     if (key.lighting && !key.pretransformed) {
         // No lights are offered: the lit colour is emissive plus ambient light times the ambient
         // source, with the diffuse source's alpha.
         auto source = [&](BYTE fromVertex, const char* material) {
-            return fromVertex && key.hasDiffuse ? std::string("inDiffuse") : std::string(material);
+            return fromVertex && hasDiffuse ? std::string("inDiffuse") : std::string(material);
         };
         out << "    vec4 diffuseSource = " << source(key.diffuseFromVertex, "materialDiffuse")
             << ";\n"

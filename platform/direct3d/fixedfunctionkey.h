@@ -52,6 +52,8 @@ struct FixedFunctionKey
     BYTE alphaFunc = 0; // D3DCMP_ALWAYS when the test is off
     BYTE clipPlanes = 0;
     BYTE activeStages = 0;
+    // Matrices, ambient colour and texture factor per instance (see vertexlayout.h).
+    BYTE instanced = 0;
     std::array<FixedFunctionStage, 8> stages{};
 
     bool operator==(const FixedFunctionKey& other) const
@@ -60,7 +62,7 @@ struct FixedFunctionKey
     }
 };
 
-static_assert(sizeof(FixedFunctionKey) == 20 + 8 * sizeof(FixedFunctionStage),
+static_assert(sizeof(FixedFunctionKey) == 21 + 8 * sizeof(FixedFunctionStage),
               "the key must be padding-free bytes");
 
 struct FixedFunctionKeyHash

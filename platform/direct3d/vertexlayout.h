@@ -16,6 +16,14 @@ inline constexpr GLuint diffuseLocation = 2;
 inline constexpr GLuint specularLocation = 3;
 inline constexpr GLuint firstTexCoordLocation = 4;
 inline constexpr UINT maxTexCoords = 8;
+// Instanced draws of the fixed-function pipeline take each instance's ambient colour and texture
+// factor where the vertex colours would be, and its world x view x projection and world matrices
+// in place of the upper four texture coordinate sets.
+inline constexpr GLuint instanceAmbientLocation = diffuseLocation;
+inline constexpr GLuint instanceTextureFactorLocation = specularLocation;
+inline constexpr GLuint instanceWorldViewProjectionLocation = firstTexCoordLocation + 4;
+inline constexpr GLuint instanceWorldLocation = firstTexCoordLocation + 8;
+inline constexpr UINT maxInstancedTexCoords = 4;
 
 struct VertexAttribute
 {

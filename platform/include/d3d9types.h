@@ -567,6 +567,15 @@ struct D3DVIEWPORT9
     float MaxZ;
 };
 
+// The layer's own addition: what differs between the copies of one instanced draw
+// (ID3DXBaseMesh::DrawSubsetInstances).
+struct D3DINSTANCEVALUES
+{
+    D3DMATRIX world;
+    D3DCOLOR ambient;
+    D3DCOLOR textureFactor;
+};
+
 struct D3DMATERIAL9
 {
     D3DCOLORVALUE Diffuse;

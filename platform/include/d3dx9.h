@@ -103,6 +103,13 @@ struct ID3DXMesh;
 struct ID3DXBaseMesh : IUnknown
 {
     virtual HRESULT DrawSubset(DWORD attribId) = 0;
+    // The layer's own addition: the subset once per instance, in order, as DrawSubset draws it
+    // after the world transform, D3DRS_AMBIENT and D3DRS_TEXTUREFACTOR are set to the instance's
+    // values; the device keeps the last instance's values. One OpenGL draw for all instances
+    // when the device draws with the fixed-function pipeline and the stages take no camera-space
+    // coordinates; otherwise one draw each.
+    virtual HRESULT DrawSubsetInstances(DWORD attribId, const D3DINSTANCEVALUES* instances,
+                                        UINT count) = 0;
     virtual DWORD GetNumFaces() = 0;
     virtual DWORD GetNumVertices() = 0;
     virtual DWORD GetFVF() = 0;

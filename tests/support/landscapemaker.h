@@ -3,12 +3,16 @@
 // always writes the same files. Not part of the program.
 #pragma once
 
+#include "generators/objectentry.h"
+#include "generators/objectposition.h"
 #include "generators/sourcerecord.h"
 #include "generators/texturerecord.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <vector>
+
+class Heightmap;
 
 struct LandscapeRecipe
 {
@@ -35,6 +39,17 @@ bool makeLandscape(const std::filesystem::path& landscapeFolder, const Landscape
 // The three ground textures makeLandscape paints the tiles with, in the order of the texture
 // page's list: snow high up, rock on steep slopes, grass everywhere else.
 std::vector<TextureRecord> groundTextures(const LandscapeRecipe& recipe);
+
+// Copies the library's object folder into the landscape's "engine/objects"; the copy's folder,
+// empty when it could not be made.
+std::filesystem::path copyLibraryObject(const std::filesystem::path& landscapeFolder,
+                                        const std::filesystem::path& libraryObject);
+// The object generator's distribution of the entry on the heightmap with a fixed seed.
+std::vector<ObjectPosition> generatePositions(Heightmap& heightmap, ObjectEntry entry,
+                                              uint32_t seed);
+// Writes a static object's "positions.txt" as the objects page saves it. False when it could not.
+bool writeStaticPositions(const std::filesystem::path& objectFolder,
+                          const std::vector<ObjectPosition>& positions);
 
 // Copies the library's folder of a static object into the landscape's "engine/objects" and places
 // it as the objects page saves it after its generator ran: "positions.txt" with the object

@@ -56,7 +56,7 @@ int Clouds::createGeometry(IDirect3DDevice9* newDevice)
     FUNCTION_LOGGER("createGeometry()");
     releaseAll();
     device = newDevice;
-    engineRandom().seedFromTime();
+    seedEngineRandom();
     int result = loadMesh();
     if (FAILED(result)) {
         releaseAll();

@@ -362,6 +362,26 @@ RandomGenerator& engineRandom()
     return generator;
 }
 
+namespace {
+
+std::optional<uint32_t>& fixedEngineSeed()
+{
+    static std::optional<uint32_t> seed;
+    return seed;
+}
+
+} // namespace
+
+void seedEngineRandom()
+{
+    engineRandom().seedForRun(fixedEngineSeed());
+}
+
+void fixEngineRandomSeed(std::optional<uint32_t> seed)
+{
+    fixedEngineSeed() = seed;
+}
+
 float randomFloat(float min, float max)
 {
     return min + float(engineRandom().next()) * (max - min) * (1.0f / 32767);

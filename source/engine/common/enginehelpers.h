@@ -11,6 +11,9 @@
 #include "d3dx9.h"
 #include "d3dx9math.h"
 
+#include <cstdint>
+#include <optional>
+
 class Image;
 
 // Height of the line origin + t direction where it reaches x (when the direction runs more along
@@ -86,7 +89,12 @@ D3DXMATRIX cubeFaceViewMatrix(int face, const D3DXVECTOR3& eye);
 D3DCOLOR packColor(float red, float green, float blue, float alpha);
 
 // The engine's one random generator (0 to 32767). The cloud module seeds it from the time when
-// it creates its clouds; tests seed it with a fixed number.
+// it creates its clouds (seedEngineRandom); tests seed it with a fixed number.
 RandomGenerator& engineRandom();
+// Seeds the engine's generator from the time, or with the seed fixEngineRandomSeed set.
+void seedEngineRandom();
+// For benchmarks that compare pictures of runs: every later seedEngineRandom uses the seed
+// (nullopt: the time again).
+void fixEngineRandomSeed(std::optional<uint32_t> seed);
 // min + a random fraction of (max - min), the fraction a multiple of 1/32767 from 0 to 1.
 float randomFloat(float min, float max);

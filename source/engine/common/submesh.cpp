@@ -10,13 +10,6 @@ namespace {
 
 constexpr D3DCOLOR opaqueFactor = 0xff000000;
 
-// Pixel shader constant c1 carries the opacity to the shaders.
-void setAlphaConstant(IDirect3DDevice9* device, float alpha)
-{
-    const float constant[4] = {0, 0, 0, alpha};
-    device->SetPixelShaderConstantF(1, constant, 1);
-}
-
 } // namespace
 
 int SubMesh::render(int pass, const SubMesh& previous, const D3DXMATRIX& viewProjection)
@@ -25,12 +18,30 @@ int SubMesh::render(int pass, const SubMesh& previous, const D3DXMATRIX& viewPro
     setWorld(pass, previous, viewProjection);
     if (!previous.ambient || *previous.ambient != *ambient)
         device->SetRenderState(D3DRS_AMBIENT, *ambient);
+    setMaterialAndTexture(pass, previous);
+    mesh->DrawSubset(subset);
+    return 0;
+}
+
+void SubMesh::renderRun(int pass, const SubMesh& previous, const SubMesh* const* run, size_t count,
+                        std::vector<D3DINSTANCEVALUES>& instances) const
+{
+    setMaterialAndTexture(pass, previous);
+    instances.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        instances[i] = {*run[i]->world, *run[i]->ambient, run[i]->textureFactor()};
+    mesh->DrawSubsetInstances(subset, instances.data(), UINT(count));
+    // The device now holds the last record's world, ambient colour and texture factor; the
+    // constant goes with the factor.
+    run[count - 1]->setAlphaConstant();
+}
+
+void SubMesh::setMaterialAndTexture(int pass, const SubMesh& previous) const
+{
     if (material != previous.material)
         device->SetMaterial(material);
     if (setsTexture(pass) && texture != previous.texture)
         device->SetTexture(0, texture);
-    mesh->DrawSubset(subset);
-    return 0;
 }
 
 void SubMesh::updateDistance()
@@ -61,6 +72,22 @@ bool SubMesh::setsTexture(int pass) const
     return pass != depthPass || transparent;
 }
 
+D3DCOLOR SubMesh::textureFactor() const
+{
+    if (!isFading())
+        return opaqueFactor;
+    // Out-of-range opacities are clamped so that the factor keeps to its top byte.
+    const float factorAlpha = std::clamp(*alpha, 0.0f, 1.0f);
+    return DWORD(factorAlpha * 255) << 24;
+}
+
+// Pixel shader constant c1 carries the opacity to the shaders.
+void SubMesh::setAlphaConstant() const
+{
+    const float constant[4] = {0, 0, 0, isFading() ? *alpha : 1.0f};
+    device->SetPixelShaderConstantF(1, constant, 1);
+}
+
 void SubMesh::setFading(const SubMesh& previous)
 {
     if (isFading()) {
@@ -68,16 +95,11 @@ void SubMesh::setFading(const SubMesh& previous)
         // that did not fade left the opaque factor, whatever its own alpha value says.
         if (previous.isFading() && *previous.alpha == *alpha)
             return;
-        // Out-of-range opacities are clamped so that the factor keeps to its top byte.
-        const float factorAlpha = std::clamp(*alpha, 0.0f, 1.0f);
-        device->SetRenderState(D3DRS_TEXTUREFACTOR, DWORD(factorAlpha * 255) << 24);
-        setAlphaConstant(device, *alpha);
+    } else if (previous.fading && !*previous.fading) {
         return;
     }
-    if (previous.fading && !*previous.fading)
-        return;
-    device->SetRenderState(D3DRS_TEXTUREFACTOR, opaqueFactor);
-    setAlphaConstant(device, 1);
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, textureFactor());
+    setAlphaConstant();
 }
 
 void SubMesh::setWorld(int pass, const SubMesh& previous, const D3DXMATRIX& viewProjection)

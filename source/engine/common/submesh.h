@@ -9,6 +9,9 @@
 #include "d3dx9.h"
 #include "d3dx9math.h"
 
+#include <cstddef>
+#include <vector>
+
 struct SubMesh
 {
     enum ListState
@@ -25,6 +28,17 @@ struct SubMesh
     // Draws the subset in the pass, setting only the states that differ from those previous left
     // on the device; previous.texture must be the texture stage 0 really holds. Returns 0.
     int render(int pass, const SubMesh& previous, const D3DXMATRIX& viewProjection);
+    // Draws the run of records (this one first) that drawsLike this one, outside the depth pass,
+    // as one instanced draw, leaving the device as render would after the last of them.
+    void renderRun(int pass, const SubMesh& previous, const SubMesh* const* run, size_t count,
+                   std::vector<D3DINSTANCEVALUES>& instances) const;
+    // Whether the other record draws the same subset with the same material and texture, so that
+    // only the values of its instance (world matrix, ambient colour, opacity) differ.
+    bool drawsLike(const SubMesh& other) const
+    {
+        return mesh == other.mesh && subset == other.subset && material == other.material &&
+               texture == other.texture;
+    }
     // The distance from the camera's eye to the centre in world space.
     void updateDistance();
     // Whether the subset lies wholly outside the view volume, so that drawing it shows nothing.
@@ -55,6 +69,9 @@ struct SubMesh
 
 private:
     bool isFading() const { return fading && *fading; }
+    D3DCOLOR textureFactor() const;
+    void setAlphaConstant() const;
     void setFading(const SubMesh& previous);
+    void setMaterialAndTexture(int pass, const SubMesh& previous) const;
     void setWorld(int pass, const SubMesh& previous, const D3DXMATRIX& viewProjection);
 };

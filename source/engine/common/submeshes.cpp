@@ -210,18 +210,34 @@ void SubMeshes::sortAlpha()
 void SubMeshes::drawRecords(RecordList& records, int pass, SubMesh& previous,
                             const D3DXMATRIX& viewProjection, const Frustum& view)
 {
+    // The depth pass's shaders take each record's matrices as constants: one draw per record.
+    const bool mergesRuns = pass != depthPass;
+    run.clear();
     for (SubMesh& record : records) {
-        // previous stays the record drawn last: the states compared are those on the device.
         if (record.isOutside(view))
             continue;
-        record.render(pass, previous, viewProjection);
-        // In the depth pass opaque records set no texture: the next record compares with what
-        // stage 0 really holds, not with the texture of the record before it.
-        IDirect3DTexture9* stageTexture =
-            record.setsTexture(pass) ? record.texture : previous.texture;
-        previous = record;
-        previous.texture = stageTexture;
+        if (!run.empty() && (!mergesRuns || !run.front()->drawsLike(record)))
+            drawRun(pass, previous, viewProjection);
+        run.push_back(&record);
     }
+    if (!run.empty())
+        drawRun(pass, previous, viewProjection);
+}
+
+void SubMeshes::drawRun(int pass, SubMesh& previous, const D3DXMATRIX& viewProjection)
+{
+    SubMesh& last = *run.back();
+    if (run.size() == 1)
+        last.render(pass, previous, viewProjection);
+    else
+        run.front()->renderRun(pass, previous, run.data(), run.size(), runInstances);
+    // previous stays the record drawn last: the states compared are those on the device. In the
+    // depth pass opaque records set no texture: the next record compares with what stage 0
+    // really holds, not with the texture of the record before it.
+    IDirect3DTexture9* stageTexture = last.setsTexture(pass) ? last.texture : previous.texture;
+    previous = last;
+    previous.texture = stageTexture;
+    run.clear();
 }
 
 SubMeshes::RecordList& SubMeshes::listOf(int listState)

@@ -12,6 +12,7 @@
 #include <array>
 #include <list>
 #include <string>
+#include <vector>
 
 class SubMeshes : public Module, public StatusProvider
 {
@@ -57,9 +58,12 @@ private:
 
     // Radix sort on the bit pattern of the distance, four passes of one byte each.
     void sortAlpha();
-    // Draws the records of the list that reach into the view volume.
+    // Draws the records of the list that reach into the view volume; outside the depth pass each
+    // run of records that draw alike is one instanced draw.
     void drawRecords(RecordList& records, int pass, SubMesh& previous,
                      const D3DXMATRIX& viewProjection, const Frustum& view);
+    // Draws the collected run and makes its last record the previous one.
+    void drawRun(int pass, SubMesh& previous, const D3DXMATRIX& viewProjection);
     RecordList& listOf(int listState);
     // Moves the node to the end of the list of the state and sets the record's state.
     void moveTo(Handle handle, int listState);
@@ -72,6 +76,9 @@ private:
     RecordList hiddenRecords;
     // The sort moves nodes between these without allocating.
     std::array<Buckets, 2> sortBuckets;
+    // The run being collected and its instances' values, kept to draw without allocating.
+    std::vector<SubMesh*> run;
+    std::vector<D3DINSTANCEVALUES> runInstances;
 };
 
 extern SubMeshes* gSubMeshes;

@@ -27,6 +27,10 @@ public:
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
     HRESULT DrawSubset(DWORD) override { return E_NOTIMPL; }
+    HRESULT DrawSubsetInstances(DWORD, const D3DINSTANCEVALUES*, UINT) override
+    {
+        return E_NOTIMPL;
+    }
     DWORD GetNumFaces() override { return DWORD(indices.size() / 3); }
     DWORD GetNumVertices() override { return DWORD(vertices.size()); }
     DWORD GetFVF() override { return D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1; }

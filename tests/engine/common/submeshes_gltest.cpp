@@ -108,6 +108,20 @@ public:
         return D3D_OK;
     }
 
+    // One draw per instance after the instance's states, as the layer promises.
+    HRESULT DrawSubsetInstances(DWORD subset, const D3DINSTANCEVALUES* instances,
+                                UINT count) override
+    {
+        for (UINT i = 0; i < count; ++i) {
+            device->SetTransform(D3DTS_WORLD, &instances[i].world);
+            device->SetRenderState(D3DRS_AMBIENT, instances[i].ambient);
+            device->SetRenderState(D3DRS_TEXTUREFACTOR, instances[i].textureFactor);
+            DrawSubset(subset);
+        }
+        ++instancedRuns;
+        return D3D_OK;
+    }
+
     std::vector<DWORD> subsets() const
     {
         std::vector<DWORD> result;
@@ -118,6 +132,7 @@ public:
 
     IDirect3DDevice9* device = nullptr;
     IDirect3DTexture9* markTexture = nullptr;
+    int instancedRuns = 0;
     std::vector<Draw> draws;
 };
 
@@ -143,6 +158,17 @@ protected:
             if (texture)
                 texture->Release();
         DeviceFixture::TearDown();
+    }
+
+    // The square mesh, loaded in the working directory; null when it does not load.
+    ID3DXMesh* loadSquare()
+    {
+        std::ofstream("square.x") << squareMesh;
+        ID3DXMesh* mesh = nullptr;
+        EXPECT_EQ(D3DXLoadMeshFromXA("square.x", D3DXMESH_MANAGED, device, nullptr, nullptr,
+                                     nullptr, nullptr, &mesh),
+                  D3D_OK);
+        return mesh;
     }
 
     // A record of the probe mesh with the first of each owner value.
@@ -450,11 +476,8 @@ TEST_F(SubMeshesGLTest, FailedStateBlockLeavesThePoolUncreatedWithoutBlocks)
 TEST_F(SubMeshesGLTest, MeshDrawnThroughThePoolBlendsTransparentRecordsOverOpaqueOnes)
 {
     TemporaryDirectory directory;
-    std::ofstream("square.x") << squareMesh;
-    ID3DXMesh* mesh = nullptr;
-    ASSERT_EQ(D3DXLoadMeshFromXA("square.x", D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr,
-                                 nullptr, &mesh),
-              D3D_OK);
+    ID3DXMesh* mesh = loadSquare();
+    ASSERT_NE(mesh, nullptr);
     camera.eye = {0, 0, -10};
 
     struct Square
@@ -497,6 +520,96 @@ TEST_F(SubMeshesGLTest, MeshDrawnThroughThePoolBlendsTransparentRecordsOverOpaqu
     EXPECT_TRUE(coloursNear(image.pixel(16, 48), qRgb(128, 0, 127), 3));
     EXPECT_TRUE(coloursNear(image.pixel(48, 16), qRgb(0, 127, 64), 3));
     EXPECT_TRUE(coloursNear(image.pixel(16, 16), qRgb(64, 127, 64), 3));
+}
+
+// Records next to each other that draw the same subset with the same material and texture go
+// to the mesh as one run of instances in the normal and mirror passes, each with its own world,
+// light and opacity; the depth pass draws them one by one.
+TEST_F(SubMeshesGLTest, RecordsThatDrawAlikeGoTogetherAsOneRunOfInstances)
+{
+    SubMesh first = record(0, false);
+    SubMesh moved = record(0, false);
+    moved.world = &worldB;
+    moved.ambient = &blue;
+    SubMesh fading = record(0, false);
+    fading.fading = &fadingOn;
+    fading.alpha = &quarter;
+    // Fading alike, it leaves the factor and constant as the run's last record left them.
+    SubMesh otherMaterial = record(0, false);
+    otherMaterial.material = &materialB;
+    otherMaterial.fading = &alsoFading;
+    otherMaterial.alpha = &quarter;
+    for (const SubMesh* added : {&first, &moved, &fading, &otherMaterial, &first})
+        pool.add(*added);
+    pool.ready = true;
+
+    ASSERT_EQ(pool.render(framePass), 0);
+    EXPECT_EQ(probe.instancedRuns, 1);
+    ASSERT_EQ(probe.draws.size(), 5u);
+    EXPECT_TRUE(probe.draws[1].world == worldB);
+    EXPECT_EQ(probe.draws[1].ambient, blue);
+    EXPECT_EQ(probe.draws[2].factor, 0x3f000000u);
+    EXPECT_TRUE(probe.draws[3].materialSet());
+    // The run left the last record's opacity in the constant, as the record's own draw would.
+    EXPECT_EQ(probe.draws[3].pixelC1[3], 0.25f);
+
+    ASSERT_EQ(pool.render(depthPass), 0);
+    EXPECT_EQ(probe.instancedRuns, 1);
+    EXPECT_EQ(probe.draws.size(), 10u);
+}
+
+// A cross-fade seen through the pool: squares of one mesh, material and texture fading over an
+// opaque one give the same picture as one draw per square.
+TEST_F(SubMeshesGLTest, RunsOfInstancesGiveThePictureOfSeparateDraws)
+{
+    TemporaryDirectory directory;
+    ID3DXMesh* mesh = loadSquare();
+    ASSERT_NE(mesh, nullptr);
+    // Sorted by attribute, as the objects' meshes are: only then does a run become one draw.
+    ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr),
+              D3D_OK);
+    camera.eye = {0, 0, -10};
+    D3DXMATRIX scale;
+    D3DXMatrixScaling(&scale, 0.6f, 0.6f, 1);
+    const std::array<D3DXMATRIX, 4> worlds = {
+        translation(0, 0, 0.9f), product(scale, translation(-0.3f, 0.2f, 0.7f)),
+        product(scale, translation(0.3f, 0, 0.5f)), product(scale, translation(0, -0.3f, 0.3f))};
+    const std::array<D3DCOLOR, 4> lights = {0xff808080, 0xffff4040, 0xff40ff40, 0xff4040ff};
+    std::array<bool, 4> fadings = {false, true, true, true};
+    std::array<float, 4> alphas = {1.0f, 0.75f, 0.5f, 0.25f};
+    // Lit by the ambient colour alone; records with their own copy never share a draw.
+    D3DMATERIAL9 lit{};
+    lit.Diffuse = {1, 1, 1, 1};
+    lit.Ambient = {1, 1, 1, 1};
+    std::array<D3DMATERIAL9, 4> copies;
+    copies.fill(lit);
+
+    auto drawSquares = [&](bool separate) {
+        pool.destroyGeometry();
+        EXPECT_EQ(pool.createGeometry(device), D3D_OK);
+        for (size_t i = 0; i < worlds.size(); ++i) {
+            SubMesh square = record(0, fadings[i]);
+            square.mesh = mesh;
+            square.world = const_cast<D3DXMATRIX*>(&worlds[i]);
+            square.ambient = const_cast<D3DCOLOR*>(&lights[i]);
+            square.fading = &fadings[i];
+            square.alpha = &alphas[i];
+            square.material = separate ? &copies[i] : &lit;
+            pool.add(square);
+        }
+        pool.ready = true;
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+        EXPECT_EQ(pool.update(), 0);
+        EXPECT_EQ(pool.render(framePass), 0);
+        return backBuffer();
+    };
+    const QImage separate = drawSquares(true);
+    const QImage together = drawSquares(false);
+    pool.destroyGeometry();
+    mesh->Release();
+    EXPECT_TRUE(together == separate);
+    // Where all four overlap, each fading square has let some of those below show through.
+    EXPECT_NE(separate.pixel(32, 32), separate.pixel(8, 8));
 }
 
 } // namespace
