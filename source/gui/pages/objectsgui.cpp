@@ -89,6 +89,12 @@ ObjectsGUI::ObjectsGUI(PageHost& host, QWidget* parent, const char* name, Qt::Wi
             &ObjectsGUI::deleteManualPosition);
 }
 
+void ObjectsGUI::setFixedSeed(std::optional<uint32_t> seed)
+{
+    generator.setFixedSeed(seed);
+    random.seedForRun(seed);
+}
+
 ObjectsGUI::~ObjectsGUI()
 {
     // The main dialog may already be gone: only the worker and the files are touched here. A page

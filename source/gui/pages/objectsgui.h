@@ -43,9 +43,9 @@ public:
     bool isPreviewing() const { return preview.isRunning(); }
     const std::vector<ObjectEntry>& objectEntries() const { return entries; }
     int selectedEntry() const { return selected; }
-    // Fixes the seed of the generations started from now on, so that tests see one placement;
-    // nullopt seeds them from the time again.
-    void setFixedSeed(std::optional<uint32_t> seed) { generator.setFixedSeed(seed); }
+    // Fixes the seed of the generations started from now on and of the objects placed by hand,
+    // so that tests see one placement; nullopt seeds them from the time again.
+    void setFixedSeed(std::optional<uint32_t> seed);
 
     static QString typeName(int type);
     // False only when the file opens and holds no key "type".
