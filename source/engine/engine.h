@@ -58,6 +58,7 @@ private:
     int createGeometry();
     int destroyGeometry();
     bool loadNextModule();
+    void showLoadingLine(const std::string& line);
 
     Config config;
     Timer timer;

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "engine/module.h"
+#include "engine/objects/instanceindex.h"
 #include "engine/objects/object.h"
 #include "engine/objects/raytest.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,9 +33,13 @@ public:
     // The folders in name order; static objects go to the front of the list, dynamic ones to
     // the back.
     int createObjects(bool staticOnly);
-    // Starts the test afresh (transmission 1, no hits) and asks the objects in list order until
-    // the hits are full or the transmission has fallen below the threshold. True on any hit.
-    bool intersectRay(RayTest& test);
+    // Starts the test afresh (transmission 1, no hits) and tests the instances near the ray in
+    // the objects' list order until the hits are full or the transmission has fallen below the
+    // threshold. True on any hit. Any number of threads may test at once.
+    bool intersectRay(RayTest& test) const;
+
+    // The shortest time between two progress lines of a long colouring.
+    std::chrono::steady_clock::duration progressInterval = std::chrono::seconds(2);
 
     // Owned; static objects first.
     std::vector<std::unique_ptr<Object>> objects;
@@ -41,8 +47,11 @@ public:
 private:
     int createObject(const std::string& path, int type, bool staticOnly);
     void releaseObjects();
+    // Colours every instance on every core, and says how far it is every progressInterval.
+    void colourInstances();
 
     IDirect3DDevice9* device = nullptr;
+    InstanceIndex index;
 };
 
 extern Objects* gObjects;
