@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <unistd.h>
 
@@ -24,28 +25,40 @@ public:
     }
     ~Landscapes() { fs::remove_all(root); }
 
-    std::string folder(int size)
+    std::string folder(const std::string& name, const std::function<bool(const fs::path&)>& make)
     {
-        const fs::path landscape = root / std::to_string(size);
-        if (!made.contains(size)) {
-            LandscapeRecipe recipe;
-            recipe.size = size;
-            made[size] = makeLandscape(landscape, recipe);
-        }
-        return made[size] ? landscape.string() : std::string();
+        const fs::path landscape = root / name;
+        if (!made.contains(name))
+            made[name] = make(landscape);
+        return made[name] ? landscape.string() : std::string();
     }
 
 private:
     fs::path root;
-    std::map<int, bool> made;
+    std::map<std::string, bool> made;
 };
+
+Landscapes& landscapes()
+{
+    static Landscapes made;
+    return made;
+}
 
 } // namespace
 
 std::string benchLandscape(int size)
 {
-    static Landscapes landscapes;
-    return landscapes.folder(size);
+    return landscapes().folder(std::to_string(size), [size](const fs::path& folder) {
+        LandscapeRecipe recipe;
+        recipe.size = size;
+        return makeLandscape(folder, recipe);
+    });
+}
+
+std::string benchLandscape(const std::string& name,
+                           const std::function<bool(const fs::path&)>& make)
+{
+    return landscapes().folder(name, make);
 }
 
 void setEngineTextureStages(IDirect3DDevice9* device)

@@ -241,7 +241,9 @@ bool makeLandscape(const fs::path& landscapeFolder, const LandscapeRecipe& recip
 namespace {
 
 // The object's folder copied into the landscape; its path there, or empty when the copy failed.
-fs::path copyObject(const fs::path& landscapeFolder, const fs::path& libraryObject)
+} // namespace
+
+fs::path copyLibraryObject(const fs::path& landscapeFolder, const fs::path& libraryObject)
 {
     const fs::path target = landscapeFolder / "engine" / "objects" / libraryObject.filename();
     std::error_code error;
@@ -251,12 +253,28 @@ fs::path copyObject(const fs::path& landscapeFolder, const fs::path& libraryObje
     return error ? fs::path() : target;
 }
 
-} // namespace
+bool writeStaticPositions(const fs::path& objectFolder,
+                          const std::vector<ObjectPosition>& positions)
+{
+    SettingsFile file;
+    if (!file.open((objectFolder / "positions.txt").string(), SettingsFile::ModeWrite) ||
+        !file.writeGroupBegin("positions"))
+        return false;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const ObjectPosition& position = positions[i];
+        if (!file.writeElementBegin(int(i)) || !file.writeFloat("positionX", position.x) ||
+            !file.writeFloat("positionY", position.y) ||
+            !file.writeFloat("rotationY", position.rotationY) ||
+            !file.writeFloat("scale", position.scale) || !file.writeElementEnd())
+            return false;
+    }
+    return file.writeGroupEnd() && file.close();
+}
 
 int placeStaticObject(const fs::path& landscapeFolder, const fs::path& libraryObject, int density,
                       uint32_t seed, uint8_t maskGrey)
 {
-    const fs::path folder = copyObject(landscapeFolder, libraryObject);
+    const fs::path folder = copyLibraryObject(landscapeFolder, libraryObject);
     Heightmap heightmap((landscapeFolder / "engine").string() + "/", "heightmap.png");
     if (folder.empty() || heightmap.getSize() == 0)
         return -1;
@@ -275,26 +293,14 @@ int placeStaticObject(const fs::path& landscapeFolder, const fs::path& libraryOb
     generator.setFixedSeed(seed);
     generator.startGenerate(&heightmap, &progress, &view, &entry);
     generator.wait();
-
-    SettingsFile file;
-    if (!file.open((folder / "positions.txt").string(), SettingsFile::ModeWrite) ||
-        !file.writeGroupBegin("positions"))
-        return -1;
-    for (int i = 0; i < entry.count; ++i) {
-        const ObjectPosition& position = entry.positions[size_t(i)];
-        if (!file.writeElementBegin(i) || !file.writeFloat("positionX", position.x) ||
-            !file.writeFloat("positionY", position.y) ||
-            !file.writeFloat("rotationY", position.rotationY) ||
-            !file.writeFloat("scale", position.scale) || !file.writeElementEnd())
-            return -1;
-    }
-    return file.writeGroupEnd() && file.close() ? entry.count : -1;
+    entry.positions.resize(size_t(entry.count));
+    return writeStaticPositions(folder, entry.positions) ? entry.count : -1;
 }
 
 bool placeDynamicObject(const fs::path& landscapeFolder, const fs::path& libraryObject,
                         uint8_t grey)
 {
-    const fs::path folder = copyObject(landscapeFolder, libraryObject);
+    const fs::path folder = copyLibraryObject(landscapeFolder, libraryObject);
     Heightmap heightmap((landscapeFolder / "engine").string() + "/", "heightmap.png");
     if (folder.empty() || heightmap.getSize() == 0)
         return false;

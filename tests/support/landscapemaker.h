@@ -3,8 +3,11 @@
 // always writes the same files. Not part of the program.
 #pragma once
 
+#include "generators/objectposition.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 struct LandscapeRecipe
 {
@@ -27,6 +30,14 @@ struct LandscapeRecipe
 // slopes and snow high up) and the cirrus frames "cloudlayer/frame_n.png" of the cloud layer
 // generator. False when a file could not be written.
 bool makeLandscape(const std::filesystem::path& landscapeFolder, const LandscapeRecipe& recipe);
+
+// Copies the library's object folder into the landscape's "engine/objects"; the copy's folder,
+// empty when it could not be made.
+std::filesystem::path copyLibraryObject(const std::filesystem::path& landscapeFolder,
+                                        const std::filesystem::path& libraryObject);
+// Writes a static object's "positions.txt" as the objects page saves it. False when it could not.
+bool writeStaticPositions(const std::filesystem::path& objectFolder,
+                          const std::vector<ObjectPosition>& positions);
 
 // Copies the library's folder of a static object into the landscape's "engine/objects" and places
 // it as the objects page saves it after its generator ran: "positions.txt" with the object
