@@ -146,13 +146,13 @@ std::string forestLandscape(int placements, int tileResolution)
 }
 
 // Arguments: placements (0: the page's default density), tile resolution, workers (0 for all
-// cores), tiles lit from the first (0 for all 256). Texels per second and per texel.
+// cores), tiles lit from the second on (0 for all but the first). Texels per second.
 void forestShadows(benchmark::State& state)
 {
     const int resolution = int(state.range(1));
     const int workers =
         state.range(2) > 0 ? int(state.range(2)) : OrderedWorkQueue::availableWorkers();
-    const int tiles = state.range(3) > 0 ? int(state.range(3)) : 256;
+    const int tiles = state.range(3) > 0 ? int(state.range(3)) : 255;
     const std::string folder = forestLandscape(int(state.range(0)), resolution);
     if (folder.empty()) {
         state.SkipWithError("no forest");
@@ -173,14 +173,12 @@ void forestShadows(benchmark::State& state)
     const double texels = double(tiles) * resolution * resolution;
     state.counters["texels/s"] =
         benchmark::Counter(texels, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["us/texel"] = benchmark::Counter(
-        texels * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["workers"] = workers;
 }
 BENCHMARK(forestShadows)
     ->ArgNames({"placements", "tile", "workers", "tiles"})
     ->Args({0, 256, 0, 0})
-    ->Args({0, 256, 1, 8})
+    ->Args({0, 256, 1, 2})
     ->Args({0, 1024, 0, 16})
     ->Args({0, 1024, 1, 2})
     ->Args({1000, 256, 0, 64})

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -52,7 +53,8 @@ struct GrownRay
                     return false;
                 continue;
             }
-            float enter = (low - o) / d, leave = (high - o) / d;
+            const float reciprocal = component(inverseDirection, axis);
+            float enter = (low - o) * reciprocal, leave = (high - o) * reciprocal;
             if (enter > leave)
                 std::swap(enter, leave);
             nearest = std::max(nearest, enter);
@@ -63,14 +65,18 @@ struct GrownRay
         return true;
     }
 
-    Vec3 origin, direction;
+    Vec3 origin, direction, inverseDirection;
     bool segment = false;
     float margin = 0;
 };
 
 GrownRay grownRay(const RayTest& test, float extent)
 {
-    GrownRay ray{test.origin, test.direction, test.segmentOnly, 0};
+    const auto reciprocal = [](float d) { return d != 0 ? 1 / d : 0.0f; };
+    GrownRay ray{test.origin, test.direction,
+                 Vec3(reciprocal(test.direction.x), reciprocal(test.direction.y),
+                      reciprocal(test.direction.z)),
+                 test.segmentOnly, 0};
     const float size = 1 + std::max({largestMagnitude(test.origin),
                                      largestMagnitude(test.origin + test.direction), extent});
     ray.margin = roundingShare * size;
@@ -109,8 +115,16 @@ void InstanceIndex::build(std::span<const std::unique_ptr<Object>> objects)
             if (paths.empty() || entries.empty() || entries.back().object != staticObject ||
                 paths.back() != path)
                 paths.push_back(path);
-            entries.push_back({staticObject, instance, int(paths.size()) - 1, box->minimum,
-                               box->maximum, box->centre});
+            Entry entry;
+            entry.object = staticObject;
+            entry.instance = instance;
+            entry.path = int(paths.size()) - 1;
+            entry.minimum = box->minimum;
+            entry.maximum = box->maximum;
+            entry.centre = box->centre;
+            entry.world = staticObject->instances[size_t(instance)].values[0].world;
+            entry.invertible = D3DXMatrixInverse(&entry.inverse, nullptr, &entry.world);
+            entries.push_back(entry);
             extent =
                 std::max({extent, largestMagnitude(box->minimum), largestMagnitude(box->maximum)});
         });
@@ -196,7 +210,16 @@ bool InstanceIndex::intersectRay(RayTest& test) const
             continue;
         if (!StaticTerrainObject::pathMeetsRay(paths[size_t(entry.path)], test))
             continue;
-        hit = entry.object->intersectInstance(entry.instance, test) || hit;
+        hit = intersectInstance(entry, test) || hit;
     }
     return hit;
+}
+
+// A billboard's matrix turns with the camera after the build; the others stay as they were.
+bool InstanceIndex::intersectInstance(const Entry& entry, RayTest& test) const
+{
+    const D3DXMATRIX& world = entry.object->instances[size_t(entry.instance)].values[0].world;
+    if (std::memcmp(&world, &entry.world, sizeof world) != 0)
+        return entry.object->intersectInstance(entry.instance, test);
+    return entry.invertible && entry.object->intersectInstance(entry.instance, entry.inverse, test);
 }

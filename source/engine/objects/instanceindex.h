@@ -10,6 +10,8 @@
 #include "data/vec3.h"
 #include "engine/objects/raytest.h"
 
+#include "d3dx9math.h"
+
 #include <memory>
 #include <span>
 #include <vector>
@@ -38,6 +40,10 @@ private:
         // Into paths: the tree nodes from the object's root down to the instance's leaf.
         int path = 0;
         Vec3 minimum, maximum, centre;
+        // The instance's level-0 world matrix when the index was built, and its inverse.
+        D3DXMATRIX world;
+        D3DXMATRIX inverse;
+        bool invertible = false;
     };
     struct Node
     {
@@ -48,6 +54,8 @@ private:
     };
 
     int buildNode(int first, int count);
+    // The instance's test, with the inverse kept from the build while its matrix is unchanged.
+    bool intersectInstance(const Entry& entry, RayTest& test) const;
     // The instances whose boxes the ray passes, as entry indices in test order.
     void collectCandidates(const RayTest& test, std::vector<int>& candidates) const;
 

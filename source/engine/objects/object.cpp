@@ -375,10 +375,17 @@ bool Object::intersectInstance(int index, RayTest& test) const
 {
     if (levelCount == 0 || !collisionTree.isBuilt() || !isInstance(index))
         return false;
-    const D3DXMATRIX& world = instances[size_t(index)].values[0].world;
     D3DXMATRIX inverse;
-    if (!D3DXMatrixInverse(&inverse, nullptr, &world))
+    if (!D3DXMatrixInverse(&inverse, nullptr, &instances[size_t(index)].values[0].world))
         return false;
+    return intersectInstance(index, inverse, test);
+}
+
+bool Object::intersectInstance(int index, const D3DXMATRIX& inverse, RayTest& test) const
+{
+    if (levelCount == 0 || !collisionTree.isBuilt() || !isInstance(index))
+        return false;
+    const D3DXMATRIX& world = instances[size_t(index)].values[0].world;
     const Vec3 o = transformCoord(test.origin, inverse);
     const Vec3 e = transformCoord(test.origin + test.direction, inverse);
     test.tested.clear(size_t(collisionTree.flagCount()));

@@ -67,6 +67,8 @@ public:
     void blendLodLevels(int index, int a, float alphaA, int b, float alphaB);
     // The ray test against one instance through the collision tree; no hit without a level.
     bool intersectInstance(int index, RayTest& test) const;
+    // The same with the inverse of the instance's level-0 world matrix given.
+    bool intersectInstance(int index, const D3DXMATRIX& inverse, RayTest& test) const;
     // The world box that holds every point intersectInstance can hit, whichever way a billboard
     // level 0 turns; none when the instance cannot be hit.
     std::optional<BoundingBox> rayBound(int index) const;
