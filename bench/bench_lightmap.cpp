@@ -75,35 +75,55 @@ struct GenerationSetup
     Image map;
 };
 
-// Arguments: tile resolution, samples (1 or 19), objects (0 or 1), workers (0 for all cores).
-void generation(benchmark::State& state)
+// What a generation run of the page lights.
+struct LightingRun
 {
-    const int resolution = int(state.range(0));
-    const bool fastShadow = state.range(1) == 1;
-    const bool objects = state.range(2) != 0;
-    const int workers =
-        state.range(3) > 0 ? int(state.range(3)) : OrderedWorkQueue::availableWorkers();
-    const std::string folder = generationLandscape(resolution);
+    bool objects = true;
+    bool fastShadow = false;
+    int firstTile = 0;
+    int lastTile = 0;
+    int tileResolution = 0;
+    // 0 for every core.
+    int workers = 0;
+};
+
+// Times the generation on the landscape and counts its texels per second.
+void timeGeneration(benchmark::State& state, const std::string& folder, const LightingRun& run)
+{
     if (folder.empty()) {
         state.SkipWithError("no landscape");
         return;
     }
+    const int workers = run.workers > 0 ? run.workers : OrderedWorkQueue::availableWorkers();
     GenerationSetup setup(folder);
     LightmapGenerator generator;
     generator.setWorkerCount(workers);
     std::atomic<int> progress = 0;
     std::atomic<int> currentTile = 0;
-    const int tiles = generationSize / 32;
     for (auto _ : state) {
         generator.startGenerate(nullptr, &setup.terrain, &progress, &currentTile, &setup.map,
-                                folder + "/engine/", folder + "/engine/textures/", !objects,
-                                fastShadow, 0, tiles * tiles - 1);
+                                folder + "/engine/", folder + "/engine/textures/", !run.objects,
+                                run.fastShadow, run.firstTile, run.lastTile);
         generator.wait();
     }
-    const double texels = double(tiles * tiles) * resolution * resolution;
+    const double texels =
+        double(run.lastTile - run.firstTile + 1) * run.tileResolution * run.tileResolution;
     state.counters["texels/s"] =
         benchmark::Counter(texels, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["workers"] = workers;
+}
+
+// Arguments: tile resolution, samples (1 or 19), objects (0 or 1), workers (0 for all cores).
+void generation(benchmark::State& state)
+{
+    const int tiles = generationSize / 32;
+    LightingRun run;
+    run.tileResolution = int(state.range(0));
+    run.fastShadow = state.range(1) == 1;
+    run.objects = state.range(2) != 0;
+    run.workers = int(state.range(3));
+    run.lastTile = tiles * tiles - 1;
+    timeGeneration(state, generationLandscape(run.tileResolution), run);
 }
 BENCHMARK(generation)
     ->ArgNames({"tile", "samples", "objects", "workers"})
@@ -149,41 +169,24 @@ std::string forestLandscape(int placements, int tileResolution)
 // cores), tiles lit from the second on (0 for all but the first). Texels per second.
 void forestShadows(benchmark::State& state)
 {
-    const int resolution = int(state.range(1));
-    const int workers =
-        state.range(2) > 0 ? int(state.range(2)) : OrderedWorkQueue::availableWorkers();
-    const int tiles = state.range(3) > 0 ? int(state.range(3)) : 255;
-    const std::string folder = forestLandscape(int(state.range(0)), resolution);
-    if (folder.empty()) {
-        state.SkipWithError("no forest");
-        return;
-    }
-    GenerationSetup setup(folder);
-    LightmapGenerator generator;
-    generator.setWorkerCount(workers);
-    std::atomic<int> progress = 0;
-    std::atomic<int> currentTile = 0;
-    for (auto _ : state) {
-        // Past the cirrus frames, which the forest's first tile would shade again each time.
-        generator.startGenerate(nullptr, &setup.terrain, &progress, &currentTile, &setup.map,
-                                folder + "/engine/", folder + "/engine/textures/", false, false, 1,
-                                tiles);
-        generator.wait();
-    }
-    const double texels = double(tiles) * resolution * resolution;
-    state.counters["texels/s"] =
-        benchmark::Counter(texels, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["workers"] = workers;
+    LightingRun run;
+    run.tileResolution = int(state.range(1));
+    run.workers = int(state.range(2));
+    // Past the cirrus frames, which the forest's first tile would shade again each time.
+    run.firstTile = 1;
+    run.lastTile = state.range(3) > 0 ? int(state.range(3)) : 255;
+    timeGeneration(state, forestLandscape(int(state.range(0)), run.tileResolution), run);
 }
 BENCHMARK(forestShadows)
     ->ArgNames({"placements", "tile", "workers", "tiles"})
     ->Args({0, 256, 0, 0})
+    ->Args({0, 256, 0, 32})
     ->Args({0, 256, 1, 2})
-    ->Args({0, 1024, 0, 16})
-    ->Args({0, 1024, 1, 2})
-    ->Args({1000, 256, 0, 64})
-    ->Args({10000, 256, 0, 64})
-    ->Args({50000, 256, 0, 64})
+    ->Args({0, 1024, 0, 4})
+    ->Args({0, 1024, 1, 1})
+    ->Args({1000, 256, 0, 16})
+    ->Args({10000, 256, 0, 16})
+    ->Args({50000, 256, 0, 16})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-// Records "create", "update", "render" and "destroy" with its name into a shared list.
+// Records "create", "update", "render" and "destroy" with its name into a shared list; shows its
+// progress lines while it is created.
 class RecordingModule : public Module
 {
 public:
@@ -35,6 +36,8 @@ public:
     int createGeometry(IDirect3DDevice9* newDevice) override
     {
         events.push_back("create " + name());
+        for (const std::string& line : progressLines)
+            showProgress(line);
         if (throwOnCreate)
             throw std::runtime_error("module failure");
         if (FAILED(createResult))
@@ -63,6 +66,8 @@ public:
     }
 
     int createResult = 0;
+    // Shown through the engine while the module is created.
+    std::vector<std::string> progressLines;
     bool throwOnCreate = false;
     bool throwOnUpdate = false;
     int updateResult = 0;

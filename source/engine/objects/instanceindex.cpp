@@ -14,7 +14,7 @@ constexpr int leafSize = 4;
 // Far above the float rounding of transforming a ray into an instance's coordinates and of the
 // triangle test there: a ray that misses a box grown by this share of the coordinates' size
 // cannot hit what lies inside it.
-constexpr float roundingShare = 1e-4f;
+constexpr float roundingShare = 1e-5f;
 
 float component(const Vec3& v, int axis)
 {
@@ -88,6 +88,39 @@ GrownRay grownRay(const RayTest& test, float extent)
     }
     return ray;
 }
+
+// Whether a ray walking down an object's instance tree reaches the leaf at the end of a path.
+// Candidates in test order come leaf by leaf and share the nodes near the root, so each node is
+// tested once while its paths follow each other.
+class PathCheck
+{
+public:
+    explicit PathCheck(const RayTest& test) : test(test) {}
+
+    bool reaches(const std::vector<const InstanceTreeNode*>& path)
+    {
+        size_t shared = 0;
+        if (previous) {
+            while (shared < path.size() && shared < previous->size() &&
+                   path[shared] == (*previous)[shared])
+                ++shared;
+        }
+        previous = &path;
+        if (firstMissed < shared)
+            return false;
+        firstMissed = shared;
+        while (firstMissed < path.size() &&
+               StaticTerrainObject::nodeMeetsRay(*path[firstMissed], test))
+            ++firstMissed;
+        return firstMissed == path.size();
+    }
+
+private:
+    const RayTest& test;
+    const std::vector<const InstanceTreeNode*>* previous = nullptr;
+    // The first node of the previous path that the ray misses; its length when none is.
+    size_t firstMissed = 0;
+};
 
 } // namespace
 
@@ -200,6 +233,7 @@ void InstanceIndex::collectCandidates(const RayTest& test, std::vector<int>& can
 bool InstanceIndex::intersectRay(RayTest& test) const
 {
     collectCandidates(test, test.candidates);
+    PathCheck pathCheck(test);
     bool hit = false;
     for (const int candidate : test.candidates) {
         if (test.finished())
@@ -208,7 +242,7 @@ bool InstanceIndex::intersectRay(RayTest& test) const
         if (entry.object == test.skipObject &&
             (test.skipInstance == -1 || test.skipInstance == entry.instance))
             continue;
-        if (!StaticTerrainObject::pathMeetsRay(paths[size_t(entry.path)], test))
+        if (!pathCheck.reaches(paths[size_t(entry.path)]))
             continue;
         hit = intersectInstance(entry, test) || hit;
     }

@@ -356,12 +356,9 @@ void StaticTerrainObject::visitNode(
     path.pop_back();
 }
 
-bool StaticTerrainObject::pathMeetsRay(std::span<const InstanceTreeNode* const> path,
-                                       const RayTest& test)
+bool StaticTerrainObject::nodeMeetsRay(const InstanceTreeNode& node, const RayTest& test)
 {
-    return std::all_of(path.begin(), path.end(), [&test](const InstanceTreeNode* node) {
-        return node->box && node->box->intersectsRay(test.origin, test.direction, test.segmentOnly);
-    });
+    return node.box && node.box->intersectsRay(test.origin, test.direction, test.segmentOnly);
 }
 
 D3DCOLOR StaticTerrainObject::getColor(int instance)

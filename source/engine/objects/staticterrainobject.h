@@ -10,7 +10,6 @@
 #include "engine/objects/object.h"
 
 #include <functional>
-#include <span>
 #include <vector>
 
 class StaticTerrainObject : public Object
@@ -35,9 +34,8 @@ public:
     // the root down to the instance's leaf.
     void visitRayOrder(
         const std::function<void(int, const std::vector<const InstanceTreeNode*>&)>& visit) const;
-    // Whether a ray walking down the tree reaches the last node of the path: the box of every
-    // node on it meets the ray.
-    static bool pathMeetsRay(std::span<const InstanceTreeNode* const> path, const RayTest& test);
+    // Whether a ray walking down the tree enters the node: its box meets the ray.
+    static bool nodeMeetsRay(const InstanceTreeNode& node, const RayTest& test);
 
 private:
     int loadLevels();
