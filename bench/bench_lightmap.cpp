@@ -24,8 +24,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -100,6 +102,7 @@ void timeGeneration(benchmark::State& state, const std::string& folder, const Li
     generator.setWorkerCount(workers);
     std::atomic<int> progress = 0;
     std::atomic<int> currentTile = 0;
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         generator.startGenerate(nullptr, &setup.terrain, &progress, &currentTile, &setup.map,
                                 folder + "/engine/", folder + "/engine/textures/", !run.objects,
@@ -111,6 +114,8 @@ void timeGeneration(benchmark::State& state, const std::string& folder, const Li
     state.counters["texels/s"] =
         benchmark::Counter(texels, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["workers"] = workers;
+    // The processor time of every thread, which a loaded machine changes less than the real time.
+    state.counters["cpu_s"] = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 }
 
 // Arguments: tile resolution, samples (1 or 19), objects (0 or 1), workers (0 for all cores).
@@ -201,19 +206,20 @@ void objectLoading(benchmark::State& state)
         return;
     }
     GenerationSetup setup(folder);
-    int instances = 0;
+    // Released after the timing: one iteration only.
+    std::unique_ptr<LightmapEngineObjects> objects;
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
-        LightmapEngineObjects objects(&setup.terrain);
-        if (objects.create(nullptr, folder + "/engine/", false) < 0) {
+        objects = std::make_unique<LightmapEngineObjects>(&setup.terrain);
+        if (objects->create(nullptr, folder + "/engine/", false) < 0) {
             state.SkipWithError("the objects did not load");
             return;
         }
-        state.PauseTiming();
-        instances = 0;
-        for (const auto& object : objects.objects()->objects)
-            instances += object->instanceCount;
-        state.ResumeTiming();
     }
+    state.counters["cpu_s"] = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    int instances = 0;
+    for (const auto& object : objects->objects()->objects)
+        instances += object->instanceCount;
     state.counters["instances"] = instances;
 }
 BENCHMARK(objectLoading)

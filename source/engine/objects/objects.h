@@ -2,7 +2,8 @@
 // landscape's "engine/objects", updates and destroys them, and answers ray tests against all of
 // them. Its objects draw through the sub-mesh pool, whose drawing it switches on. Owned by the
 // engine, or by the lightmap generator for static objects without rendering; reached through
-// gObjects, which designates the module constructed last. One thread at a time.
+// gObjects, which designates the module constructed last. One thread at a time, except that ray
+// tests may run on several threads at once, and the instances are coloured on every core.
 #pragma once
 
 #include "engine/module.h"
