@@ -129,6 +129,7 @@ void InstanceIndex::clear()
     entries.clear();
     paths.clear();
     items.clear();
+    itemBoxes.clear();
     nodes.clear();
     extent = 0;
 }
@@ -167,6 +168,9 @@ void InstanceIndex::build(std::span<const std::unique_ptr<Object>> objects)
         items[i] = int(i);
     if (!entries.empty())
         buildNode(0, int(entries.size()));
+    itemBoxes.reserve(items.size());
+    for (const int item : items)
+        itemBoxes.push_back({entries[size_t(item)].minimum, entries[size_t(item)].maximum});
 }
 
 int InstanceIndex::buildNode(int first, int count)
@@ -218,8 +222,8 @@ void InstanceIndex::collectCandidates(const RayTest& test, std::vector<int>& can
             continue;
         if (node.secondChild < 0) {
             for (int i = node.first; i < node.first + node.count; ++i) {
-                const Entry& entry = entries[size_t(items[size_t(i)])];
-                if (ray.meets(entry.minimum, entry.maximum))
+                const ItemBox& box = itemBoxes[size_t(i)];
+                if (ray.meets(box.minimum, box.maximum))
                     candidates.push_back(items[size_t(i)]);
             }
             continue;

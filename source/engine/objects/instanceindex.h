@@ -62,8 +62,15 @@ private:
     // In the order the objects' trees test them.
     std::vector<Entry> entries;
     std::vector<std::vector<const InstanceTreeNode*>> paths;
+    struct ItemBox
+    {
+        Vec3 minimum, maximum;
+    };
+
     // Entry indices, grouped by the nodes.
     std::vector<int> items;
+    // The boxes of the items in their order, which the walk reads close together.
+    std::vector<ItemBox> itemBoxes;
     std::vector<Node> nodes;
     // The largest coordinate of any box, which bounds the rounding of the instances' own tests.
     float extent = 0;
