@@ -1,14 +1,20 @@
 // The lightmap generator's costs on generated landscapes: whole generations at 256 x 256 with
 // tiles of 64 and 256 texels, one and 19 sun samples, objects off and on, on one core and on all
-// (texels per second); the terrain's line test from the sun at three hours; the shading of one
-// cirrus frame; the shadow preview at 1024; and how long a cancel takes to end a generation.
+// (texels per second); the shadows of the forest a new user makes (512, default density) and of
+// forests of 1,000 to 50,000 placements, at tiles of 256 and 1024 texels; the loading of the
+// static objects with their light, for 25,000 and 200,000 placements; the terrain's line test
+// from the sun at three hours; the shading of one cirrus frame; the shadow preview at 1024; and
+// how long a cancel takes to end a generation.
+#include "benchforest.h"
 #include "benchscene.h"
 
 #include "data/image.h"
 #include "data/log.h"
 #include "data/settingsfile.h"
 #include "engine/lightmap/cloudframeshader.h"
+#include "engine/lightmap/lightmapengineobjects.h"
 #include "engine/lightmap/lightmapgenerator.h"
+#include "engine/objects/objects.h"
 #include "engine/sky/sunpath.h"
 #include "engine/terrain/terrain.h"
 #include "generators/orderedworkqueue.h"
@@ -18,8 +24,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -69,35 +77,58 @@ struct GenerationSetup
     Image map;
 };
 
-// Arguments: tile resolution, samples (1 or 19), objects (0 or 1), workers (0 for all cores).
-void generation(benchmark::State& state)
+// What a generation run of the page lights.
+struct LightingRun
 {
-    const int resolution = int(state.range(0));
-    const bool fastShadow = state.range(1) == 1;
-    const bool objects = state.range(2) != 0;
-    const int workers =
-        state.range(3) > 0 ? int(state.range(3)) : OrderedWorkQueue::availableWorkers();
-    const std::string folder = generationLandscape(resolution);
+    bool objects = true;
+    bool fastShadow = false;
+    int firstTile = 0;
+    int lastTile = 0;
+    int tileResolution = 0;
+    // 0 for every core.
+    int workers = 0;
+};
+
+// Times the generation on the landscape and counts its texels per second.
+void timeGeneration(benchmark::State& state, const std::string& folder, const LightingRun& run)
+{
     if (folder.empty()) {
         state.SkipWithError("no landscape");
         return;
     }
+    const int workers = run.workers > 0 ? run.workers : OrderedWorkQueue::availableWorkers();
     GenerationSetup setup(folder);
     LightmapGenerator generator;
     generator.setWorkerCount(workers);
     std::atomic<int> progress = 0;
     std::atomic<int> currentTile = 0;
-    const int tiles = generationSize / 32;
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         generator.startGenerate(nullptr, &setup.terrain, &progress, &currentTile, &setup.map,
-                                folder + "/engine/", folder + "/engine/textures/", !objects,
-                                fastShadow, 0, tiles * tiles - 1);
+                                folder + "/engine/", folder + "/engine/textures/", !run.objects,
+                                run.fastShadow, run.firstTile, run.lastTile);
         generator.wait();
     }
-    const double texels = double(tiles * tiles) * resolution * resolution;
+    const double texels =
+        double(run.lastTile - run.firstTile + 1) * run.tileResolution * run.tileResolution;
     state.counters["texels/s"] =
         benchmark::Counter(texels, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["workers"] = workers;
+    // The processor time of every thread, which a loaded machine changes less than the real time.
+    state.counters["cpu_s"] = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+}
+
+// Arguments: tile resolution, samples (1 or 19), objects (0 or 1), workers (0 for all cores).
+void generation(benchmark::State& state)
+{
+    const int tiles = generationSize / 32;
+    LightingRun run;
+    run.tileResolution = int(state.range(0));
+    run.fastShadow = state.range(1) == 1;
+    run.objects = state.range(2) != 0;
+    run.workers = int(state.range(3));
+    run.lastTile = tiles * tiles - 1;
+    timeGeneration(state, generationLandscape(run.tileResolution), run);
 }
 BENCHMARK(generation)
     ->ArgNames({"tile", "samples", "objects", "workers"})
@@ -105,6 +136,95 @@ BENCHMARK(generation)
     ->ArgsProduct({{256}, {1}, {0, 1}, {1, 0}})
     ->Args({256, 19, 0, 0})
     ->Args({256, 19, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The forest landscape with the placements (0: the page's default density) and tile pictures of
+// the resolution, made once.
+std::string forestLandscape(int placements, int tileResolution)
+{
+    const std::string name =
+        "forest" + std::to_string(placements) + "_" + std::to_string(tileResolution);
+    return benchLandscape(name, [&](const fs::path& folder) {
+        if (!writeForestLandscape(folder, placements))
+            return false;
+        // The lighting does the same work on any picture: one grey tile of the resolution for all.
+        const fs::path textures = folder / "engine" / "textures";
+        Image tile;
+        tile.create(tileResolution, tileResolution, 24);
+        tile.clear(160);
+        const fs::path first = textures / "terrain_tmp_0_0.jpg";
+        if (!tile.save(first.string(), Image::Format::Jpeg))
+            return false;
+        std::error_code error;
+        for (int ty = 0; ty < 16; ++ty) {
+            for (int tx = 0; tx < 16; ++tx) {
+                const std::string name = std::to_string(tx) + "_" + std::to_string(ty) + ".jpg";
+                if (tx + ty > 0)
+                    fs::copy_file(first, textures / ("terrain_tmp_" + name),
+                                  fs::copy_options::overwrite_existing, error);
+            }
+        }
+        return !error;
+    });
+}
+
+// Arguments: placements (0: the page's default density), tile resolution, workers (0 for all
+// cores), tiles lit from the second on (0 for all but the first). Texels per second.
+void forestShadows(benchmark::State& state)
+{
+    LightingRun run;
+    run.tileResolution = int(state.range(1));
+    run.workers = int(state.range(2));
+    // Past the cirrus frames, which the forest's first tile would shade again each time.
+    run.firstTile = 1;
+    run.lastTile = state.range(3) > 0 ? int(state.range(3)) : 255;
+    timeGeneration(state, forestLandscape(int(state.range(0)), run.tileResolution), run);
+}
+BENCHMARK(forestShadows)
+    ->ArgNames({"placements", "tile", "workers", "tiles"})
+    ->Args({0, 256, 0, 0})
+    ->Args({0, 256, 0, 32})
+    ->Args({0, 256, 1, 2})
+    ->Args({0, 1024, 0, 4})
+    ->Args({0, 1024, 1, 1})
+    ->Args({1000, 256, 0, 16})
+    ->Args({10000, 256, 0, 16})
+    ->Args({50000, 256, 0, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// Argument: placements. The static objects as the lightmap generator loads them: levels,
+// instances, instance tree, index and each instance's light traced towards the sun.
+void objectLoading(benchmark::State& state)
+{
+    const std::string folder = forestLandscape(int(state.range(0)), 64);
+    if (folder.empty()) {
+        state.SkipWithError("no forest");
+        return;
+    }
+    GenerationSetup setup(folder);
+    // Released after the timing: one iteration only.
+    std::unique_ptr<LightmapEngineObjects> objects;
+    const std::clock_t cpuStart = std::clock();
+    for (auto _ : state) {
+        objects = std::make_unique<LightmapEngineObjects>(&setup.terrain);
+        if (objects->create(nullptr, folder + "/engine/", false) < 0) {
+            state.SkipWithError("the objects did not load");
+            return;
+        }
+    }
+    state.counters["cpu_s"] = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    int instances = 0;
+    for (const auto& object : objects->objects()->objects)
+        instances += object->instanceCount;
+    state.counters["instances"] = instances;
+}
+BENCHMARK(objectLoading)
+    ->Arg(25000)
+    ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

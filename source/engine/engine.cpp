@@ -16,6 +16,7 @@
 #include "engine/sky/sky.h"
 #include "engine/terrain/terrain.h"
 #include "engine/water/water.h"
+#include "win32.h"
 
 #include <algorithm>
 #include <array>
@@ -353,7 +354,9 @@ bool Engine::loadNextModule()
 bool Engine::createModule(Module& module)
 {
     try {
+        module.showProgress = [this](const std::string& line) { showLoadingLine(line); };
         const int result = module.createGeometry(device);
+        module.showProgress = nullptr;
         if (SUCCEEDED(result)) {
             console.addMessage("Loading module " + module.name() + " OK");
             return true;
@@ -365,6 +368,7 @@ bool Engine::createModule(Module& module)
         LOG_MESSAGE("Loading " + module.name() + " failed", 32);
         return false;
     } catch (...) {
+        module.showProgress = nullptr;
         LOG_MESSAGE("Unhandled error", 32);
         console.addMessage("Loading module " + module.name() + " FAILED");
         return false;
@@ -383,4 +387,21 @@ void Engine::noteLoadProblem(const Module& module, bool failed, std::vector<std:
 std::optional<Engine::LoadProblem> Engine::takeLoadProblem()
 {
     return std::exchange(untoldProblem, std::nullopt);
+}
+
+// Draws a frame of the console alone while a module is still being created, and lets the window
+// show it; the frame in progress keeps the engine's own frame from running meanwhile.
+void Engine::showLoadingLine(const std::string& line)
+{
+    console.addMessage(line);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+    if (SUCCEEDED(beginScene())) {
+        console.render();
+        endScene();
+    }
+    MSG message{};
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
 }

@@ -74,6 +74,7 @@ private:
     bool loadNextModule();
     bool createModule(Module& module);
     void noteLoadProblem(const Module& module, bool failed, std::vector<std::string> logLines);
+    void showLoadingLine(const std::string& line);
 
     Config config;
     Timer timer;

@@ -4,6 +4,7 @@
 
 #include "d3d9.h"
 
+#include <functional>
 #include <string>
 
 // What a module draws when render(pass) is called.
@@ -34,6 +35,9 @@ public:
 
     // 1 while the module's device resources exist; the only state the engine reads.
     int created = 0;
+    // Set by the engine while it creates the module: shows a line on the console at once, so
+    // that a long creation can say how far it is. Empty outside the engine's loading.
+    std::function<void(const std::string&)> showProgress;
 
 protected:
     explicit Module(std::string name) : moduleName(std::move(name)) {}

@@ -280,6 +280,30 @@ TEST_F(EngineGLTest, FramesAndLeaveRequestsDuringTheLostDeviceWaitWaitForTheFram
     EXPECT_FALSE(requests[1]);
 }
 
+// A long creation's progress lines reach the console at once: each draws a frame and lets the
+// window show it, while the engine's own frame waits for the creation to end.
+TEST_F(EngineGLTest, ProgressLinesOfALongLoadAreShownAtOnce)
+{
+    makeEngine({"Sky", "Objects"});
+    modules["Objects"]->progressLines = {"Lighting objects 40 %", "Lighting objects 80 %"};
+    ASSERT_EQ(start(true), 0);
+    ASSERT_EQ(frame(), 0);
+    std::vector<std::string> shown;
+    bool nestedRequests[2] = {true, true};
+    win32test::setDispatchHook([&] {
+        shown.push_back(gConsole->messages().back());
+        EXPECT_EQ(engine->update(nullptr, 0, nestedRequests), 0);
+    });
+    events.clear();
+    ASSERT_EQ(frame(), 0);
+    win32test::setDispatchHook(nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Lighting objects 40 %", "Lighting objects 80 %"}));
+    EXPECT_EQ(gConsole->messages().back(), "Loading module Objects OK");
+    // The nested ticks did nothing: one update of Sky, in the outer frame.
+    EXPECT_EQ(eventsOf("update"), (std::vector<std::string>{"Sky", "Objects"}));
+    EXPECT_FALSE(modules["Objects"]->showProgress) << "only while the engine creates it";
+}
+
 TEST_F(EngineGLTest, LandscapePathIsHeldWhole)
 {
     makeEngine({});

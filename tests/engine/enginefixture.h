@@ -24,7 +24,8 @@
 #include <string>
 #include <vector>
 
-// Records "create", "update", "render" and "destroy" with its name into a shared list.
+// Records "create", "update", "render" and "destroy" with its name into a shared list; shows its
+// progress lines while it is created.
 class RecordingModule : public Module
 {
 public:
@@ -38,6 +39,8 @@ public:
         events.push_back("create " + name());
         if (!createErrorLine.empty())
             LOG_MESSAGE(createErrorLine, createErrorLevel);
+        for (const std::string& line : progressLines)
+            showProgress(line);
         if (throwOnCreate)
             throw std::runtime_error("module failure");
         if (FAILED(createResult))
@@ -69,6 +72,8 @@ public:
     // Logged while the module is created.
     std::string createErrorLine;
     int createErrorLevel = 32;
+    // Shown through the engine while the module is created.
+    std::vector<std::string> progressLines;
     bool throwOnCreate = false;
     bool throwOnUpdate = false;
     int updateResult = 0;

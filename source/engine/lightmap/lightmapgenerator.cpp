@@ -15,6 +15,7 @@
 #include "generators/orderedworkqueue.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -197,6 +198,8 @@ void LightmapGenerator::lightTiles(LightImages& images, const TileLighter& light
     const int inFlightCount = 2 * workers;
     std::vector<TileSlot> inFlight(static_cast<size_t>(inFlightCount));
     const auto isCancelled = [this] { return cancelled(); };
+    // Each row of texels moves the progress, from whichever worker lights it.
+    std::mutex progressMutex;
 
     const auto lightTile = [&](int item) {
         const int index = begin + item;
@@ -208,7 +211,12 @@ void LightmapGenerator::lightTiles(LightImages& images, const TileLighter& light
             slot.tile.clear(255);
         }
         slot.cells.fill({});
-        if (!lighter.lightTile(tx, ty, slot.tile, slot.cells, isCancelled))
+        const float rowStep = step / float(slot.tile.height());
+        const auto rowLit = [&, rowStep] {
+            const std::lock_guard lock(progressMutex);
+            advanceProgress(rowStep);
+        };
+        if (!lighter.lightTile(tx, ty, slot.tile, slot.cells, isCancelled, rowLit))
             return false;
         std::string error;
         slot.encoded = JpegCodec::encode(slot.tile, jpegQuality, slot.jpeg, error);
@@ -224,7 +232,6 @@ void LightmapGenerator::lightTiles(LightImages& images, const TileLighter& light
             !writeWholeFile(path, slot.jpeg, nullptr, AtomicFileWriter::Durability::Unsynced))
             LOG_MESSAGE("Saving " + path + " failed", errorLevel);
         copyCells(images, slot.cells, tx, ty);
-        advanceProgress(step);
         if (index < end && currentTile)
             *currentTile = index + 1;
         return true;

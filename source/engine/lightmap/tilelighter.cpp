@@ -63,7 +63,8 @@ ImageColor TileLighter::lightColour(float light) const
 }
 
 bool TileLighter::lightTile(int tx, int ty, Image& tile, TileCells& cells,
-                            const std::function<bool()>& cancelled) const
+                            const std::function<bool()>& cancelled,
+                            const std::function<void()>& rowLit) const
 {
     const Terrain& terrain = *scene.terrain;
     const int side = tile.width();
@@ -139,6 +140,7 @@ bool TileLighter::lightTile(int tx, int ty, Image& tile, TileCells& cells,
                 lastZ = iz;
             }
         }
+        rowLit();
     }
     return true;
 }

@@ -52,10 +52,11 @@ public:
     explicit TileLighter(const Scene& scene) : scene(scene) {}
 
     // Lights the tile (tx, ty) of T x T texels in place and fills cells (cell (ix, iz) of the
-    // landscape at (ix - 32 tx) + 32 (iz - 32 ty)). False when cancelled returned true; the tile
-    // is then half lit.
+    // landscape at (ix - 32 tx) + 32 (iz - 32 ty)), calling rowLit after each row of texels.
+    // False when cancelled returned true; the tile is then half lit.
     bool lightTile(int tx, int ty, Image& tile, TileCells& cells,
-                   const std::function<bool()>& cancelled) const;
+                   const std::function<bool()>& cancelled,
+                   const std::function<void()>& rowLit) const;
     // 1 in full light, 0 in full shadow: each sample point takes its share away as far as the
     // ground blocks, or objects and fog dim, the line from it to the point.
     float lightAt(const Vec3& point, RayTest& test) const;

@@ -91,11 +91,6 @@ int Object::destroyGeometry()
     return 0;
 }
 
-bool Object::intersect(RayTest&)
-{
-    return false;
-}
-
 D3DCOLOR Object::getColor(int)
 {
     return 0xFFFFFFFF;
@@ -322,9 +317,9 @@ void Object::instanceMatrix(int index, bool billboard, D3DXMATRIX* out, bool for
     D3DXMatrixMultiply(out, out, D3DXMatrixTranslation(&step, instance.x, instance.y, instance.z));
 }
 
-void Object::updateInstanceColors()
+void Object::updateInstanceColors(int firstSlot, int endSlot)
 {
-    for (int slot = 0; slot < instanceCount; ++slot) {
+    for (int slot = firstSlot; slot < std::min(endSlot, instanceCount); ++slot) {
         if (instances[size_t(slot)].free)
             continue;
         const D3DCOLOR colour = getColor(slot);
@@ -380,12 +375,48 @@ bool Object::intersectInstance(int index, RayTest& test) const
 {
     if (levelCount == 0 || !collisionTree.isBuilt() || !isInstance(index))
         return false;
-    const D3DXMATRIX& world = instances[size_t(index)].values[0].world;
     D3DXMATRIX inverse;
-    if (!D3DXMatrixInverse(&inverse, nullptr, &world))
+    if (!D3DXMatrixInverse(&inverse, nullptr, &instances[size_t(index)].values[0].world))
         return false;
+    return intersectInstance(index, inverse, test);
+}
+
+bool Object::intersectInstance(int index, const D3DXMATRIX& inverse, RayTest& test) const
+{
+    if (levelCount == 0 || !collisionTree.isBuilt() || !isInstance(index))
+        return false;
+    const D3DXMATRIX& world = instances[size_t(index)].values[0].world;
     const Vec3 o = transformCoord(test.origin, inverse);
     const Vec3 e = transformCoord(test.origin + test.direction, inverse);
     test.tested.clear(size_t(collisionTree.flagCount()));
     return collisionTree.intersect(world, o, e - o, test);
+}
+
+std::optional<BoundingBox> Object::rayBound(int index) const
+{
+    if (levelCount == 0 || !collisionTree.isBuilt() || !isInstance(index))
+        return std::nullopt;
+    const BoundingBox& local = collisionTree.root.box;
+    std::array<Vec3, 8> corners;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        corners[i] = Vec3((i & 1) ? local.maximum.x : local.minimum.x,
+                          (i & 2) ? local.maximum.y : local.minimum.y,
+                          (i & 4) ? local.maximum.z : local.minimum.z);
+    }
+    const ObjectInstance& instance = instances[size_t(index)];
+    BoundingBox box;
+    if (levels[0].billboard) {
+        // Scaled and turned any way about the instance's position.
+        float reach = 0;
+        for (const Vec3& corner : corners)
+            reach = std::max(reach, vec3Length(corner));
+        reach *= std::fabs(instance.scale);
+        const Vec3 position(instance.x, instance.y, instance.z);
+        return BoundingBox(position - Vec3(reach, reach, reach),
+                           position + Vec3(reach, reach, reach));
+    }
+    for (Vec3& corner : corners)
+        corner = transformCoord(corner, instance.values[0].world);
+    box.fromVertices(corners);
+    return box;
 }

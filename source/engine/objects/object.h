@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,6 @@ public:
     // Releases levels, instances, the collision tree and the collision mesh. The pool's records
     // are not removed one by one: the pool's own geometry goes in the same destroy sequence.
     virtual int destroyGeometry();
-    // The base object answers no hit.
-    virtual bool intersect(RayTest& test);
     virtual D3DCOLOR getColor(int instance);
 
     // Loads the next level from the file (relative to the folder). An empty name, or a file
@@ -58,7 +57,9 @@ public:
     // scale x (camera heading for a billboard unless forceFull, else rotation x, y, z) x
     // translation.
     void instanceMatrix(int index, bool billboard, D3DXMATRIX* out, bool forceFull) const;
-    void updateInstanceColors();
+    // Colours the slots in use from firstSlot to endSlot - 1. Slots of one object may be coloured
+    // on several threads at once when getColor only reads.
+    void updateInstanceColors(int firstSlot, int endSlot);
     // Shows the records of levels a and b (-1 for none) and hides those of every other level.
     void showLodLevels(int index, int a, int b);
     // Fades levels a and b (-1 for none) with their alphas; every other fading level returns to
@@ -66,6 +67,11 @@ public:
     void blendLodLevels(int index, int a, float alphaA, int b, float alphaB);
     // The ray test against one instance through the collision tree; no hit without a level.
     bool intersectInstance(int index, RayTest& test) const;
+    // The same with the inverse of the instance's level-0 world matrix given.
+    bool intersectInstance(int index, const D3DXMATRIX& inverse, RayTest& test) const;
+    // The world box that holds every point intersectInstance can hit, whichever way a billboard
+    // level 0 turns; none when the instance cannot be hit.
+    std::optional<BoundingBox> rayBound(int index) const;
 
     std::array<ObjectLevel, maxLevels> levels;
     int levelCount = 0;

@@ -6,6 +6,7 @@
 #include "engine/objects/dynamicterrainobject.h"
 #include "engine/objects/objectsettings.h"
 #include "engine/objects/staticterrainobject.h"
+#include "generators/orderedworkqueue.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int errorLevel = 32;
 constexpr int successLevel = 18;
+// Instances coloured by one worker at a time.
+constexpr int colourChunk = 256;
 
 // The sub-folders of the folder, sorted by name so that every machine creates the objects in
 // the same order; none when it cannot be listed.
@@ -86,6 +89,7 @@ int Objects::destroyGeometry()
 
 void Objects::releaseObjects()
 {
+    index.clear();
     for (const std::unique_ptr<Object>& object : objects)
         object->destroyGeometry();
     objects.clear();
@@ -99,9 +103,43 @@ void Objects::createObjects(bool staticOnly)
         if (createObject(path, ObjectSettings::readType(path), staticOnly) < 0)
             LOG_MESSAGE("Object " + name + " could not be loaded and is left out", errorLevel);
     }
+    index.build(objects);
     // Static objects trace the sun through all objects: every object must exist first.
-    for (const std::unique_ptr<Object>& object : objects)
-        object->updateInstanceColors();
+    colourInstances();
+}
+
+// An instance's colour depends on the finished objects alone, so the slots are coloured in chunks
+// on every worker; progress is shown from this thread, between chunks.
+void Objects::colourInstances()
+{
+    struct Chunk
+    {
+        Object* object;
+        int firstSlot;
+    };
+    std::vector<Chunk> chunks;
+    for (const std::unique_ptr<Object>& object : objects) {
+        for (int slot = 0; slot < object->instanceCount; slot += colourChunk)
+            chunks.push_back({object.get(), slot});
+    }
+    const int workers = OrderedWorkQueue::availableWorkers();
+    auto lastShown = std::chrono::steady_clock::now();
+    OrderedWorkQueue::run(
+        int(chunks.size()), workers, 4 * workers,
+        [&chunks](int item) {
+            const Chunk& chunk = chunks[size_t(item)];
+            chunk.object->updateInstanceColors(chunk.firstSlot, chunk.firstSlot + colourChunk);
+            return true;
+        },
+        [&](int item) {
+            const auto now = std::chrono::steady_clock::now();
+            if (showProgress && now - lastShown >= progressInterval) {
+                lastShown = now;
+                showProgress("Lighting objects " +
+                             std::to_string(100 * (item + 1) / int(chunks.size())) + " %");
+            }
+            return true;
+        });
 }
 
 int Objects::createObject(const std::string& path, int type, bool staticOnly)
@@ -128,17 +166,9 @@ int Objects::createObject(const std::string& path, int type, bool staticOnly)
     return 0;
 }
 
-bool Objects::intersectRay(RayTest& test)
+bool Objects::intersectRay(RayTest& test) const
 {
     test.transmission = 1;
     test.hitCount = 0;
-    bool hit = false;
-    for (const std::unique_ptr<Object>& object : objects) {
-        if (test.finished())
-            break;
-        if (object.get() == test.skipObject && test.skipInstance == -1)
-            continue;
-        hit = object->intersect(test) || hit;
-    }
-    return hit;
+    return index.intersectRay(test);
 }

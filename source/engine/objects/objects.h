@@ -2,13 +2,16 @@
 // landscape's "engine/objects", updates and destroys them, and answers ray tests against all of
 // them. Its objects draw through the sub-mesh pool, whose drawing it switches on. Owned by the
 // engine, or by the lightmap generator for static objects without rendering; reached through
-// gObjects, which designates the module constructed last. One thread at a time.
+// gObjects, which designates the module constructed last. One thread at a time, except that ray
+// tests may run on several threads at once, and the instances are coloured on every core.
 #pragma once
 
 #include "engine/module.h"
+#include "engine/objects/instanceindex.h"
 #include "engine/objects/object.h"
 #include "engine/objects/raytest.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,9 +35,13 @@ public:
     // the back. An object that cannot be loaded is left out with an error line naming its
     // folder, so that one damaged object does not take all the others with it.
     void createObjects(bool staticOnly);
-    // Starts the test afresh (transmission 1, no hits) and asks the objects in list order until
-    // the hits are full or the transmission has fallen below the threshold. True on any hit.
-    bool intersectRay(RayTest& test);
+    // Starts the test afresh (transmission 1, no hits) and tests the instances near the ray in
+    // the objects' list order until the hits are full or the transmission has fallen below the
+    // threshold. True on any hit. Any number of threads may test at once.
+    bool intersectRay(RayTest& test) const;
+
+    // The shortest time between two progress lines of a long colouring.
+    std::chrono::steady_clock::duration progressInterval = std::chrono::seconds(2);
 
     // Owned; static objects first.
     std::vector<std::unique_ptr<Object>> objects;
@@ -42,8 +49,11 @@ public:
 private:
     int createObject(const std::string& path, int type, bool staticOnly);
     void releaseObjects();
+    // Colours every instance on every core, and says how far it is every progressInterval.
+    void colourInstances();
 
     IDirect3DDevice9* device = nullptr;
+    InstanceIndex index;
 };
 
 extern Objects* gObjects;

@@ -6,6 +6,8 @@
 #include "data/vec3.h"
 #include "engine/objects/testedfaces.h"
 
+#include <vector>
+
 class Object;
 
 struct RayTest
@@ -30,4 +32,7 @@ struct RayTest
     const Object* skipObject = nullptr;
     int skipInstance = -1;
     TestedFaces tested;
+    // The objects index's list of instances near the ray, kept so that repeated tests allocate
+    // once.
+    std::vector<int> candidates;
 };

@@ -332,30 +332,33 @@ int StaticTerrainObject::destroyGeometry()
     return 0;
 }
 
-bool StaticTerrainObject::intersect(RayTest& test)
+void StaticTerrainObject::visitRayOrder(
+    const std::function<void(int, const std::vector<const InstanceTreeNode*>&)>& visit) const
 {
-    return intersectTree(root, test);
+    std::vector<const InstanceTreeNode*> path;
+    visitNode(root, path, visit);
 }
 
-bool StaticTerrainObject::intersectTree(const InstanceTreeNode& node, RayTest& test) const
+void StaticTerrainObject::visitNode(
+    const InstanceTreeNode& node, std::vector<const InstanceTreeNode*>& path,
+    const std::function<void(int, const std::vector<const InstanceTreeNode*>&)>& visit) const
 {
-    if (test.finished() || node.instances.empty() || !node.box ||
-        !node.box->intersectsRay(test.origin, test.direction, test.segmentOnly))
-        return false;
-    bool hit = false;
+    if (node.instances.empty() || !node.box)
+        return;
+    path.push_back(&node);
     if (node.leaf) {
-        for (const int index : node.instances) {
-            if (test.finished())
-                break;
-            if (test.skipObject == this && index == test.skipInstance)
-                continue;
-            hit = intersectInstance(index, test) || hit;
-        }
-        return hit;
+        for (const int index : node.instances)
+            visit(index, path);
+    } else {
+        for (const auto& child : node.children)
+            visitNode(*child, path, visit);
     }
-    for (const auto& child : node.children)
-        hit = intersectTree(*child, test) || hit;
-    return hit;
+    path.pop_back();
+}
+
+bool StaticTerrainObject::nodeMeetsRay(const InstanceTreeNode& node, const RayTest& test)
+{
+    return node.box && node.box->intersectsRay(test.origin, test.direction, test.segmentOnly);
 }
 
 D3DCOLOR StaticTerrainObject::getColor(int instance)

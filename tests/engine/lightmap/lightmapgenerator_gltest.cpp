@@ -287,7 +287,7 @@ TEST_F(LightmapGeneratorGLTest, ARangeEndingBeforeItBeginsWritesTheFilesAsLoaded
 
 TEST_F(LightmapGeneratorGLTest, CancelKeepsTheUnfinishedTilesUnwrittenAndSavesTheLightFiles)
 {
-    // Six shaded frames add 1.5 to the progress; each of the four tiles then 98.5 / 4.
+    // Six shaded frames add 1.5 to the progress; each of the four tiles then 98.5 / 4, row by row.
     writeSettings(engine + "clouds.txt", {{"cirrusFrames", 6}});
     for (int frame = 0; frame < 6; ++frame)
         writePicture(engine + "cloudlayer/frame_" + std::to_string(frame) + ".png", 8,
@@ -304,10 +304,12 @@ TEST_F(LightmapGeneratorGLTest, CancelKeepsTheUnfinishedTilesUnwrittenAndSavesTh
         start(0, 3, workers, true, true);
         while (currentTile != 1 && generator.isRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_EQ(progress, 26) << run;
+        EXPECT_GE(progress, 26) << run;
         EXPECT_TRUE(generator.cancel());
         ASSERT_TRUE(generator.wait(60000));
-        EXPECT_EQ(progress, 26) << run;
+        EXPECT_GE(progress, 26) << run;
+        // Unfinished: with one worker the second tile, with four any of the last three.
+        EXPECT_LT(progress, workers == 1 ? 51 : 100) << run;
         EXPECT_EQ(currentTile, 1) << run;
         EXPECT_TRUE(fs::exists(tilePath("terrain_", 0, 0))) << run;
         EXPECT_FALSE(fs::exists(tilePath("terrain_", 1, 0))) << run;
@@ -319,6 +321,23 @@ TEST_F(LightmapGeneratorGLTest, CancelKeepsTheUnfinishedTilesUnwrittenAndSavesTh
     }
     // The frames were shaded: a noon sun through 40 units of cloud leaves the ambient colour.
     expectColour(loaded(engine + "cloudlayer/frame_5.png").pixelColor(3, 3), ambient, 1, "frame");
+}
+
+// The progress moves with the rows of a tile, before the tile is written.
+TEST_F(LightmapGeneratorGLTest, ProgressMovesWithinATile)
+{
+    writeTile(0, 0, 1024);
+    fs::remove(tilePath("terrain_", 0, 0));
+    start(0, 0, 1, true, true);
+    bool movedWithinTheTile = false;
+    while (generator.isRunning() && !movedWithinTheTile) {
+        const int seen = progress;
+        movedWithinTheTile = seen > 0 && seen < 100 && !fs::exists(tilePath("terrain_", 0, 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(generator.wait(120000));
+    EXPECT_TRUE(movedWithinTheTile);
+    EXPECT_EQ(progress, 100);
 }
 
 TEST_F(LightmapGeneratorGLTest, FailureWhileMakingTheEngineObjectsWritesNothing)
