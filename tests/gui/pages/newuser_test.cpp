@@ -139,7 +139,6 @@ void takeScreenshot(QuorvantDialog& dialog)
     PreviewGUI* preview = dialog.previewContainer;
     ASSERT_TRUE(preview->window->isEnabled());
     preview->window->click();
-    waitFor([] { return false; }, 3000);
     ASSERT_NO_FATAL_FAILURE(shootAndLeave(*preview, "screenshots/Meadow_shot_000.bmp"));
 }
 

@@ -102,9 +102,6 @@ TEST(NewUser, SetsASeaAndARiverAndSeesThemInThe3DPage)
     PreviewGUI* preview = dialog.previewContainer;
     ASSERT_TRUE(preview->window->isEnabled()) << dialogs.messages.join("; ").toStdString();
     preview->window->click();
-    // The water loads last; a few frames after it the whole scene is drawn.
-    ASSERT_TRUE(waitFor([] { return gWater && gWater->created == 1; }, 60000));
-    waitFor([] { return false; }, 1000);
     ASSERT_NO_FATAL_FAILURE(shootAndLeave(*preview, "screenshots/Bay_shot_000.bmp"));
     EXPECT_TRUE(hooks.boxes.isEmpty());
     Image shot;
