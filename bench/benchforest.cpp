@@ -23,14 +23,7 @@ ObjectEntry pageDefaultEntry()
     ObjectEntry entry;
     entry.mask.create(256, 256, 24);
     entry.mask.clear(255);
-    entry.lowestHeight = 0;
-    entry.highestHeight = 3000;
-    entry.flattestSlope = 0;
-    entry.steepestSlope = 90;
-    entry.smoothness = 50;
-    entry.density = 50;
-    entry.minimalScale = 80;
-    entry.maximalScale = 120;
+    entry.setDefaultRules();
     return entry;
 }
 

@@ -46,4 +46,18 @@ struct ObjectEntry
     int type = 0;
     // The positions or the object's folder changed since the page loaded the entry.
     bool modified = false;
+
+    // The rules a new object of the objects page starts with: everywhere, half as dense as
+    // allowed, 80 to 120 % of the mesh's size.
+    void setDefaultRules()
+    {
+        lowestHeight = 0;
+        highestHeight = 3000;
+        flattestSlope = 0;
+        steepestSlope = 90;
+        smoothness = 50;
+        density = 50;
+        minimalScale = 80;
+        maximalScale = 120;
+    }
 };

@@ -152,14 +152,7 @@ void ObjectsGUI::initEntry(ObjectEntry& entry)
     entry.orgName.clear();
     entry.mask = defaultMask();
     entry.type = 0;
-    entry.lowestHeight = 0;
-    entry.highestHeight = 3000;
-    entry.flattestSlope = 0;
-    entry.steepestSlope = 90;
-    entry.smoothness = 50;
-    entry.density = 50;
-    entry.minimalScale = 80;
-    entry.maximalScale = 120;
+    entry.setDefaultRules();
     entry.distributionType = 1;
     entry.positions.clear();
     entry.count = 0;
