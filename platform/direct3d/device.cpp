@@ -1090,9 +1090,10 @@ void Device::warmProgram(const DeviceState& values, const StateMask& mask)
     if (after.vertexShader || after.pixelShader) {
         const VertexShader* vertexShader = after.vertexShader.get();
         const PixelShader* pixelShader = after.pixelShader.get();
-        shaderPrograms.program(shaderProgramKey(after, key),
-                               vertexShader ? vertexShader->shaderCode().glShader() : 0,
-                               pixelShader ? pixelShader->shaderCode().glShader() : 0);
+        const ShaderProgramKey programKey = shaderProgramKey(after, key);
+        shaderPrograms.program(programKey, vertexShader ? vertexShader->shaderCode().glShader() : 0,
+                               pixelShader ? pixelShader->shaderCode().glShader(programKey.pixelFog)
+                                           : 0);
     } else if (std::all_of(key.stages.begin(), key.stages.begin() + key.activeStages,
                            supportedStage)) {
         programs.program(key);
@@ -1140,7 +1141,7 @@ void Device::applyState(const DeviceState& values, const StateMask& mask, const 
 
 // Shaders
 
-GLuint Device::compileShaderCode(const DWORD* function, shaderprelude::Stage stage)
+GLuint Device::compileShaderCode(const DWORD* function, shaderprelude::Stage stage, bool withFog)
 {
     std::string error;
     const std::optional<shaderprelude::ShaderFile> file =
@@ -1155,7 +1156,7 @@ GLuint Device::compileShaderCode(const DWORD* function, shaderprelude::Stage sta
         return 0;
     const GLuint shader = glprogram::compile(
         stage == shaderprelude::Stage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
-        shaderprelude::glslSource(*file), error);
+        shaderprelude::glslSource(*file, withFog), error);
     if (!shader)
         LAYER_LOG("Shader does not compile: " + error, 24);
     return shader;
@@ -1181,7 +1182,12 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
     const GLuint compiled = compileShaderCode(function, shaderprelude::Stage::Pixel);
     if (!compiled)
         return D3DERR_INVALIDCALL;
-    *shader = new PixelShader(*this, compiled);
+    const GLuint fogless = compileShaderCode(function, shaderprelude::Stage::Pixel, false);
+    if (!fogless) {
+        glDeleteShader(compiled);
+        return D3DERR_INVALIDCALL;
+    }
+    *shader = new PixelShader(*this, compiled, fogless);
     return D3D_OK;
 }
 
@@ -1459,6 +1465,7 @@ ShaderProgramKey Device::shaderProgramKey(const DeviceState& state,
     const PixelShader* pixelShader = state.pixelShader.get();
     key.vertexShader = vertexShader ? vertexShader->shaderCode().serial() : 0;
     key.pixelShader = pixelShader ? pixelShader->shaderCode().serial() : 0;
+    key.pixelFog = pixelShader && stateKey.fogMode != D3DFOG_NONE;
     if (!vertexShader) {
         // Fixed-function vertices for a pixel shader hand every stage's coordinates on.
         key.fixedFunction = stateKey;
@@ -1488,7 +1495,7 @@ bool Device::applyShaderProgram(const FixedFunctionKey& stateKey)
     const PixelShader* pixelShader = state.pixelShader.get();
     const ShaderProgram& linked =
         shaderPrograms.program(key, vertexShader ? vertexShader->shaderCode().glShader() : 0,
-                               pixelShader ? pixelShader->shaderCode().glShader() : 0);
+                               pixelShader ? pixelShader->shaderCode().glShader(key.pixelFog) : 0);
     if (!linked.program)
         return false;
     glUseProgram(linked.program);

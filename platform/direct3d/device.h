@@ -222,7 +222,8 @@ private:
     void applyClipDistances(BYTE planes);
     void uploadShaderConstants();
     // Compiles the code of a shader file for the stage; 0 with the reason logged on failure.
-    GLuint compileShaderCode(const DWORD* function, shaderprelude::Stage stage);
+    GLuint compileShaderCode(const DWORD* function, shaderprelude::Stage stage,
+                             bool withFog = true);
     bool applyVertexInput(const VertexLayout& layout);
     // Whether the current state lets one OpenGL draw stand for the instances' separate draws.
     bool instancedDrawApplies(const VertexLayout& layout) const;

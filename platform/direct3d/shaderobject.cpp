@@ -15,8 +15,8 @@ unsigned nextSerial()
 
 } // namespace
 
-ShaderCode::ShaderCode(Device& owner, GLuint shader)
-    : device(&owner), shader(shader), number(nextSerial())
+ShaderCode::ShaderCode(Device& owner, GLuint shader, GLuint foglessShader)
+    : device(&owner), shader(shader), foglessShader(foglessShader), number(nextSerial())
 {
 }
 
@@ -28,6 +28,7 @@ ShaderCode::~ShaderCode()
     }
     device->forgetShaderPrograms(number);
     glDeleteShader(shader);
+    glDeleteShader(foglessShader);
 }
 
 HRESULT ShaderCode::getDevice(IDirect3DDevice9** result) const

@@ -1,5 +1,6 @@
 // A vertex or pixel shader of the device: the shader file's stage and its compiled OpenGL shader
-// object, with a serial number that names it in the program cache. Created by
+// object (a pixel shader's also compiled without fog, for draws with fog off), with a serial
+// number that names it in the program cache. Created by
 // Device::CreateVertexShader or CreatePixelShader; holds an internal reference to its device.
 // ShaderCode is the part both interfaces share.
 #pragma once
@@ -15,25 +16,32 @@ class Device;
 class ShaderCode
 {
 public:
-    ShaderCode(Device& device, GLuint shader);
+    ShaderCode(Device& device, GLuint shader, GLuint foglessShader = 0);
     ~ShaderCode();
     ShaderCode(const ShaderCode&) = delete;
     ShaderCode& operator=(const ShaderCode&) = delete;
 
-    GLuint glShader() const { return shader; }
+    GLuint glShader(bool withFog = true) const
+    {
+        return withFog || !foglessShader ? shader : foglessShader;
+    }
     unsigned serial() const { return number; }
     HRESULT getDevice(IDirect3DDevice9** result) const;
 
 private:
     BindingRef<Device> device;
     GLuint shader;
+    GLuint foglessShader;
     unsigned number;
 };
 
 template <class Interface> class ShaderObject final : public ComObject<Interface>
 {
 public:
-    ShaderObject(Device& owner, GLuint shader) : code(owner, shader) {}
+    ShaderObject(Device& owner, GLuint shader, GLuint foglessShader = 0)
+        : code(owner, shader, foglessShader)
+    {
+    }
 
     HRESULT GetDevice(IDirect3DDevice9** result) override { return code.getDevice(result); }
 

@@ -92,6 +92,10 @@ const char* pixelEpilogue = R"(
 void main() {
     shaderMain();
     vec4 current = clamp(oC0, 0.0, 1.0);
+)";
+
+// Left out of the code for draws with fog off: llvmpipe pays for it in every fragment.
+const char* pixelFog = R"(
     int fogMode = int(shaderOptions.x);
     float fog = 1.0;
     if (fogMode == 3)
@@ -103,6 +107,9 @@ void main() {
     else if (fogMode == 2)
         fog = exp(-pow(fogParameters.z * vFogDepth, 2.0));
     current.rgb = mix(fogColor.rgb, current.rgb, clamp(fog, 0.0, 1.0));
+)";
+
+const char* pixelAlphaTest = R"(
     int alphaFunc = int(shaderOptions.y);
     float a = floor(current.a * 255.0 + 0.5);
     float r = alphaReference.x;
@@ -166,7 +173,7 @@ std::optional<ShaderFile> parse(const std::string& text, std::string& error)
     return file;
 }
 
-std::string glslSource(const ShaderFile& file)
+std::string glslSource(const ShaderFile& file, bool withFog)
 {
     std::ostringstream out;
     out << "#version 330 core\n";
@@ -180,7 +187,10 @@ std::string glslSource(const ShaderFile& file)
     }
     // Compiler messages then name the lines of the file.
     out << "#line " << file.bodyLine << "\n" << file.body;
-    out << (file.stage == Stage::Vertex ? vertexEpilogue : pixelEpilogue);
+    if (file.stage == Stage::Vertex)
+        out << vertexEpilogue;
+    else
+        out << pixelEpilogue << (withFog ? pixelFog : "") << pixelAlphaTest;
     return out.str();
 }
 

@@ -53,7 +53,8 @@ struct ShaderFile
 // Null with a reason in error when the text has no version line or a malformed declaration.
 std::optional<ShaderFile> parse(const std::string& text, std::string& error);
 
-// The complete GLSL source: prelude, body and the layer's epilogue.
-std::string glslSource(const ShaderFile& file);
+// The complete GLSL source: prelude, body and the layer's epilogue. A pixel shader's source
+// without fog ignores the fog states.
+std::string glslSource(const ShaderFile& file, bool withFog = true);
 
 } // namespace shaderprelude

@@ -11,6 +11,7 @@ std::size_t ShaderProgramKeyHash::operator()(const ShaderProgramKey& key) const
     std::size_t hash = FixedFunctionKeyHash{}(key.fixedFunction);
     hash ^= std::hash<unsigned>{}(key.vertexShader) + 0x9E3779B9u + (hash << 6) + (hash >> 2);
     hash ^= std::hash<unsigned>{}(key.pixelShader) + 0x9E3779B9u + (hash << 6) + (hash >> 2);
+    hash ^= std::hash<bool>{}(key.pixelFog) + 0x9E3779B9u + (hash << 6) + (hash >> 2);
     return hash;
 }
 

@@ -12,12 +12,13 @@ struct ShaderProgramKey
 {
     unsigned vertexShader = 0; // serial of the shader, 0 for fixed function
     unsigned pixelShader = 0;
+    bool pixelFog = false;          // the pixel shader's code with fog
     FixedFunctionKey fixedFunction; // the state of the fixed-function part
 
     bool operator==(const ShaderProgramKey& other) const
     {
         return vertexShader == other.vertexShader && pixelShader == other.pixelShader &&
-               fixedFunction == other.fixedFunction;
+               pixelFog == other.pixelFog && fixedFunction == other.fixedFunction;
     }
 };
 

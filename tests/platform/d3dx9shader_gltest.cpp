@@ -84,6 +84,18 @@ protected:
         device->SetVertexShaderConstantF(0, identity, 4);
     }
 
+    // The transform and tint shaders set, the tint in c2.
+    std::pair<IDirect3DVertexShader9*, IDirect3DPixelShader9*> setTintShaders(const float tint[4])
+    {
+        IDirect3DVertexShader9* vs = vertexShader(transformShader);
+        IDirect3DPixelShader9* ps = pixelShader(tintShader);
+        device->SetVertexShader(vs);
+        device->SetPixelShader(ps);
+        setIdentityConstants();
+        device->SetPixelShaderConstantF(2, tint, 1);
+        return {vs, ps};
+    }
+
     void drawClipQuad(D3DCOLOR colour, float z = 0.5f)
     {
         draw(std::vector<WorldVertex>{{-1, 1, z, colour, 0, 0},
@@ -149,13 +161,8 @@ TEST_F(D3DXShaderGLTest, BrokenOrMissingShadersFailWithAMessage)
 
 TEST_F(D3DXShaderGLTest, ShadersDrawThroughTheRegisterPrelude)
 {
-    IDirect3DVertexShader9* vs = vertexShader(transformShader);
-    IDirect3DPixelShader9* ps = pixelShader(tintShader);
-    device->SetVertexShader(vs);
-    device->SetPixelShader(ps);
-    setIdentityConstants();
     const float tint[4] = {1.0f, 0.5f, 0.0f, 1.0f};
-    device->SetPixelShaderConstantF(2, tint, 1);
+    const auto [vs, ps] = setTintShaders(tint);
     drawClipQuad(0xFF80FF40);
     EXPECT_TRUE(coloursNear(pixel(32, 32), qRgb(0x80, 0x80, 0)));
 
@@ -294,6 +301,36 @@ TEST_F(D3DXShaderGLTest, PixelShaderTakesFixedFunctionCoordinatesThenFogAndAlpha
     device->SetPixelShader(nullptr);
     ps->Release();
     half->Release();
+}
+
+// A pixel shader drawn with fog off runs code without the fog (the fog's arithmetic costs every
+// fragment): its own program, made once, beside the one with fog; both draw as before.
+TEST_F(D3DXShaderGLTest, PixelShaderWithFogOffHasItsOwnProgram)
+{
+    const float white[4] = {1, 1, 1, 1};
+    const auto [vs, ps] = setTintShaders(white);
+    // Linear fog from 0 to 2 at w = 1: half way to the fog colour.
+    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    device->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000);
+    device->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(0.0f));
+    device->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(2.0f));
+    const UINT before = d3d9test::shaderProgramCount(device);
+    for (int frame = 0; frame < 2; ++frame) {
+        for (const bool fog : {false, true}) {
+            device->SetRenderState(D3DRS_FOGENABLE, fog);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+            drawClipQuad(0xFF40C0FF);
+            const QRgb expected = fog ? qRgb(0x20, 0x60, 0x80) : qRgb(0x40, 0xC0, 0xFF);
+            EXPECT_TRUE(coloursNear(pixel(32, 32), expected, 2))
+                << "fog " << fog << ", frame " << frame << ": " << std::hex << pixel(32, 32);
+        }
+    }
+    EXPECT_EQ(d3d9test::shaderProgramCount(device) - before, 2u);
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    device->SetPixelShader(nullptr);
+    device->SetVertexShader(nullptr);
+    ps->Release();
+    vs->Release();
 }
 
 // The mirror pass leaves planes set; once CLIPPLANEENABLE drops them they clip nothing, with a
