@@ -421,12 +421,9 @@ void Sea::setClipPlanes(const D3DXMATRIX& view, const D3DXMATRIX& projection)
 }
 
 // Without the pass the device is left as the pass leaves it: what is drawn until the next pass
-// sees the same camera view, eye in c10 and (switched off) clip planes.
+// sees the camera's view and eye, and no clip plane.
 void Sea::skipMirror()
 {
-    D3DXMATRIX projection;
-    device->GetTransform(D3DTS_PROJECTION, &projection);
-    setClipPlanes(gCamera->mirrorViewMatrix, projection);
     device->SetTransform(D3DTS_VIEW, &gCamera->viewMatrix);
     setShaderEye(device, gCamera->eye);
     device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
