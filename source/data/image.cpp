@@ -101,10 +101,16 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // The header bytes the format is found from: the longest test (PCX) needs 128.
 constexpr size_t headerSize = 128;
 
+// What a probe reads of a large JPEG or PNG: its start, far beyond any header the program's
+// pictures carry, and its end, where the end marker stands.
+constexpr size_t probedHead = 256 * 1024;
+constexpr size_t probedTail = 64;
+
 // Reads a picture file whole, once its first bytes have shown a known format (or the caller
-// named one): no file that is no picture is read further than its header.
+// named one): no file that is no picture is read further than its header. With endsOnly, a large
+// JPEG or PNG is read as its head followed by its tail.
 bool readPictureFile(const std::string& path, Image::Format& format, std::vector<uint8_t>& bytes,
-                     std::string& error)
+                     std::string& error, bool endsOnly = false)
 {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) {
@@ -130,12 +136,17 @@ bool readPictureFile(const std::string& path, Image::Format& format, std::vector
         return false;
     }
     std::rewind(file.get());
-    bytes.resize(size_t(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    const bool headAndTail = endsOnly && size_t(size) > probedHead + probedTail &&
+                             (format == Image::Format::Jpeg || format == Image::Format::Png);
+    bytes.resize(headAndTail ? probedHead + probedTail : size_t(size));
+    const size_t head = headAndTail ? probedHead : bytes.size();
+    const bool read = std::fread(bytes.data(), 1, head, file.get()) == head &&
+                      (!headAndTail ||
+                       (std::fseek(file.get(), -long(probedTail), SEEK_END) == 0 &&
+                        std::fread(bytes.data() + head, 1, probedTail, file.get()) == probedTail));
+    if (!read)
         error = "cannot read \"" + path + "\"";
-        return false;
-    }
-    return true;
+    return read;
 }
 
 uint8_t clampToByte(int value)
@@ -276,7 +287,7 @@ bool Image::probe(const std::string& path) const
 {
     Format format = Format::Unknown;
     std::vector<uint8_t> bytes;
-    return readPictureFile(path, format, bytes, error) &&
+    return readPictureFile(path, format, bytes, error, true) &&
            probeFromMemory(bytes.data(), bytes.size());
 }
 

@@ -79,8 +79,8 @@ public:
     bool load(const std::string& path, Format format = Format::Unknown);
     bool loadFromMemory(const uint8_t* data, size_t size, Format format = Format::Unknown);
     // Whether load would read the file, told quickly for JPEG and PNG: their header must read
-    // and the file end in the format's end marker; other formats are decoded. Leaves the picture
-    // as it is and the reason in lastError().
+    // and the file end in the format's end marker (of a large file only its start and end are
+    // read); other formats are decoded. Leaves the picture as it is and the reason in lastError().
     bool probe(const std::string& path) const;
     bool probeFromMemory(const uint8_t* data, size_t size) const;
     // PNG keeps grey, palette and alpha; JPEG drops alpha. The file is written only once the

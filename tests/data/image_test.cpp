@@ -1,4 +1,5 @@
 #include "data/image.h"
+#include "data/randomgenerator.h"
 
 #include "support/temporarydirectory.h"
 
@@ -394,6 +395,16 @@ TEST(ImageFormats, ProbeTellsWholePicturesFromDamagedFilesAsLoadDoes)
     const std::string jpeg = readFileBytes("whole.jpg");
     const std::string png = readFileBytes("whole.png");
     const std::string bmp = readFileBytes("whole.bmp");
+    // Larger than the part of a file a probe reads: its start and end decide.
+    Image noise;
+    ASSERT_TRUE(noise.create(1024, 1024, 24));
+    RandomGenerator random(3);
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 1024; ++x)
+            noise.setPixelColor(x, y, {uint8_t(random.next()), uint8_t(random.next()), 0, 255});
+    ASSERT_TRUE(noise.save("large.jpg", Format::Jpeg));
+    const std::string largeJpeg = readFileBytes("large.jpg");
+    ASSERT_GT(largeJpeg.size(), 300000u);
     struct Case
     {
         const char* name;
@@ -408,6 +419,9 @@ TEST(ImageFormats, ProbeTellsWholePicturesFromDamagedFilesAsLoadDoes)
         {"JPEG cut in its data", jpeg.substr(0, jpeg.size() - 40), false,
          "JPEG: the file is cut short"},
         {"JPEG header only", jpeg.substr(0, 20), false, nullptr},
+        {"large JPEG", largeJpeg, true, ""},
+        {"large JPEG cut in its data", largeJpeg.substr(0, largeJpeg.size() - 1000), false,
+         "JPEG: the file is cut short"},
         {"whole PNG", png, true, ""},
         {"PNG cut short", png.substr(0, png.size() - 1), false, "PNG: the file is cut short"},
         {"whole BMP", bmp, true, ""},
