@@ -68,6 +68,7 @@ bool SettingsFile::close()
     pending.clear();
     mode = ModeClosed;
     input.clear();
+    valueRead = false;
     position = groupStart = outerGroupStart = 0;
     outputFailed = false;
     endTag.clear();
@@ -235,9 +236,15 @@ bool SettingsFile::parseInt(int* value)
     return true;
 }
 
+bool SettingsFile::noteRead(bool read)
+{
+    valueRead = valueRead || read;
+    return read;
+}
+
 bool SettingsFile::readInt(std::string_view key, int* value)
 {
-    return findKey(key) && parseInt(value);
+    return noteRead(findKey(key) && parseInt(value));
 }
 
 bool SettingsFile::readLimitedInt(std::string_view key, int* value, int lowest, int highest)
@@ -264,7 +271,7 @@ bool SettingsFile::readFloat(std::string_view key, float* value)
         return false;
     position = result.ptr - input.data();
     *value = parsed;
-    return true;
+    return noteRead(true);
 }
 
 bool SettingsFile::readString(std::string_view key, char* buffer, int size)
@@ -278,7 +285,7 @@ bool SettingsFile::readString(std::string_view key, char* buffer, int size)
     position += length;
     if (position < input.size() && input[position] == '<')
         ++position;
-    return true;
+    return noteRead(true);
 }
 
 bool SettingsFile::readString(std::string_view key, std::string* text)
@@ -288,7 +295,7 @@ bool SettingsFile::readString(std::string_view key, std::string* text)
     const size_t end = std::min(input.find('<', position), input.size());
     text->assign(input, position, end - position);
     position = std::min(end + 1, input.size());
-    return true;
+    return noteRead(true);
 }
 
 bool SettingsFile::readBool(std::string_view key, bool* value)
@@ -297,7 +304,7 @@ bool SettingsFile::readBool(std::string_view key, bool* value)
     if (!findKey(key) || !parseInt(&number) || (number != 0 && number != 1))
         return false;
     *value = number == 1;
-    return true;
+    return noteRead(true);
 }
 
 bool SettingsFile::readGroupBegin(std::string_view name)
@@ -308,7 +315,7 @@ bool SettingsFile::readGroupBegin(std::string_view name)
     endTag = closeTag(name);
     groupName = name;
     mode = ModeReadGroup;
-    return true;
+    return noteRead(true);
 }
 
 bool SettingsFile::readGroupEnd()

@@ -53,6 +53,9 @@ public:
     bool readString(std::string_view key, char* buffer, int size);
     bool readString(std::string_view key, std::string* text);
     bool readBool(std::string_view key, bool* value);
+    // True once a read since the file was opened has given a value or entered a group: a file
+    // that opens but holds none of what its reader asks for is told apart from one that does.
+    bool anyRead() const { return valueRead; }
 
     bool writeGroupBegin(std::string_view name);
     bool writeGroupEnd();
@@ -74,11 +77,13 @@ private:
     bool writeKeyLine(std::string_view key, std::string_view value);
     bool writeLine(std::string_view line);
     bool storePending();
+    bool noteRead(bool read);
 
     int mode = ModeClosed;
     // The whole input file; positions are offsets into it.
     std::string input;
     size_t position = 0;
+    bool valueRead = false;
     std::unique_ptr<AtomicFileWriter> output;
     // Written lines not yet handed to output.
     std::string pending;

@@ -139,6 +139,41 @@ TEST_F(SettingsFileTest, ReadsValuesOfEveryKind)
     }
 }
 
+TEST_F(SettingsFileTest, TellsWhetherAnyReadGaveAValue)
+{
+    struct Case
+    {
+        const char* bytes;
+        bool read;
+    };
+    // Each file is asked for the int "a", the bool "b", the text "c" and the group "g".
+    const Case cases[] = {
+        {"", false},
+        {"\x01\xff<\x7f>garbage</", false},
+        {"<other>5</other><g2></g2>", false},
+        {"<a>x</a><b>7</b>", false},
+        {"<a>3</a>", true},
+        {"<b>1</b>", true},
+        {"<c></c>", true},
+        {"<g></g>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        openWith(c.bytes);
+        int number = 0;
+        bool flag = false;
+        std::string text;
+        file.readInt("a", &number);
+        file.readBool("b", &flag);
+        file.readString("c", &text);
+        if (file.readGroupBegin("g"))
+            file.readGroupEnd();
+        EXPECT_EQ(file.anyRead(), c.read);
+        file.close();
+        EXPECT_FALSE(file.anyRead());
+    }
+}
+
 TEST_F(SettingsFileTest, ReadsTextIntoBuffersOfAnySize)
 {
     openWith("<name> Meadow</name>\r\n<long>abcdef</long>\r\n<next>5</next>\r\n<last>tail");
