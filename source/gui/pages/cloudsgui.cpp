@@ -73,6 +73,7 @@ CloudsGUI::CloudsGUI(PageHost& host, QWidget* parent, const char* name, Qt::Wind
     : CloudsGUIBase(parent, name, flags), frame(*this, host),
       generation(*this, frame, *generateButton, *cancelButton), preview(*this, frame)
 {
+    frame.watchEdits(loading);
 }
 
 CloudsGUI::~CloudsGUI()
@@ -132,20 +133,18 @@ void CloudsGUI::readSettings()
 {
     SettingsFile file;
     const QString path = landscapePath + "/clouds.txt";
-    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
-        if (frame.reportUnreadable(path, true))
-            readEngineSettings();
-        else
-            readEnvironmentFallback();
-        cirrusResolution->setCurrentIndex(0);
-        return;
-    }
-    for (const SliderEntry& entry : sliderTable)
-        PageFrame::readSlider(file, entry.key, *(this->*entry.slider));
     int resolution = 256;
-    file.readInt("cirrusResolution", &resolution);
-    file.close();
+    if (file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
+        for (const SliderEntry& entry : sliderTable)
+            PageFrame::readSlider(file, entry.key, *(this->*entry.slider));
+        file.readInt("cirrusResolution", &resolution);
+    }
     cirrusResolution->setCurrentIndex(itemOfResolution(resolution));
+    if (frame.holdFilesUnlessRead(path, file.anyRead(), true,
+                                  PageFrame::anyExists({landscapePath + "/engine/clouds.txt"})))
+        readEngineSettings();
+    else if (!file.anyRead())
+        readEnvironmentFallback();
 }
 
 void CloudsGUI::readEngineSettings()
@@ -188,6 +187,8 @@ void CloudsGUI::hideEvent(QHideEvent* event)
 
 void CloudsGUI::writeSettings(SaveReport& report) const
 {
+    if (frame.holdsFiles())
+        return;
     SettingsFile file;
     if (!report.open(file, landscapePath + "/clouds.txt"))
         return;
@@ -202,6 +203,8 @@ void CloudsGUI::writeSettings(SaveReport& report) const
 
 void CloudsGUI::writeEngineSettings(SaveReport& report) const
 {
+    if (frame.holdsFiles())
+        return;
     SettingsFile file;
     if (!report.open(file, landscapePath + "/engine/clouds.txt"))
         return;

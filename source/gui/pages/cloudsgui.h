@@ -65,8 +65,8 @@ private:
     void setupSliders();
     void applyDefaults();
     void readSettings();
-    // The values "clouds.txt" shares with "engine/clouds.txt", for a "clouds.txt" that cannot be
-    // read.
+    // The values "clouds.txt" shares with "engine/clouds.txt", for a "clouds.txt" that gives none
+    // of the page's values.
     void readEngineSettings();
     void readEnvironmentFallback();
     void writeSettings(SaveReport& report) const;

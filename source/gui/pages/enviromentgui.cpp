@@ -87,6 +87,7 @@ EnviromentGUI::EnviromentGUI(PageHost& host, std::unique_ptr<LightmapWorker> wor
     : EnviromentGUIBase(parent, name, flags), lightmapWorker(std::move(worker)), frame(*this, host),
       generation(*this, frame, *generateButton, *cancelButton), preview(*this, frame)
 {
+    frame.watchEdits(loading);
 }
 
 EnviromentGUI::~EnviromentGUI()
@@ -155,24 +156,26 @@ void EnviromentGUI::readSettings()
 {
     SettingsFile file;
     const QString path = landscapePath + "/enviroment.txt";
-    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
-        if (frame.reportUnreadable(path, true))
-            readEngineSettings();
-        return;
+    if (file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
+        for (const SliderDefault& entry : fogAndDust)
+            PageFrame::readSlider(file, entry.key, *(this->*entry.slider), entry.marker);
+        PageFrame::orderMarkers(*fogSlider);
+        PageFrame::orderMarkers(*dustSlider);
+        PageFrame::readSlider(file, directionDefault.key, *sunDirectionSlider);
+        readBool(file, "ignoreObjects", *ignoreObjects);
+        readBool(file, "fastShadow", *fastShadow);
+        readBool(file, "calcSegment", *calcSegment);
+        readSpinBox(file, "segmentBegin", *segmentBegin);
+        readSpinBox(file, "segmentEnd", *segmentEnd);
+        PageFrame::readSlider(file, timeDefault.key, *timeSlider);
+        colors.read(file);
     }
-    for (const SliderDefault& entry : fogAndDust)
-        PageFrame::readSlider(file, entry.key, *(this->*entry.slider), entry.marker);
-    PageFrame::orderMarkers(*fogSlider);
-    PageFrame::orderMarkers(*dustSlider);
-    PageFrame::readSlider(file, directionDefault.key, *sunDirectionSlider);
-    readBool(file, "ignoreObjects", *ignoreObjects);
-    readBool(file, "fastShadow", *fastShadow);
-    readBool(file, "calcSegment", *calcSegment);
-    readSpinBox(file, "segmentBegin", *segmentBegin);
-    readSpinBox(file, "segmentEnd", *segmentEnd);
-    PageFrame::readSlider(file, timeDefault.key, *timeSlider);
-    colors.read(file);
-    file.close();
+    const QString engine = landscapePath + "/engine/";
+    if (frame.holdFilesUnlessRead(
+            path, file.anyRead(), true,
+            PageFrame::anyExists(
+                {engine + "sky.txt", engine + "heightbasedfog.txt", engine + "dust.txt"})))
+        readEngineSettings();
 }
 
 void EnviromentGUI::readEngineSettings()
@@ -224,6 +227,8 @@ void EnviromentGUI::save(SaveReport& report) const
 
 void EnviromentGUI::writeSettings(SaveReport& report) const
 {
+    if (frame.holdsFiles())
+        return;
     SettingsFile file;
     if (!report.open(file, landscapePath + "/enviroment.txt"))
         return;
@@ -242,6 +247,8 @@ void EnviromentGUI::writeSettings(SaveReport& report) const
 
 void EnviromentGUI::writeEngineSettings(SaveReport& report) const
 {
+    if (frame.holdsFiles())
+        return;
     const QString engine = landscapePath + "/engine/";
     SettingsFile file;
     if (report.open(file, engine + "sky.txt")) {

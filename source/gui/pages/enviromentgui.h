@@ -87,7 +87,7 @@ private:
     void applyDefaults();
     void readSettings();
     // The values "enviroment.txt" shares with the engine files, for an "enviroment.txt" that
-    // cannot be read.
+    // gives none of the page's values.
     void readEngineSettings();
     void writeSettings(SaveReport& report) const;
     void writeEngineSettings(SaveReport& report) const;

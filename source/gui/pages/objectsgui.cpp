@@ -87,6 +87,7 @@ ObjectsGUI::ObjectsGUI(PageHost& host, QWidget* parent, const char* name, Qt::Wi
             &ObjectsGUI::newManualPosition);
     connect(bitmapNavContainer, &BitmapNav::positionWithRubberClicked, this,
             &ObjectsGUI::deleteManualPosition);
+    frame.watchEdits(loading);
 }
 
 void ObjectsGUI::setFixedSeed(std::optional<uint32_t> seed)
@@ -203,14 +204,16 @@ void ObjectsGUI::readObjectsFile()
 {
     SettingsFile file;
     const QString path = landscapePath + "/objects.txt";
-    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
-        frame.reportUnreadable(path, false);
-        return;
-    }
-    if (!file.readGroupBegin("objects")) {
-        file.close();
-        return;
-    }
+    if (file.open(PageFrame::filePath(path), SettingsFile::ModeRead) &&
+        file.readGroupBegin("objects"))
+        readObjects(file);
+    // The object folders are what the landscape derived from the list.
+    frame.holdFilesUnlessRead(path, file.anyRead(), false,
+                              !QDir(landscapePath + "/engine/objects").isEmpty());
+}
+
+void ObjectsGUI::readObjects(SettingsFile& file)
+{
     QString name;
     for (int element = 0; file.readElementBegin(element); ++element) {
         ObjectEntry entry;
@@ -239,7 +242,6 @@ void ObjectsGUI::readObjectsFile()
                 PageFrame::filePath(objectFolder(name) + "/positions.jpg"), Image::Format::Jpeg);
     }
     file.readGroupEnd();
-    file.close();
 }
 
 void ObjectsGUI::hideEvent(QHideEvent* event)
@@ -263,6 +265,8 @@ void ObjectsGUI::hideEvent(QHideEvent* event)
 
 void ObjectsGUI::writeObjectsFile(SaveReport& report) const
 {
+    if (frame.holdsFiles())
+        return;
     SettingsFile file;
     if (!report.open(file, landscapePath + "/objects.txt"))
         return;

@@ -26,6 +26,7 @@
 
 class PageHost;
 class SaveReport;
+class SettingsFile;
 
 class ObjectsGUI : public ObjectsGUIBase
 {
@@ -91,6 +92,8 @@ private:
     void setupSliders();
     void loadMap();
     void readObjectsFile();
+    // The entries of the group "objects" the file has entered.
+    void readObjects(SettingsFile& file);
     void writeObjectsFile(SaveReport& report) const;
     void writePlacementFiles(SaveReport& report) const;
     void dropEntries();

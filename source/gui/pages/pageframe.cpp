@@ -11,11 +11,15 @@
 #include "gui/pages/pageheightmap.h"
 #include "gui/pages/pagehost.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHideEvent>
+#include <QSpinBox>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 PageFrame::PageFrame(QWidget& page, PageHost& host) : page(page), host(host) {}
@@ -96,6 +100,45 @@ bool PageFrame::reportUnreadable(const QString& path, bool fromEngineFiles) cons
             (fromEngineFiles ? tr("The page shows the values of the landscape's engine files.")
                              : tr("The page shows its default values.")));
     return true;
+}
+
+bool PageFrame::holdFilesUnlessRead(const QString& path, bool read, bool fromEngineFiles,
+                                    bool derivedFilesExist)
+{
+    filesHeld = !read &&
+                (reportUnreadable(path, fromEngineFiles && derivedFilesExist) || derivedFilesExist);
+    return filesHeld;
+}
+
+void PageFrame::watchEdits(const bool& pageLoading)
+{
+    const auto edited = [this] { filesHeld = false; };
+    const auto moved = [this, &pageLoading] {
+        if (!pageLoading)
+            filesHeld = false;
+    };
+    QList<QAbstractButton*> mapButtons;
+    for (BitmapNav* map : page.findChildren<BitmapNav*>()) {
+        mapButtons += map->findChildren<QAbstractButton*>();
+        QObject::connect(map, &BitmapNav::positionWithPenClicked, &page, edited);
+        QObject::connect(map, &BitmapNav::positionWithRubberClicked, &page, edited);
+    }
+    // Pressed comes before clicked: a button whose slot saves (Generate) finds the hold ended.
+    for (QAbstractButton* button : page.findChildren<QAbstractButton*>())
+        if (!mapButtons.contains(button))
+            QObject::connect(button, &QAbstractButton::pressed, &page, edited);
+    for (QComboBox* box : page.findChildren<QComboBox*>())
+        QObject::connect(box, &QComboBox::activated, &page, edited);
+    for (CoolSlider* slider : page.findChildren<CoolSlider*>())
+        QObject::connect(slider, &CoolSlider::valuesChanged, &page, moved);
+    for (QSpinBox* box : page.findChildren<QSpinBox*>())
+        QObject::connect(box, &QSpinBox::valueChanged, &page, moved);
+}
+
+bool PageFrame::anyExists(const QStringList& paths)
+{
+    return std::any_of(paths.begin(), paths.end(),
+                       [](const QString& path) { return QFileInfo::exists(path); });
 }
 
 void PageFrame::readSlider(SettingsFile& file, const char* key, CoolSlider& slider, int marker)

@@ -1,10 +1,12 @@
 // What every editor page shares: the tab and menu lock counted over the page's running passes,
-// the expert switch, showing a picture a worker writes, and stopping a worker. Each page holds
-// one frame by value; the frame refers to the page and its host and owns neither.
+// the expert switch, showing a picture a worker writes, stopping a worker, and holding back the
+// page's writes after its settings file gave it nothing. Each page holds one frame by value; the
+// frame refers to the page and its host and owns neither.
 #pragma once
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <string>
@@ -52,10 +54,28 @@ public:
     // Asks the worker to stop and waits until its thread has ended; it writes nothing after.
     static void stopAndWait(GeneratorThread& worker);
 
-    // For a page settings file that exists but cannot be read (a folder, say): logs it and tells
-    // the user that the page shows the values of the landscape's engine files or, without
-    // fromEngineFiles, its defaults. False when the file is merely missing.
+    // For a page settings file that exists but gives the page nothing (a folder, an empty file,
+    // garbage): logs it and tells the user that the page shows the values of the landscape's
+    // engine files or, without fromEngineFiles, its defaults. False when the file is missing.
     bool reportUnreadable(const QString& path, bool fromEngineFiles) const;
+
+    // Called by the page once it has read its settings file, read telling whether the file gave
+    // any of the page's values. When it gave none (missing, empty, unreadable, garbage or other
+    // keys only), a file that exists is reported once, and the page's writes are held back until
+    // the user edits a value, so that its defaults overwrite neither that file nor the files the
+    // landscape derived from it. Only a new landscape, holding neither the settings file nor any
+    // derived file, gets its defaults written at once. True while the writes are held: the page
+    // then takes the values of its engine files.
+    bool holdFilesUnlessRead(const QString& path, bool read, bool fromEngineFiles,
+                             bool derivedFilesExist);
+    // The page's writes of its settings file and engine files skip while this is true.
+    bool holdsFiles() const { return filesHeld; }
+    // From now on a change of the page's inputs ends the hold: a press of a button or box, a
+    // choice in a list box, a click on the map, a slider or spin box moved while pageLoading is
+    // false (while it is true, the page fills them from its files). Called once, in the page's
+    // constructor; the buttons of the map's own tool bar are no edits.
+    void watchEdits(const bool& pageLoading);
+    static bool anyExists(const QStringList& paths);
 
     // Sets the slider's marker from the key when the file holds it; a missing key, or one
     // without a number, leaves the marker as it is.
@@ -73,4 +93,5 @@ private:
     QWidget& page;
     PageHost& host;
     int busyCount = 0;
+    bool filesHeld = false;
 };

@@ -93,6 +93,7 @@ TextureGUI::TextureGUI(PageHost& host, QWidget* parent, const char* name, Qt::Wi
     : TextureGUIBase(parent, name, flags), frame(*this, host),
       generation(*this, frame, *generateButton, *cancelButton), preview(*this, frame)
 {
+    frame.watchEdits(loading);
 }
 
 TextureGUI::~TextureGUI()
@@ -176,24 +177,22 @@ void TextureGUI::readSettings()
 {
     SettingsFile file;
     const QString path = landscapePath + "/texture.txt";
-    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
-        frame.reportUnreadable(path, false);
-        resolution->setCurrentIndex(defaultResolutionItem);
-        return;
-    }
     int stored = resolutions[defaultResolutionItem];
-    file.readInt("resolution", &stored);
-    if (file.readGroupBegin("textures")) {
-        // An element without a name takes the name of the one before it.
-        QString name;
-        for (int i = 0; file.readElementBegin(i); ++i) {
-            readTexture(file, name);
-            file.readElementEnd();
+    if (file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
+        file.readInt("resolution", &stored);
+        if (file.readGroupBegin("textures")) {
+            // An element without a name takes the name of the one before it.
+            QString name;
+            for (int i = 0; file.readElementBegin(i); ++i) {
+                readTexture(file, name);
+                file.readElementEnd();
+            }
+            file.readGroupEnd();
         }
-        file.readGroupEnd();
     }
-    file.close();
     resolution->setCurrentIndex(itemOfResolution(stored));
+    // Nothing derives from a missing "texture.txt": a landscape without one gets the defaults.
+    frame.holdFilesUnlessRead(path, file.anyRead(), false, false);
 }
 
 void TextureGUI::readTexture(SettingsFile& file, QString& name)
@@ -278,6 +277,8 @@ void TextureGUI::hideEvent(QHideEvent* event)
 
 void TextureGUI::writeSettings(SaveReport& report) const
 {
+    if (frame.holdsFiles())
+        return;
     SettingsFile file;
     if (!report.open(file, landscapePath + "/texture.txt"))
         return;

@@ -29,6 +29,7 @@ TopografieGUI::TopografieGUI(PageHost& host, QWidget* parent, const char* name,
     : TopografieGUIBase(parent, name, flags), frame(*this, host),
       generation(*this, frame, *generateButton, *cancelButton)
 {
+    frame.watchEdits(loading);
 }
 
 TopografieGUI::~TopografieGUI()
@@ -90,9 +91,11 @@ void TopografieGUI::showEvent(QShowEvent* event)
     bitmapNavContainer->setPenButtonVisible(false);
     bitmapNavContainer->setRubberButtonVisible(false);
     setupSliders();
+    loading = true;
     resetValues();
     tileable = true;
     readSettings();
+    loading = false;
     loadHeightmap();
     showHeightmap();
     PageFrame::readExpertMode({improveTerrain, firmnessGroup, importButton, exportButton});
@@ -102,11 +105,15 @@ void TopografieGUI::readSettings()
 {
     SettingsFile file;
     const QString path = landscapePath + "/topografie.txt";
-    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
-        if (frame.reportUnreadable(path, true))
-            readHeightmapSettings();
-        return;
-    }
+    if (file.open(PageFrame::filePath(path), SettingsFile::ModeRead))
+        readSettingsFrom(file);
+    if (frame.holdFilesUnlessRead(path, file.anyRead(), true,
+                                  PageFrame::anyExists({landscapePath + "/engine/heightmap.txt"})))
+        readHeightmapSettings();
+}
+
+void TopografieGUI::readSettingsFrom(SettingsFile& file)
+{
     // A key without a number reads as found but leaves the variable as it was.
     int item = size->currentIndex();
     if (file.readInt("size", &item) && item >= 0 && item < size->count())
@@ -131,7 +138,6 @@ void TopografieGUI::readSettings()
     PageFrame::orderMarkers(*borderSlider);
     PageFrame::orderMarkers(*heightSlider);
     file.readBool("tileable", &tileable);
-    file.close();
 }
 
 void TopografieGUI::readHeightmapSettings()
@@ -176,6 +182,8 @@ void TopografieGUI::hideEvent(QHideEvent* event)
 
 void TopografieGUI::writeSettings(SaveReport& report) const
 {
+    if (frame.holdsFiles())
+        return;
     SettingsFile file;
     if (!report.open(file, landscapePath + "/topografie.txt"))
         return;
@@ -197,6 +205,8 @@ void TopografieGUI::writeSettings(SaveReport& report) const
 
 void TopografieGUI::writeHeightmapSettings(SaveReport& report) const
 {
+    if (frame.holdsFiles())
+        return;
     SettingsFile file;
     if (!report.open(file, landscapePath + "/engine/heightmap.txt"))
         return;

@@ -18,6 +18,7 @@
 
 class PageHost;
 class SaveReport;
+class SettingsFile;
 
 class TopografieGUI : public TopografieGUIBase
 {
@@ -54,6 +55,7 @@ protected:
     QString landscapePath;
     std::atomic<int> progress = 0;
     bool tileable = true;
+    bool loading = false;
     // Declared before the generator, which is destroyed first and never outlives it.
     Image heightmapImage;
     HeightmapGenerator heightmapGenerator;
@@ -61,8 +63,9 @@ protected:
 private:
     void setupSliders();
     void readSettings();
+    void readSettingsFrom(SettingsFile& file);
     // The values "topografie.txt" shares with "engine/heightmap.txt", for a "topografie.txt" that
-    // cannot be read.
+    // gives none of the page's values.
     void readHeightmapSettings();
     void writeSettings(SaveReport& report) const;
     void writeHeightmapSettings(SaveReport& report) const;

@@ -57,6 +57,7 @@ WaterGUI::WaterGUI(PageHost& host, QWidget* parent, const char* name, Qt::Window
     connect(bitmapNavContainer, &BitmapNav::positionWithPenClicked, this, &WaterGUI::newSource);
     connect(bitmapNavContainer, &BitmapNav::positionWithRubberClicked, this,
             &WaterGUI::deleteSource);
+    frame.watchEdits(loading);
 }
 
 WaterGUI::~WaterGUI()
@@ -171,21 +172,21 @@ void WaterGUI::readSettings()
 {
     SettingsFile file;
     const QString path = landscapePath + "/water.txt";
-    if (!file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
-        if (frame.reportUnreadable(path, true))
-            readEngineSettings();
-        return;
+    if (file.open(PageFrame::filePath(path), SettingsFile::ModeRead)) {
+        PageFrame::readSlider(file, "reflection", *reflectionSlider);
+        PageFrame::readSlider(file, "transparency", *transparencySlider);
+        char texture[nameLimit] = {};
+        if (file.readString("wavesTexture", texture, nameLimit))
+            wavesTextureLabel->setText(QString::fromUtf8(texture));
+        readColor(file);
+        PageFrame::readSlider(file, "seaHeight", *heightSlider);
+        PageFrame::readSlider(file, "seaSpeed", *speedSlider);
+        readSources(file);
     }
-    PageFrame::readSlider(file, "reflection", *reflectionSlider);
-    PageFrame::readSlider(file, "transparency", *transparencySlider);
-    char texture[nameLimit] = {};
-    if (file.readString("wavesTexture", texture, nameLimit))
-        wavesTextureLabel->setText(QString::fromUtf8(texture));
-    readColor(file);
-    PageFrame::readSlider(file, "seaHeight", *heightSlider);
-    PageFrame::readSlider(file, "seaSpeed", *speedSlider);
-    readSources(file);
-    file.close();
+    const QString engine = landscapePath + "/engine/";
+    if (frame.holdFilesUnlessRead(path, file.anyRead(), true,
+                                  PageFrame::anyExists({engine + "water.txt", engine + "sea.txt"})))
+        readEngineSettings();
 }
 
 void WaterGUI::readColor(SettingsFile& file)
@@ -261,6 +262,8 @@ void WaterGUI::endPasses()
 
 void WaterGUI::writeSettings(SaveReport& report) const
 {
+    if (frame.holdsFiles())
+        return;
     SettingsFile file;
     if (!report.open(file, landscapePath + "/water.txt"))
         return;
@@ -292,6 +295,8 @@ void WaterGUI::writeSettings(SaveReport& report) const
 
 void WaterGUI::writeEngineSettings(SaveReport& report) const
 {
+    if (frame.holdsFiles())
+        return;
     SettingsFile file;
     if (report.open(file, landscapePath + "/engine/water.txt")) {
         file.writeInt("reflection", reflectionSlider->value(0));

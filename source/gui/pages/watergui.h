@@ -96,7 +96,8 @@ private:
     bool loadHeightmap();
     void readSettings();
     void readColor(SettingsFile& file);
-    // The values "water.txt" shares with the engine files, for a "water.txt" that cannot be read.
+    // The values "water.txt" shares with the engine files, for a "water.txt" that gives none of
+    // the page's values.
     void readEngineSettings();
     void readSources(SettingsFile& file);
     void writeSettings(SaveReport& report) const;

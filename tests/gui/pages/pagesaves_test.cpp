@@ -1,6 +1,7 @@
 // Every editor page's save on leaving: files that cannot be written are logged and told once per
-// save, and a page settings file that exists but cannot be read leaves the engine files derived
-// from it as they were.
+// save, and a page settings file that gives the page none of its values (unreadable, empty,
+// damaged, or missing beside the engine files) leaves it and the files derived from it as they
+// were until the user edits a value.
 #include "data/atomicfilewriter.h"
 #include "data/settingsfile.h"
 #include "generators/generatorthread.h"
@@ -24,8 +25,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -58,8 +62,13 @@ struct PageCase
     // The engine files the page writes from its settings.
     std::vector<std::string> engineFiles;
     std::function<std::unique_ptr<QWidget>(PageHost&)> make;
-    // Moves values the engine files hold away from their defaults.
-    std::function<void(QWidget&)> change;
+    // Moves a value the engine files hold away from its default.
+    struct Change
+    {
+        std::function<void(QWidget&)> apply = [](QWidget&) {};
+        // Whether the page shows the changed value.
+        std::function<bool(QWidget&)> shown = [](QWidget&) { return true; };
+    } change;
 };
 
 template <typename Page> std::unique_ptr<QWidget> makePage(PageHost& host)
@@ -70,9 +79,11 @@ template <typename Page> std::unique_ptr<QWidget> makePage(PageHost& host)
 }
 
 template <typename Page>
-std::function<void(QWidget&)> setSlider(CoolSlider* Page::*slider, int marker, int value)
+PageCase::Change setSlider(CoolSlider* Page::*slider, int marker, int value)
 {
-    return [=](QWidget& page) { (static_cast<Page&>(page).*slider)->setValue(marker, value); };
+    return {
+        [=](QWidget& page) { (static_cast<Page&>(page).*slider)->setValue(marker, value); },
+        [=](QWidget& page) { return (static_cast<Page&>(page).*slider)->value(marker) == value; }};
 }
 
 const std::vector<PageCase> pageCases = {
@@ -84,8 +95,8 @@ const std::vector<PageCase> pageCases = {
      {"engine/water.txt", "engine/sea.txt"},
      makePage<WaterGUI>,
      setSlider<WaterGUI>(&WaterGUI::heightSlider, 0, 358)},
-    {"texture.txt", {}, makePage<TextureGUI>, [](QWidget&) {}},
-    {"objects.txt", {}, makePage<ObjectsGUI>, [](QWidget&) {}},
+    {"texture.txt", {}, makePage<TextureGUI>, {}},
+    {"objects.txt", {}, makePage<ObjectsGUI>, {}},
     {"clouds.txt",
      {"engine/clouds.txt"},
      makePage<CloudsGUI>,
@@ -122,7 +133,7 @@ protected:
     {
         std::unique_ptr<QWidget> page = c.make(host);
         page->show();
-        c.change(*page);
+        c.change.apply(*page);
         return page;
     }
 
@@ -157,36 +168,108 @@ TEST_F(PageSavesTest, AFailedSaveIsToldOnceNamingEachFileAndWhy)
     }
 }
 
-TEST_F(PageSavesTest, AnUnreadableSettingsFileLeavesTheEngineFilesAsTheyWere)
+// 2 KB of bytes from a fixed seed.
+std::string randomBytes()
+{
+    std::mt19937 generator(49);
+    std::string bytes(2048, '\0');
+    for (char& byte : bytes)
+        byte = char(generator() & 0xff);
+    return bytes;
+}
+
+TEST_F(PageSavesTest, ASettingsFileThatGivesNothingChangesNoFile)
+{
+    enum class Kind
+    {
+        File,
+        Unreadable,
+        Folder,
+        Missing,
+    };
+    struct Damage
+    {
+        const char* name;
+        Kind kind;
+        std::string bytes;
+    };
+    const Damage damages[] = {
+        {"0 bytes", Kind::File, ""},
+        {"unreadable", Kind::Unreadable, "<seaHeight>12</seaHeight>\r\n"},
+        {"a folder", Kind::Folder, ""},
+        {"random bytes", Kind::File, randomBytes()},
+        {"other keys only", Kind::File,
+         "<seaLevel>-1e9</seaLevel>\r\n<cloudLayer>abc</cloudLayer>\r\n<list><0><name>x</name>"
+         "</0></list>\r\n"},
+        {"missing beside the engine files", Kind::Missing, ""},
+    };
+    // What the objects page derived from its list.
+    fs::create_directories(inLandscape("engine/objects/tree"));
+    for (const PageCase& c : pageCases) {
+        const std::string path = inLandscape(c.settingsFile);
+        std::map<std::string, std::string> engineFiles;
+        {
+            const std::unique_ptr<QWidget> page = showChanged(c);
+            page->hide();
+            for (const std::string& name : c.engineFiles)
+                engineFiles[name] = readFileBytes(inLandscape(name));
+        }
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(std::string(c.settingsFile) + ": " + d.name);
+            // Nothing derives from the texture page's file: without it, a landscape is new.
+            if (d.kind == Kind::Missing && c.engineFiles.empty() &&
+                std::string(c.settingsFile) != "objects.txt")
+                continue;
+            // Root reads every file.
+            if (d.kind == Kind::Unreadable && ::geteuid() == 0)
+                continue;
+            fs::remove_all(path);
+            if (d.kind == Kind::Folder)
+                fs::create_directory(path);
+            else if (d.kind != Kind::Missing)
+                std::ofstream(path, std::ios::binary) << d.bytes;
+            if (d.kind == Kind::Unreadable)
+                fs::permissions(path, fs::perms::owner_write);
+
+            dialogs.messages.clear();
+            const std::unique_ptr<QWidget> page = c.make(host);
+            page->show();
+            EXPECT_TRUE(c.change.shown(*page));
+            page->hide();
+
+            const QString told = "information: The settings file \"" +
+                                 QString::fromStdString(path) + "\" cannot be read.\n" +
+                                 (c.engineFiles.empty() ? "The page shows its default values."
+                                                        : "The page shows the values of the "
+                                                          "landscape's engine files.");
+            EXPECT_EQ(dialogs.messages,
+                      d.kind == Kind::Missing ? QStringList{} : QStringList{told});
+            for (const auto& [name, bytes] : engineFiles)
+                EXPECT_EQ(readFileBytes(inLandscape(name)), bytes) << name;
+            if (d.kind == Kind::Unreadable)
+                fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(fs::is_directory(path), d.kind == Kind::Folder);
+            EXPECT_EQ(fs::exists(path), d.kind != Kind::Missing);
+            if (d.kind == Kind::File || d.kind == Kind::Unreadable) {
+                EXPECT_EQ(readFileBytes(path), d.bytes);
+            }
+        }
+        fs::remove_all(path);
+    }
+}
+
+TEST_F(PageSavesTest, AnEditAfterAnEmptySettingsFileWritesThePageAndItsEngineFiles)
 {
     for (const PageCase& c : pageCases) {
+        if (c.engineFiles.empty())
+            continue;
         SCOPED_TRACE(c.settingsFile);
+        std::ofstream(inLandscape(c.settingsFile), std::ios::binary).flush();
         const std::unique_ptr<QWidget> page = showChanged(c);
         page->hide();
-        std::map<std::string, std::string> engineFiles;
+        EXPECT_NE(readFileBytes(inLandscape(c.settingsFile)), "");
         for (const std::string& name : c.engineFiles)
-            engineFiles[name] = readFileBytes(inLandscape(name));
-
-        fs::remove(inLandscape(c.settingsFile));
-        fs::create_directory(inLandscape(c.settingsFile));
-        dialogs.messages.clear();
-        page->show();
-        const QStringList shown = dialogs.messages;
-        page->hide();
-        for (const auto& [name, bytes] : engineFiles)
-            EXPECT_EQ(readFileBytes(inLandscape(name)), bytes) << name;
-
-        const QString path = QString::fromStdString(inLandscape(c.settingsFile));
-        EXPECT_EQ(
-            shown,
-            QStringList{"information: The settings file \"" + path + "\" cannot be read.\n" +
-                        (c.engineFiles.empty() ? "The page shows its default values."
-                                               : "The page shows the values of the landscape's "
-                                                 "engine files.")});
-        ASSERT_EQ(dialogs.messages.size(), shown.size() + 1);
-        EXPECT_TRUE(dialogs.messages.back().contains(path + ": Is a directory"))
-            << dialogs.messages.back().toStdString();
-        fs::remove(inLandscape(c.settingsFile));
+            EXPECT_NE(readFileBytes(inLandscape(name)), "") << name;
     }
 }
 
