@@ -50,9 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fs::create_directory(landscape);
 
     ZipArchive archive;
-    // As the import does, an archive with an entry no landscape holds is not extracted.
+    // As the import does, an archive with an entry no landscape holds, or more in all than any
+    // landscape, is not extracted.
     if (archive.openReadOnly(QString::fromStdString(archivePath.string()))) {
-        if (ArchiveExtractor::oversizedEntry(archive) < 0)
+        if (ArchiveExtractor::oversizedEntry(archive) < 0 &&
+            !ArchiveExtractor::exceedsLimits(ArchiveExtractor::unpackedSize(archive),
+                                             ArchiveExtractor::packedSize(archive)))
             ArchiveExtractor::extractAll(archive, QString::fromStdString(landscape.string()));
         archive.close();
     }

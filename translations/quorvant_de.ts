@@ -896,6 +896,12 @@ Its entry &quot;%1&quot; unpacks to %2 MB from %3 KB, far more than any file of 
         <translation>Archiv kann nicht importiert werden!
 Sein Eintrag &quot;%1&quot; wird aus %3 KB zu %2 MB entpackt, weit mehr als jede Datei einer Landschaft. Es wurde nichts importiert.</translation>
     </message>
+    <message>
+        <source>Can&apos;t import the archive!
+Its entries unpack to %1 MB from %2 KB, far more than any landscape. Nothing was imported.</source>
+        <translation>Archiv kann nicht importiert werden!
+Seine Einträge werden aus %2 KB zu %1 MB entpackt, weit mehr als jede Landschaft. Es wurde nichts importiert.</translation>
+    </message>
 </context>
 <context>
     <name>LoadGUIBase</name>

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -49,6 +50,14 @@ bool isNameConflict(int error)
 {
     return error == EEXIST || error == ENOTDIR || error == ELOOP || error == EISDIR ||
            error == ENAMETOOLONG;
+}
+
+// Sizes of zip64 entries can add up past the largest number; the sum then stays there.
+long long addSaturated(long long total, long long size)
+{
+    if (size > std::numeric_limits<long long>::max() - total)
+        return std::numeric_limits<long long>::max();
+    return total + size;
 }
 
 enum class Outcome
@@ -159,22 +168,29 @@ long long ArchiveExtractor::unpackedSize(const ZipArchive& archive)
         const long long size = archive.entrySize(index);
         if (size < 0)
             return -1;
-        // Sizes of zip64 entries can add up past the largest number.
-        if (size > std::numeric_limits<long long>::max() - total)
-            return std::numeric_limits<long long>::max();
-        total += size;
+        total = addSaturated(total, size);
     }
     return total;
 }
 
+long long ArchiveExtractor::packedSize(const ZipArchive& archive)
+{
+    long long total = 0;
+    for (long long index = 0; index < archive.entryCount(); ++index)
+        total = addSaturated(total, std::max(0LL, archive.packedSize(index)));
+    return total;
+}
+
+bool ArchiveExtractor::exceedsLimits(long long size, long long packed)
+{
+    return size > maximalPlainSize && size / maximalRatio > packed;
+}
+
 long long ArchiveExtractor::oversizedEntry(const ZipArchive& archive)
 {
-    for (long long index = 0; index < archive.entryCount(); ++index) {
-        const long long size = archive.entrySize(index);
-        const long long packed = archive.packedSize(index);
-        if (size > maximalPlainSize && size / maximalRatio > packed)
+    for (long long index = 0; index < archive.entryCount(); ++index)
+        if (exceedsLimits(archive.entrySize(index), archive.packedSize(index)))
             return index;
-    }
     return -1;
 }
 

@@ -22,13 +22,18 @@ public:
     // The sum of the unpacked sizes the archive's directory gives; -1 when one cannot be read.
     static long long unpackedSize(const ZipArchive& archive);
 
-    // No landscape file is both larger than maximalPlainSize and packed to less than a hundredth
-    // of its size: pictures come packed already, and the large text files (rivers, positions)
-    // pack to about a tenth.
+    // The sum of the packed sizes the archive's directory gives; an unreadable one counts as 0.
+    static long long packedSize(const ZipArchive& archive);
+
+    // No landscape file, and no landscape as a whole, is both larger than maximalPlainSize and
+    // packed to less than a hundredth of its size: pictures come packed already, and the large
+    // text files (rivers, positions) pack to about a tenth.
     static constexpr long long maximalPlainSize = 64LL << 20;
     static constexpr long long maximalRatio = 100;
-    // The index of the first entry the directory declares beyond both limits (a zip bomb); -1
-    // when there is none. An unreadable packed size counts as 0.
+    // True when size bytes packed to packed bytes are beyond both limits (a zip bomb).
+    static bool exceedsLimits(long long size, long long packed);
+    // The index of the first entry the directory declares beyond both limits; -1 when there is
+    // none. An unreadable packed size counts as 0.
     static long long oversizedEntry(const ZipArchive& archive);
 
     // Extracts every entry whose path is safe into folder, an existing folder that is not a

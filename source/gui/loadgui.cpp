@@ -339,6 +339,21 @@ bool LoadGUI::holdsOnlyLandscapeSizes(const ZipArchive& archive)
     return false;
 }
 
+bool LoadGUI::holdsLandscapeTotal(const ZipArchive& archive)
+{
+    const long long size = ArchiveExtractor::unpackedSize(archive);
+    const long long packed = ArchiveExtractor::packedSize(archive);
+    if (!ArchiveExtractor::exceedsLimits(size, packed))
+        return true;
+    LOG_GUI_WARNING("Import: the archive's entries unpack to " + QString::number(size) +
+                    " bytes from " + QString::number(packed));
+    inform(tr("Can't import the archive!\nIts entries unpack to %1 MB from %2 KB, far more than "
+              "any landscape. Nothing was imported.")
+               .arg(size / megabyte)
+               .arg(packed / 1024));
+    return false;
+}
+
 void LoadGUI::importClicked()
 {
     const QString archivePath = HelperDialogs::current().openFileName(this, QString(), "*.zip");
@@ -350,7 +365,7 @@ void LoadGUI::importClicked()
         inform(tr("Can't open archive!"));
         return;
     }
-    if (!fitsOnDisk(archive) || !holdsOnlyLandscapeSizes(archive))
+    if (!fitsOnDisk(archive) || !holdsOnlyLandscapeSizes(archive) || !holdsLandscapeTotal(archive))
         return;
     const std::optional<QString> name =
         askNewName(tr("Name of landscape?"), QFileInfo(archivePath).fileName().section('.', 0, 0));

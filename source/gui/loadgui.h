@@ -50,6 +50,9 @@ private:
     bool fitsOnDisk(const ZipArchive& archive);
     // False, with a message, for an archive with an entry no landscape holds (a zip bomb).
     bool holdsOnlyLandscapeSizes(const ZipArchive& archive);
+    // False, with a message, for an archive whose entries together unpack to more than any
+    // landscape (a zip bomb split over many entries that each pass).
+    bool holdsLandscapeTotal(const ZipArchive& archive);
 
     QString chosenLandscape;
 };

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -103,6 +104,18 @@ protected:
     ScriptedDialogs dialogs;
     LoadGUI manager;
 };
+
+// Bytes that do not pack: their packed size is about their own.
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    uint32_t state = 1;
+    for (char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return bytes;
+}
 
 void writeLandscape(const fs::path& folder)
 {
@@ -278,15 +291,91 @@ TEST_F(LandscapeArchiveTest, AZipBombIsRefusedBeforeAnythingIsUnpacked)
     EXPECT_EQ(manager.landscapesList->count(), 0);
 }
 
+TEST_F(LandscapeArchiveTest, AZipBombSplitOverManyEntriesIsRefusedBeforeAnythingIsUnpacked)
+{
+    // Each entry passes alone; together they claim 75 MB from a few hundred bytes. The entries
+    // are never read, so their declared sizes stand for the zeros of a real bomb.
+    ZipBuilder builder;
+    builder.add("topografie.txt", "topography");
+    for (int i = 0; i < 25; ++i)
+        builder.add({.name = "engine/objects/part" + QByteArray::number(i),
+                     .data = QByteArray(4096, '\0'),
+                     .declaredSize = 3 << 20,
+                     .deflated = true});
+    writeFile("archives/split.zip", builder.bytes().toStdString());
+    manager.show();
+    const auto before = fileTree(directory.path());
+    importAs("archives/split.zip", "Split");
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"information: Can't import the archive!\nIts entries unpack to 75 MB "
+                          "from 0 KB, far more than any landscape. Nothing was imported."});
+    EXPECT_TRUE(dialogs.textQuestions.isEmpty());
+    EXPECT_EQ(fileTree(directory.path()), before);
+    EXPECT_EQ(manager.landscapesList->count(), 0);
+}
+
+TEST_F(LandscapeArchiveTest, ALandscapeLargerInAllThanOneFileMayBeStillImports)
+{
+    // Rivers as large as one file may be, packing to almost nothing, and a heightmap, a picture
+    // packed already: more in all than one file may be, but packed to far less than a hundredth.
+    std::string rivers;
+    while (rivers.size() < size_t(ArchiveExtractor::maximalPlainSize))
+        rivers += "<x>512</x><y>300</y><amount>1.5</amount>\r\n";
+    rivers.resize(size_t(ArchiveExtractor::maximalPlainSize));
+    const std::string heightmap = randomBytes(1 << 20).toStdString();
+    writeFile("landscapes/Wide/engine/rivers.txt", rivers);
+    writeFile("landscapes/Wide/engine/heightmap.png", heightmap);
+    showWith("Wide");
+    exportAs("archives/wide");
+    importAs("archives/wide.zip", "Wide again");
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("; ").toStdString();
+    // Compared as a whole so that a failure does not print megabytes.
+    EXPECT_TRUE(readFileBytes("landscapes/Wide again/engine/rivers.txt") == rivers);
+    EXPECT_TRUE(readFileBytes("landscapes/Wide again/engine/heightmap.png") == heightmap);
+}
+
+TEST(ArchiveExtractorSizes, TheWholeArchiveIsHeldToTheLimitsOfOneFile)
+{
+    constexpr long long megabyte = 1 << 20;
+    constexpr long long largest = std::numeric_limits<long long>::max();
+    struct Case
+    {
+        const char* what;
+        long long size;
+        long long packed;
+        bool exceeds;
+    };
+    const Case cases[] = {
+        {"25 entries of 60 MiB of zeros in 1.5 MB", 25 * 60 * megabyte, 1500 * 1000, true},
+        {"a 169 MB rivers file packed 5.5:1", 169 * megabyte, 169 * megabyte * 2 / 11, false},
+        {"no more than one file may be, packed tight", ArchiveExtractor::maximalPlainSize, 0,
+         false},
+        {"sizes summed up to the largest number", largest, 2000 * megabyte, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArchiveExtractor::exceedsLimits(c.size, c.packed), c.exceeds) << c.what;
+
+    // The sums the check is given, from a split bomb's directory.
+    TemporaryDirectory scratch;
+    ZipBuilder builder;
+    for (int i = 0; i < 25; ++i)
+        builder.add({.name = QByteArray::number(i),
+                     .data = QByteArray(65536, 'z'),
+                     .declaredSize = 60 * megabyte,
+                     .deflated = true});
+    writeFile("split.zip", builder.bytes().toStdString());
+    ZipArchive archive;
+    ASSERT_TRUE(archive.openReadOnly("split.zip"));
+    EXPECT_EQ(ArchiveExtractor::oversizedEntry(archive), -1);
+    EXPECT_EQ(ArchiveExtractor::unpackedSize(archive), 25 * 60 * megabyte);
+    EXPECT_EQ(ArchiveExtractor::packedSize(archive), 25 * archive.packedSize(0));
+    EXPECT_TRUE(ArchiveExtractor::exceedsLimits(ArchiveExtractor::unpackedSize(archive),
+                                                ArchiveExtractor::packedSize(archive)));
+}
+
 TEST(ArchiveExtractorSizes, OnlyEntriesBothHugeAndPackedBeyondAnyLandscapeFileAreOversized)
 {
-    // Random bytes do not pack: their packed size is about their own.
-    QByteArray random(2 << 20, '\0');
-    uint32_t state = 1;
-    for (char& byte : random) {
-        state = state * 1664525u + 1013904223u;
-        byte = char(state >> 24);
-    }
+    const QByteArray random = randomBytes(2 << 20);
     const int64_t megabyte = 1 << 20;
     struct Case
     {

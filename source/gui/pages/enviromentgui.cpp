@@ -331,7 +331,7 @@ void EnviromentGUI::loadLandscapeHeightmap()
     tilesPerSide = 0;
     shadowImage = Image();
     resultImage = Image();
-    if (!frame.loadHeightmap(landscapePath, "engine/heightmap.png", heightmapImage, true,
+    if (!frame.loadHeightmap(landscapePath, "engine/heightmap.png", heightmapImage,
                              *generateButton)) {
         bitmapNavContainer->setBitmap(QImage());
         return;

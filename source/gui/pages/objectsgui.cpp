@@ -187,8 +187,8 @@ void ObjectsGUI::showEvent(QShowEvent* event)
 
 void ObjectsGUI::loadMap()
 {
-    heightmapUsable = frame.loadHeightmap(landscapePath, "engine/heightmap.png", heightmapImage,
-                                          false, *generateButton);
+    heightmapUsable =
+        frame.loadHeightmap(landscapePath, "engine/heightmap.png", heightmapImage, *generateButton);
     // An unusable map stays untouched on disk; the page then works on a blank one and generates
     // nothing.
     if (!heightmapUsable)

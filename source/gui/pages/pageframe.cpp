@@ -62,9 +62,9 @@ void PageFrame::readExpertMode(std::initializer_list<QWidget*> expertWidgets)
 }
 
 bool PageFrame::loadHeightmap(const QString& landscapePath, const QString& fileName, Image& picture,
-                              bool needsTiles, QWidget& generateButton) const
+                              QWidget& generateButton) const
 {
-    const QString problem = PageHeightmap::load(landscapePath, fileName, picture, needsTiles);
+    const QString problem = PageHeightmap::load(landscapePath, fileName, picture);
     generateButton.setEnabled(problem.isEmpty());
     if (problem.isEmpty())
         return true;

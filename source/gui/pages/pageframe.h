@@ -46,7 +46,7 @@ public:
     // the file exists but is unusable, the page tells the user why and disables its Generate
     // button, and the caller starts no pass; false then.
     bool loadHeightmap(const QString& landscapePath, const QString& fileName, Image& picture,
-                       bool needsTiles, QWidget& generateButton) const;
+                       QWidget& generateButton) const;
 
     // Shows the picture in the map preview, copied under the worker's lock, so a pass that is
     // still writing it is never read halfway.

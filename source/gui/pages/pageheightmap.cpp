@@ -6,28 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-QString problemOf(const Image& picture, bool needsTiles)
-{
-    if (picture.width() != picture.height())
-        return PageHeightmap::tr("it is not square (%1 x %2 pixels)")
-            .arg(picture.width())
-            .arg(picture.height());
-    if (needsTiles && picture.width() < PageHeightmap::tileSide)
-        return PageHeightmap::tr("it is smaller than %1 x %1 pixels").arg(PageHeightmap::tileSide);
-    return QString();
-}
-
-} // namespace
-
 void PageHeightmap::makeFallback(Image& picture)
 {
     picture.create(fallbackSide, fallbackSide, 24);
 }
 
-QString PageHeightmap::load(const QString& landscapePath, const QString& fileName, Image& picture,
-                            bool needsTiles)
+QString PageHeightmap::load(const QString& landscapePath, const QString& fileName, Image& picture)
 {
     const QString path = landscapePath + "/" + fileName;
     if (!QFileInfo::exists(path)) {
@@ -40,7 +24,7 @@ QString PageHeightmap::load(const QString& landscapePath, const QString& fileNam
     if (!picture.load(QFile::encodeName(path).toStdString()))
         problem = tr("it cannot be read (%1)").arg(QString::fromStdString(picture.lastError()));
     else
-        problem = problemOf(picture, needsTiles);
+        problem = terrainProblem(picture);
     if (problem.isEmpty())
         return problem;
     picture = Image();
@@ -50,10 +34,11 @@ QString PageHeightmap::load(const QString& landscapePath, const QString& fileNam
 
 QString PageHeightmap::terrainProblem(const Image& picture)
 {
-    const QString problem = problemOf(picture, true);
-    if (!problem.isEmpty())
-        return problem;
+    if (picture.width() != picture.height())
+        return tr("it is not square (%1 x %2 pixels)").arg(picture.width()).arg(picture.height());
     const int side = picture.width();
+    if (side < tileSide)
+        return tr("it is smaller than %1 x %1 pixels").arg(tileSide);
     if ((side & (side - 1)) != 0)
         return tr("its side of %1 pixels is not a power of two").arg(side);
     return QString();

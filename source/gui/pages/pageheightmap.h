@@ -1,6 +1,7 @@
 // The landscape's heightmap picture as the water, texture, objects and environment pages load it:
 // a missing file gets a black 256 x 256 stand-in, saved under its name; a file that exists but is
-// no usable heightmap is never overwritten, and the caller learns why. GUI thread.
+// no heightmap the 3D engine can build its terrain from is never overwritten, and the caller
+// learns why. GUI thread.
 #pragma once
 
 #include <QCoreApplication>
@@ -20,10 +21,9 @@ public:
     static constexpr int tileSide = 32;
 
     // Loads landscapePath + "/" + fileName into picture. Returns an empty text when the picture
-    // is usable; otherwise the reason, logged as a warning, with the picture left empty and the
-    // file untouched. needsTiles asks for a side of at least 32.
-    static QString load(const QString& landscapePath, const QString& fileName, Image& picture,
-                        bool needsTiles);
+    // is usable (terrainProblem); otherwise the reason, logged as a warning, with the picture left
+    // empty and the file untouched.
+    static QString load(const QString& landscapePath, const QString& fileName, Image& picture);
     // The stand-in: 256 x 256, 24 bits, black, every sample at the lowest height.
     static void makeFallback(Image& picture);
     // Why the 3D engine cannot build its terrain from the picture: not square, smaller than 32

@@ -223,7 +223,7 @@ void TextureGUI::loadHeightmap()
     heightmap.reset();
     tilesPerSide = 0;
     previewImage = Image();
-    if (!frame.loadHeightmap(landscapePath, "engine/heightmap.png", heightmapImage, true,
+    if (!frame.loadHeightmap(landscapePath, "engine/heightmap.png", heightmapImage,
                              *generateButton)) {
         bitmapNavContainer->setBitmap(QImage());
         return;

@@ -152,11 +152,11 @@ bool WaterGUI::loadHeightmap()
     const QString uncarved = "engine/heightmap_tmp.png";
     const bool uncarvedUsable =
         QFileInfo::exists(landscapePath + "/" + uncarved) &&
-        PageHeightmap::load(landscapePath, uncarved, heightmapImage, false).isEmpty();
+        PageHeightmap::load(landscapePath, uncarved, heightmapImage).isEmpty();
     if (uncarvedUsable) {
         generateButton->setEnabled(true);
     } else {
-        if (!frame.loadHeightmap(landscapePath, "engine/heightmap.png", heightmapImage, false,
+        if (!frame.loadHeightmap(landscapePath, "engine/heightmap.png", heightmapImage,
                                  *generateButton))
             return false;
         if (!heightmapImage.save(PageFrame::filePath(landscapePath + "/" + uncarved),

@@ -77,12 +77,12 @@ TEST(PageFrame, AnUnusableHeightmapDisablesGenerateAndSaysWhy)
     QPushButton generate;
     Image picture;
     // A missing map gets the stand-in; the wide one written next is refused.
-    EXPECT_TRUE(frame.loadHeightmap("land", "engine/heightmap.png", picture, true, generate));
+    EXPECT_TRUE(frame.loadHeightmap("land", "engine/heightmap.png", picture, generate));
     EXPECT_TRUE(generate.isEnabled());
     Image wide;
     wide.create(64, 32, 8);
     ASSERT_TRUE(wide.save("land/engine/heightmap.png", Image::Format::Png));
-    EXPECT_FALSE(frame.loadHeightmap("land", "engine/heightmap.png", picture, true, generate));
+    EXPECT_FALSE(frame.loadHeightmap("land", "engine/heightmap.png", picture, generate));
     EXPECT_FALSE(generate.isEnabled());
     EXPECT_FALSE(picture.isValid());
     ASSERT_EQ(dialogs.messages.size(), 1);
