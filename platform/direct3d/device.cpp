@@ -1812,6 +1812,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, 
     if (const HRESULT prepared = prepareDraw(); FAILED(prepared))
         return prepared;
     glDrawArrays(mode, GLint(startVertex), GLsizei(vertices));
+    ++glDraws;
     return D3D_OK;
 }
 
@@ -1831,5 +1832,6 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVer
     glDrawElementsBaseVertex(mode, GLsizei(indices), GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(std::uintptr_t(startIndex) * 2),
                              baseVertexIndex);
+    ++glDraws;
     return D3D_OK;
 }

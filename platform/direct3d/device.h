@@ -20,6 +20,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -169,6 +170,7 @@ public:
     void forgetShaderPrograms(unsigned shaderSerial);
     std::size_t shaderProgramCount() const { return shaderPrograms.size(); }
     std::size_t fixedFunctionProgramCount() const { return programs.size(); }
+    std::uint64_t glDrawCount() const { return glDraws; }
     // Called as an OpenGL texture is deleted, so the record of unit bindings stays true.
     void forgetTexture(GLuint texture);
     // Sets every part of the state the mask names, as the Set calls would.
@@ -320,4 +322,6 @@ private:
     bool glSwitchesKnown = false;
 
     QImage presentedFrame;
+    // OpenGL draw calls issued, for the test interface.
+    std::uint64_t glDraws = 0;
 };

@@ -68,6 +68,7 @@ HRESULT Device::drawIndexedInstances(D3DPRIMITIVETYPE primitiveType, INT baseVer
     glDrawElementsInstancedBaseVertex(mode, GLsizei(indices), GL_UNSIGNED_SHORT,
                                       reinterpret_cast<const void*>(std::uintptr_t(startIndex) * 2),
                                       GLsizei(count), baseVertexIndex);
+    ++glDraws;
     bindInstanceInputs(false);
     return D3D_OK;
 }

@@ -110,6 +110,12 @@ UINT fixedFunctionProgramCount(IDirect3DDevice9* device)
     return target ? UINT(target->fixedFunctionProgramCount()) : 0;
 }
 
+std::uint64_t glDrawCount(IDirect3DDevice9* device)
+{
+    Device* target = layerDevice(device);
+    return target ? target->glDrawCount() : 0;
+}
+
 bool makeCurrent(IDirect3DDevice9* device)
 {
     Device* target = layerDevice(device);

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <vector>
 
 namespace d3d9test {
@@ -56,6 +57,8 @@ UINT imageBytesInMemory(IDirect3DBaseTexture9* texture);
 UINT shaderProgramCount(IDirect3DDevice9* device);
 // The linked programs the device keeps for fixed-function draws.
 UINT fixedFunctionProgramCount(IDirect3DDevice9* device);
+// The OpenGL draw calls the device has issued since its creation; an instanced draw counts once.
+std::uint64_t glDrawCount(IDirect3DDevice9* device);
 // Makes the device's OpenGL context current, for code that compares the layer with direct GL.
 // The device then forgets what it knows of the context's state, so the direct GL work that
 // follows may change any of it: the device's next call sets up again all that it relies on.

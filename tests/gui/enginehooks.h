@@ -18,8 +18,10 @@ public:
     {
         resetAll();
         win32test::setSleepHook([](DWORD) {});
-        win32test::setPerformanceCounterHook(
-            [this] { return clockNanoseconds += LONGLONG(frameSeconds * 1e9); });
+        win32test::setPerformanceCounterHook([this] {
+            ++clockReadings;
+            return clockNanoseconds += LONGLONG(frameSeconds * 1e9);
+        });
         win32test::setMessageBoxHook([this](const win32test::MessageBoxRequest& request) {
             boxes << request.text;
             return QMessageBox::Ok;
@@ -28,6 +30,9 @@ public:
     ~EngineHooks() { resetAll(); }
     EngineHooks(const EngineHooks&) = delete;
     EngineHooks& operator=(const EngineHooks&) = delete;
+
+    // Frames the engine has timed: one reading of the clock each, besides one at each start.
+    int framesTimed() const { return clockReadings; }
 
     // The texts of the message boxes shown, in order.
     QStringList boxes;
@@ -42,4 +47,5 @@ private:
     }
 
     LONGLONG clockNanoseconds = 0;
+    int clockReadings = 0;
 };

@@ -501,10 +501,20 @@ TEST_F(PreviewGUITest, WindowFullscreenSwitchAndLeaveFollowTheStateTable)
         {"hide", [this] { page->hide(); }, hidden, {"terminate"}},
         {"show", [this] { page->show(); }, ready, {}},
     };
+    // The full-screen window takes the activation from the main window, and a hidden one holds it
+    // no more. Under load the window system delivers that after the step's own events: each step
+    // waits for it, so that a late focus event is not counted in the next step.
+    const auto activationSettled = [this](const PageState& expected) {
+        if (expected.dialogShown)
+            return !topLevel.isActiveWindow();
+        return !page->fullscreenDialog || !page->fullscreenDialog->isActiveWindow();
+    };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         const size_t first = page->record.calls.size();
         step.act();
+        EXPECT_TRUE(waitFor(
+            [&] { return state() == step.expected && activationSettled(step.expected); }, 30000));
         EXPECT_EQ(state(), step.expected);
         // Frames are counted elsewhere; here only the page's other calls count.
         std::vector<std::string> calls = callsSince(first);

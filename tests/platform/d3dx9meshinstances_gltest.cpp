@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -149,7 +150,9 @@ protected:
     QImage drawnAsInstances(const std::vector<D3DINSTANCEVALUES>& values)
     {
         clear();
+        const std::uint64_t drawsBefore = d3d9test::glDrawCount(device);
         EXPECT_EQ(mesh->DrawSubsetInstances(0, values.data(), UINT(values.size())), D3D_OK);
+        glDrawsOfInstances = d3d9test::glDrawCount(device) - drawsBefore;
         return backBuffer();
     }
 
@@ -160,6 +163,8 @@ protected:
 
     ID3DXMesh* mesh = nullptr;
     IDirect3DTexture9* texture = nullptr;
+    // The OpenGL draws of the last drawnAsInstances.
+    std::uint64_t glDrawsOfInstances = 0;
     TemporaryDirectory folder;
 };
 
@@ -167,9 +172,11 @@ TEST_P(D3DXMeshInstancesGLTest, OneInstancedDrawGivesThePictureOfTheSeparateDraw
 {
     setPoolStates(GetParam());
     const std::vector<D3DINSTANCEVALUES> values = instances();
+    const std::uint64_t expectedDraws = GetParam().cameraSpaceCoordinates ? values.size() : 1;
     const QImage separate = drawnOneByOne(values);
     const QImage instanced = drawnAsInstances(values);
     EXPECT_TRUE(instanced == separate);
+    EXPECT_EQ(glDrawsOfInstances, expectedDraws);
     // The squares overlap and blend: the picture holds many colours besides the background.
     std::vector<QRgb> colours;
     for (int y = 0; y < separate.height(); y += 2)
@@ -181,6 +188,7 @@ TEST_P(D3DXMeshInstancesGLTest, OneInstancedDrawGivesThePictureOfTheSeparateDraw
     device->SetTransform(D3DTS_WORLD, &values[0].world);
     EXPECT_EQ(mesh->DrawSubset(0), D3D_OK);
     EXPECT_TRUE(drawnAsInstances(values) == separate);
+    EXPECT_EQ(glDrawsOfInstances, expectedDraws);
     EXPECT_TRUE(drawnOneByOne(values) == separate);
 }
 

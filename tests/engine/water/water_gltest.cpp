@@ -555,19 +555,29 @@ TEST_F(WaterGLTest, MirrorPassWaitsForASeaTileInViewAndIsCurrentWhenOneReturns)
     ASSERT_TRUE(mirrorIsRed());
 
     // Looking down onto the land far from the corner no sea tile is in view: the frame's update
-    // leaves the mirror alone, and the frame is the one the mirror pass would have given.
+    // leaves the mirror alone, and the frame is the one the mirror pass would have given. The
+    // device starts with the mirror's view and eye, clipping on and planes the sea never sets.
     look({48, 12, 48}, {48, 0, 49});
+    const float foreignPlanes[2][4] = {{1, 2, 3, 4}, {-5, 6, -7, 8}};
+    device->SetClipPlane(0, foreignPlanes[0]);
+    device->SetClipPlane(1, foreignPlanes[1]);
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, 3);
+    device->SetTransform(D3DTS_VIEW, &camera.mirrorViewMatrix);
+    const float mirroredEye[4] = {48, -8, 48, 1};
+    device->SetVertexShaderConstantF(10, mirroredEye, 1);
     const QImage skipped = drawFrame([&] { drawGround(); });
     skipped.save("screenshots/sea_out_of_view.png");
     EXPECT_TRUE(mirrorIsRed());
-    // The device is left as the pass leaves it: the camera's eye in c10, the sea plane as clip
-    // plane 0, clipping off.
+    // The device is left as the pass leaves it: the camera's view, its eye in c10 and clipping
+    // off; the planes are not the pass's to touch.
+    EXPECT_TRUE(sameMatrix(transform(D3DTS_VIEW), camera.viewMatrix));
     EXPECT_EQ(shaderEye(), (std::vector<float>{48, 12, 48, 1}));
-    float plane0[4] = {};
-    device->GetClipPlane(0, plane0);
-    EXPECT_FLOAT_EQ(plane0[1], 1);
-    EXPECT_FLOAT_EQ(plane0[3], -2);
     EXPECT_EQ(renderState(D3DRS_CLIPPLANEENABLE), 0u);
+    for (DWORD index = 0; index < 2; ++index) {
+        float plane[4] = {};
+        device->GetClipPlane(index, plane);
+        EXPECT_TRUE(std::equal(plane, plane + 4, foreignPlanes[index])) << "plane " << index;
+    }
     ASSERT_EQ(water.sea.renderMirror({}), 0);
     EXPECT_FALSE(mirrorIsRed());
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);

@@ -12,6 +12,7 @@
 #include "enginehooks.h"
 #include "gui/pages/objectsgui.h"
 #include "gui/previewgui.h"
+#include "screenshotkeys.h"
 #include "scripteddialogs.h"
 #include "support/landscapemaker.h"
 #include "support/temporarydirectory.h"
@@ -35,15 +36,16 @@ namespace {
 constexpr int objectsPage = 3;
 constexpr int previewPage = 6;
 
-// Runs the engine in the 3D page's window until its objects are there, lets it draw a while and
-// writes a screenshot; the loaded objects' instance counts, trees first.
-std::vector<int> shootIn3D(QuorvantDialog& dialog, QStringList& boxes)
+// Runs the engine in the 3D page's window until its objects are there, lets it draw a few frames
+// and writes a screenshot; the loaded objects' instance counts, trees first.
+std::vector<int> shootIn3D(QuorvantDialog& dialog, const EngineHooks& hooks)
 {
+    const QStringList& boxes = hooks.boxes;
     dialog.tabContainer->setCurrentIndex(previewPage);
     EXPECT_TRUE(dialog.previewContainer->window->isEnabled()) << boxes.join("\n").toStdString();
     dialog.previewContainer->window->click();
     EXPECT_TRUE(waitFor([] { return gObjects && gCamera && gObjects->created; }, 120000));
-    waitFor([] { return false; }, 3000);
+    waitForLoadedScene(hooks);
     std::vector<int> instances;
     if (!gObjects || !gCamera)
         return instances;
@@ -110,7 +112,7 @@ TEST_F(NewUserObjectsGLTest, AddsATreeAndGrassAndSeesThemIn3D)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
 
     // Leaving the page writes the places the engine reads.
-    const std::vector<int> instances = shootIn3D(dialog, boxes);
+    const std::vector<int> instances = shootIn3D(dialog, hooks);
 
     const std::string positions = readFileBytes(landscape / "engine/objects/Tree/positions.txt");
     EXPECT_NE(positions.find("<" + std::to_string(trees - 1) + ">"), std::string::npos);
@@ -129,7 +131,7 @@ TEST_F(NewUserObjectsGLTest, AddsATreeAndGrassAndSeesThemIn3D)
     page->removeButton->click();
     page->removeButton->click();
     ASSERT_EQ(page->objectList->count(), 0);
-    shootIn3D(dialog, boxes);
+    shootIn3D(dialog, hooks);
     Image without;
     ASSERT_TRUE(without.load("screenshots/Woods_shot_001.bmp"));
     without.save(QUORVANT_SHOT_FOLDER "/newuser_without_objects.png", Image::Format::Png);

@@ -133,13 +133,13 @@ void openWithHeightmap(QuorvantDialog& dialog)
 
 // Walks into the landscape on the 3D page, takes the screenshot
 // "screenshots/Meadow_shot_000.bmp" and leaves the 3D mode again.
-void takeScreenshot(QuorvantDialog& dialog)
+void takeScreenshot(QuorvantDialog& dialog, const EngineHooks& hooks)
 {
     dialog.tabContainer->setCurrentIndex(6);
     PreviewGUI* preview = dialog.previewContainer;
     ASSERT_TRUE(preview->window->isEnabled());
     preview->window->click();
-    ASSERT_NO_FATAL_FAILURE(shootAndLeave(*preview, "screenshots/Meadow_shot_000.bmp"));
+    ASSERT_NO_FATAL_FAILURE(shootAndLeave(*preview, hooks, "screenshots/Meadow_shot_000.bmp"));
 }
 
 // The shares of the picture's pixels that have the colours of the grass, rock and snow textures:
@@ -210,7 +210,7 @@ TEST(NewUser, PaintsTheGroundWithThreeTexturesAndSeesThemInThe3DPage)
     // No cirrus frames, so the clouds page has nothing to generate.
     std::ofstream("landscapes/Meadow/engine/clouds.txt", std::ios::binary)
         << "<cirrusFrames>0</cirrusFrames>\r\n";
-    ASSERT_NO_FATAL_FAILURE(takeScreenshot(dialog));
+    ASSERT_NO_FATAL_FAILURE(takeScreenshot(dialog, hooks));
     EXPECT_TRUE(hooks.boxes.isEmpty());
     Image shot;
     ASSERT_TRUE(shot.load("screenshots/Meadow_shot_000.bmp"));
@@ -292,7 +292,7 @@ TEST(NewUser, LightsTheLandscapeAndSeesItLitInThe3DPage)
     // No cirrus frames, so the clouds page has nothing to generate.
     std::ofstream("landscapes/Meadow/engine/clouds.txt", std::ios::binary)
         << "<cirrusFrames>0</cirrusFrames>\r\n";
-    ASSERT_NO_FATAL_FAILURE(takeScreenshot(dialog));
+    ASSERT_NO_FATAL_FAILURE(takeScreenshot(dialog, hooks));
     EXPECT_TRUE(hooks.boxes.isEmpty());
     Image shot;
     ASSERT_TRUE(shot.load("screenshots/Meadow_shot_000.bmp"));

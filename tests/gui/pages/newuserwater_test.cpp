@@ -102,7 +102,7 @@ TEST(NewUser, SetsASeaAndARiverAndSeesThemInThe3DPage)
     PreviewGUI* preview = dialog.previewContainer;
     ASSERT_TRUE(preview->window->isEnabled()) << dialogs.messages.join("; ").toStdString();
     preview->window->click();
-    ASSERT_NO_FATAL_FAILURE(shootAndLeave(*preview, "screenshots/Bay_shot_000.bmp"));
+    ASSERT_NO_FATAL_FAILURE(shootAndLeave(*preview, hooks, "screenshots/Bay_shot_000.bmp"));
     EXPECT_TRUE(hooks.boxes.isEmpty());
     Image shot;
     ASSERT_TRUE(shot.load("screenshots/Bay_shot_000.bmp"));

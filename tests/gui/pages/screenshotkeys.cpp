@@ -4,6 +4,7 @@
 #include "dinputtest.h"
 #include "engine/camera/camera.h"
 #include "engine/console/console.h"
+#include "enginehooks.h"
 #include "gui/previewgui.h"
 #include "windowscript.h"
 
@@ -13,14 +14,27 @@
 
 #include <filesystem>
 
-void shootAndLeave(PreviewGUI& preview, const std::string& shotPath)
+namespace {
+
+constexpr int sceneFrames = 5;
+
+} // namespace
+
+void waitForLoadedScene(const EngineHooks& hooks)
 {
-    // Keys go to the console while it shows the modules loading: it opens as the camera loads
-    // first and closes once loading has ended. Then a few frames of the whole scene.
+    // The console opens as the camera loads first and closes once loading has ended.
     ASSERT_TRUE(
         waitFor([] { return gCamera && gCamera->created == 1 && gConsole && !gConsole->isOpen(); },
                 120000));
-    waitFor([] { return false; }, 1000);
+    const int loadedAt = hooks.framesTimed();
+    ASSERT_TRUE(waitFor([&] { return hooks.framesTimed() >= loadedAt + sceneFrames; }, 120000))
+        << "frames of the loaded scene: " << hooks.framesTimed() - loadedAt;
+}
+
+void shootAndLeave(PreviewGUI& preview, const EngineHooks& hooks, const std::string& shotPath)
+{
+    // Keys go to the console while it shows the modules loading.
+    ASSERT_NO_FATAL_FAILURE(waitForLoadedScene(hooks));
     dinputtest::pressKey(DIK_C);
     ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(shotPath); }, 60000));
     dinputtest::releaseKey(DIK_C);
