@@ -144,10 +144,11 @@ void Clouds::readSettings()
     // A negative density once made a negative number of clouds, a huge one more than memory holds.
     file.readLimitedInt("cumulusDensity", &cumulusDensity, 0, highestCumulusDensity);
     file.readInt("cumulusSpeed", &cumulusSpeed);
-    file.readInt("cumulusHeight", &cumulusHeight);
-    file.readInt("cumulusLength", &cumulusLength);
-    file.readInt("cumulusWidth", &cumulusWidth);
-    file.readInt("cirrusFrames", &cirrusFrames);
+    // Beyond these a cloud's puffs outlived it or came faster than memory could hold them.
+    file.readLimitedInt("cumulusHeight", &cumulusHeight, lowestCumulusHeight, highestCumulusHeight);
+    file.readLimitedInt("cumulusLength", &cumulusLength, lowestCumulusLength, highestCumulusLength);
+    file.readLimitedInt("cumulusWidth", &cumulusWidth, lowestCumulusWidth, highestCumulusWidth);
+    file.readLimitedInt("cirrusFrames", &cirrusFrames, 0, highestCirrusFrames);
     file.readInt("cirrusMutationSpeed", &cirrusMutationSpeed);
     // A backwards cross-fade would leave the fade range and let rays gain light.
     cirrusMutationSpeed = std::max(cirrusMutationSpeed, 0);

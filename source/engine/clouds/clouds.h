@@ -38,9 +38,21 @@ public:
     bool rayAttenuation(const Vec3& origin, const Vec3& direction, Vec3* hit, float* transmission,
                         bool segmentOnly) const;
 
-    // The clouds page's highest density in percent; "clouds.txt" densities are limited to 0 to
-    // it.
+    // The ranges "clouds.txt" values are limited to, the clouds page's unless said:
+    // cumulusDensity 0 to 100 percent;
+    // cumulusHeight 1 to 20 units;
+    // cumulusLength 10 to 50 units;
+    // cumulusWidth 5 to 20 units;
+    // cirrusFrames 0 to 50, where 0 leaves the cirrus layer empty;
+    // cirrusMutationSpeed from 0.
     static constexpr int highestCumulusDensity = 100;
+    static constexpr int lowestCumulusHeight = 1;
+    static constexpr int highestCumulusHeight = 20;
+    static constexpr int lowestCumulusLength = 10;
+    static constexpr int highestCumulusLength = 50;
+    static constexpr int lowestCumulusWidth = 5;
+    static constexpr int highestCumulusWidth = 20;
+    static constexpr int highestCirrusFrames = 50;
 
     // The number of clouds for a heightmap of size cells and a density in percent.
     static int cloudCount(int size, int density);

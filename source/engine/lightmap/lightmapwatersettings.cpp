@@ -3,6 +3,7 @@
 #include "data/settingsfile.h"
 #include "engine/terrain/terrain.h"
 #include "engine/water/sea.h"
+#include "engine/water/watersettings.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ void LightmapWaterSettings::load(const std::string& engineFolder, const Terrain&
 {
     SettingsFile file;
     if (file.open(engineFolder + "/water.txt", SettingsFile::ModeRead)) {
-        file.readInt("transparency", &transparency);
+        file.readLimitedInt("transparency", &transparency, 0, WaterSettings::highestTransparency);
         int red = 0;
         int green = 0;
         int blue = 255;

@@ -10,8 +10,9 @@ class Terrain;
 
 struct LightmapWaterSettings
 {
-    // Takes the keys the files hold; missing files and keys keep the defaults. The sea level in
-    // metres of altitude becomes world units of the terrain, truncated.
+    // Takes the keys the files hold, limited as the water module limits them; missing files and
+    // keys keep the defaults. The sea level in metres of altitude becomes world units of the
+    // terrain, truncated.
     void load(const std::string& engineFolder, const Terrain& terrain);
     // How fast the water colour covers the ground with depth: (100 - transparency) x 0.05.
     float waterFactor() const { return float(100 - transparency) * 5 * 0.01f; }

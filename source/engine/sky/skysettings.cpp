@@ -13,7 +13,7 @@ void SkySettings::read(const std::string& engineFolder, int terrainSize)
 // The four colours are read through three channel variables shared by all of them: a missing key
 // keeps the channel of the colour read before it. Before the first colour they hold the horizon's
 // default. Values beyond the environment page's ranges are limited to them: a larger hour would
-// overflow the sun's path.
+// overflow the sun's path, a direction of millions of degrees lose its precision.
 void SkySettings::readSky(const std::string& path)
 {
     SettingsFile file;
@@ -30,7 +30,7 @@ void SkySettings::readSky(const std::string& path)
     readColour("rFrom", "gFrom", "bFrom", &fromColour);
     readColour("rTo", "gTo", "bTo", &toColour);
     file.readLimitedInt("time", &time, 0, 23);
-    file.readInt("sunDirection", &sunDirection);
+    file.readLimitedInt("sunDirection", &sunDirection, 0, highestSunDirection);
     readColour("rAmbient", "gAmbient", "bAmbient", &ambientColour);
     readColour("rDiffuse", "gDiffuse", "bDiffuse", &diffuseColour);
     file.close();

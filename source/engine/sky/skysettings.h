@@ -9,6 +9,12 @@
 
 struct SkySettings
 {
+    // The ranges "sky.txt" values are limited to, the environment page's:
+    // colour channels 0 to 255;
+    // time 0 to 23 hours;
+    // sunDirection 0 to 360 degrees.
+    static constexpr int highestSunDirection = 360;
+
     // Defaults for the values the files do not hold.
     D3DXCOLOR fromColour{160 / 255.0f, 160 / 255.0f, 1, 1};
     D3DXCOLOR toColour{0, 0, 1, 1};

@@ -14,9 +14,10 @@ void WaterSettings::load(const std::string& path)
     if (!file.open(path, SettingsFile::ModeRead))
         return;
     int value = 0;
-    if (file.readInt("reflection", &value))
+    if (file.readLimitedInt("reflection", &value, 0, highestReflection))
         reflection = float(value) * 0.01f;
-    if (file.readInt("transparency", &value))
+    // An imported file's INT_MIN once overflowed 100 - value.
+    if (file.readLimitedInt("transparency", &value, 0, highestTransparency))
         transparencyFactor = float(100 - value) * 5 * 0.01f;
     if (file.readLimitedInt("rColor", &value, 0, 255))
         colour.r = float(value) * perLevel;

@@ -8,7 +8,9 @@
 
 #include "d3dx9.h"
 
+#include <climits>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace {
@@ -246,6 +248,56 @@ TEST_F(CloudGLTest, DensitiesBeyondThePagesRangeAreLimitedToIt)
         ASSERT_EQ(clouds.createGeometry(device), 0) << density;
         EXPECT_EQ(clouds.created, 1);
         EXPECT_EQ(clouds.getClouds().size(), size_t(count)) << density;
+        EXPECT_EQ(clouds.destroyGeometry(), 0);
+    }
+}
+
+// Hand-edited values: a cloud millions of units high spawned more puffs in a second than memory
+// holds, one millions of units long kept them alive for ever, and a frame count beyond the page's
+// 50 loaded every frame file there was.
+TEST_F(CloudGLTest, SizesAndFrameCountsBeyondThePagesRangesAreLimitedToThem)
+{
+    writeHeightmap(
+        engineFolder, 256, [](int, int) { return 0; }, 0, 20);
+    ASSERT_EQ(terrain.loadHeightmap(engineFolder), 0);
+    for (int i = 0; i <= 50; ++i)
+        writeFrame(i, [](int, int) { return 0; });
+    struct Case
+    {
+        const char* key;
+        int Clouds::*member;
+        int value, limited;
+    };
+    const Case cases[] = {
+        {"cumulusHeight", &Clouds::cumulusHeight, INT_MIN, 1},
+        {"cumulusHeight", &Clouds::cumulusHeight, -1, 1},
+        {"cumulusHeight", &Clouds::cumulusHeight, 21, 20},
+        {"cumulusHeight", &Clouds::cumulusHeight, INT_MAX, 20},
+        {"cumulusLength", &Clouds::cumulusLength, INT_MIN, 10},
+        {"cumulusLength", &Clouds::cumulusLength, -1, 10},
+        {"cumulusLength", &Clouds::cumulusLength, 51, 50},
+        {"cumulusLength", &Clouds::cumulusLength, INT_MAX, 50},
+        {"cumulusWidth", &Clouds::cumulusWidth, INT_MIN, 5},
+        {"cumulusWidth", &Clouds::cumulusWidth, -1, 5},
+        {"cumulusWidth", &Clouds::cumulusWidth, 21, 20},
+        {"cumulusWidth", &Clouds::cumulusWidth, INT_MAX, 20},
+        {"cirrusFrames", &Clouds::cirrusFrames, INT_MIN, 0},
+        {"cirrusFrames", &Clouds::cirrusFrames, -1, 0},
+        {"cirrusFrames", &Clouds::cirrusFrames, 51, 50},
+        {"cirrusFrames", &Clouds::cirrusFrames, INT_MAX, 50},
+    };
+    Timer timer([](int) { return 0.0; });
+    timer.gameFrameTime = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        writeSettings(key("cumulusDensity", 1) + key(c.key, c.value));
+        ASSERT_EQ(clouds.createGeometry(device), 0);
+        // Stops here unlimited: the update would take all memory.
+        ASSERT_EQ(clouds.*c.member, c.limited);
+        EXPECT_EQ(clouds.cirrusLayer().frameCount(), clouds.cirrusFrames);
+        ASSERT_EQ(clouds.getClouds().size(), 2u);
+        for (int second = 0; second < 5; ++second)
+            ASSERT_EQ(clouds.update(), 0);
         EXPECT_EQ(clouds.destroyGeometry(), 0);
     }
 }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <utility>
 
 TEST(LightmapWaterSettingsTest, DefaultsWithoutFilesAndTheSeaLevelInWorldUnits)
 {
@@ -55,4 +57,25 @@ TEST(LightmapWaterSettingsTest, DefaultsWithoutFilesAndTheSeaLevelInWorldUnits)
     LightmapWaterSettings high;
     high.load("engine", terrain);
     EXPECT_EQ(high.seaLevel, 58);
+}
+
+// The same limits as the water module's: INT_MIN overflowed 100 - transparency.
+TEST(LightmapWaterSettingsTest, TransparencyIsLimitedToZeroToHundred)
+{
+    TemporaryDirectory directory;
+    writeHeightmap(
+        "engine", 32, [](int, int) { return 0; }, 0, 255);
+    Terrain terrain;
+    ASSERT_EQ(terrain.loadHeightmap("engine/"), 0);
+    for (const auto& [value, limited] :
+         {std::pair{INT_MIN, 0}, std::pair{-1, 0}, std::pair{101, 100}, std::pair{INT_MAX, 100}}) {
+        SettingsFile file;
+        ASSERT_TRUE(file.open("engine/water.txt", SettingsFile::ModeWrite));
+        file.writeInt("transparency", value);
+        file.close();
+        LightmapWaterSettings settings;
+        settings.load("engine", terrain);
+        EXPECT_EQ(settings.transparency, limited) << value;
+        EXPECT_FLOAT_EQ(settings.waterFactor(), limited == 0 ? 5.0f : 0.0f) << value;
+    }
 }

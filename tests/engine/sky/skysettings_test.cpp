@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <string>
 
@@ -84,28 +85,33 @@ TEST(SkySettingsTest, MissingChannelsTakeTheColourReadBefore)
 }
 
 // A hand-edited file: hours beyond a day overflowed the sun's path, colours beyond 0 to 255 gave a
-// sky of other hues.
+// sky of other hues, and directions of millions of degrees lost their precision.
 TEST(SkySettingsTest, ValuesBeyondThePagesRangesAreLimitedToThem)
 {
     TemporaryDirectory directory;
     struct Case
     {
-        int time, channel;
-        int expectedTime, expectedChannel;
+        int time, channel, direction;
+        int expectedTime, expectedChannel, expectedDirection;
     } cases[] = {
-        {5970000, 300, 23, 255}, {-5970000, -40, 0, 0}, {2147483647, -2147483647 - 1, 23, 0},
-        {24, 256, 23, 255},      {-1, -1, 0, 0},
+        {5970000, 300, 5970000, 23, 255, 360},
+        {-5970000, -40, INT_MIN, 0, 0, 0},
+        {INT_MAX, INT_MIN, INT_MAX, 23, 0, 360},
+        {24, 256, 361, 23, 255, 360},
+        {-1, -1, -1, 0, 0, 0},
     };
     for (const Case& c : cases) {
         writeFile("sky.txt",
                   key("rFrom", c.channel) + key("gFrom", c.channel) + key("bFrom", c.channel) +
-                      key("time", c.time) + key("rTo", c.channel) + key("gTo", 0) + key("bTo", 0) +
-                      key("rAmbient", 0) + key("gAmbient", c.channel) + key("bAmbient", 0) +
-                      key("rDiffuse", 0) + key("gDiffuse", 0) + key("bDiffuse", c.channel));
+                      key("time", c.time) + key("sunDirection", c.direction) +
+                      key("rTo", c.channel) + key("gTo", 0) + key("bTo", 0) + key("rAmbient", 0) +
+                      key("gAmbient", c.channel) + key("bAmbient", 0) + key("rDiffuse", 0) +
+                      key("gDiffuse", 0) + key("bDiffuse", c.channel));
         SkySettings settings;
         settings.read(".", 256);
         const int v = c.expectedChannel;
         EXPECT_EQ(settings.time, c.expectedTime) << c.time;
+        EXPECT_EQ(settings.sunDirection, c.expectedDirection) << c.direction;
         expectRgb(settings.fromColour, v, v, v, "horizon");
         expectRgb(settings.toColour, v, 0, 0, "zenith");
         expectRgb(settings.ambientColour, 0, v, 0, "ambient");

@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -260,6 +261,16 @@ TEST_F(WaterGLTest, SeaHeightsAboveThePagesRangeStandAtItsTop)
     EXPECT_TRUE(water.sea.present);
     // 3000 metres over ground at 0, one metre per 0.02 units.
     EXPECT_FLOAT_EQ(water.sea.level, 60.0f);
+}
+
+// An imported "water.txt" with a transparency of INT_MIN overflowed as the 3D page started.
+TEST_F(WaterGLTest, PercentagesBeyondThePagesRangeLoadAsItsEnds)
+{
+    writeLandscape([](int, int) { return 0; }, 50,
+                   {{"reflection", INT_MAX}, {"transparency", INT_MIN}});
+    ASSERT_EQ(water.createGeometry(device), 0);
+    EXPECT_FLOAT_EQ(water.sea.transparencyFactor, 5.0f);
+    EXPECT_FLOAT_EQ(water.sea.reflectionColour.r, 1.0f);
 }
 
 TEST_F(WaterGLTest, MissingWaterPictureFailsOnlyWithoutReflection)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,5 +68,29 @@ TEST(WaterSettingsTest, ConvertsThePagesValues)
         EXPECT_NEAR(settings.colour.g, c.g, 1e-6);
         EXPECT_NEAR(settings.colour.b, c.b, 1e-6);
         EXPECT_FLOAT_EQ(settings.colour.a, 0.1254902f); // no key
+    }
+}
+
+// An imported file's transparency of INT_MIN overflowed the factor's 100 - transparency.
+TEST(WaterSettingsTest, PercentagesBeyondZeroToHundredAreLimitedToIt)
+{
+    struct Case
+    {
+        int value;
+        float reflection, transparencyFactor;
+    };
+    const Case cases[] = {
+        {INT_MIN, 0.0f, 5.0f},
+        {-1, 0.0f, 5.0f},
+        {101, 1.0f, 0.0f},
+        {INT_MAX, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        TemporaryDirectory directory;
+        writeKeys({{"reflection", c.value}, {"transparency", c.value}});
+        WaterSettings settings;
+        settings.load("water.txt");
+        EXPECT_FLOAT_EQ(settings.reflection, c.reflection) << c.value;
+        EXPECT_FLOAT_EQ(settings.transparencyFactor, c.transparencyFactor) << c.value;
     }
 }
