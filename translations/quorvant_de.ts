@@ -1582,6 +1582,13 @@ Fehler: </translation>
         <source>Critical error</source>
         <translation>Kritischer Fehler</translation>
     </message>
+    <message numerus="yes">
+        <source>… and %n more</source>
+        <translation>
+            <numerusform>… und %n weitere Zeile</numerusform>
+            <numerusform>… und %n weitere Zeilen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PreviewGUIBase</name>

@@ -43,11 +43,12 @@ HRESULT InputDevice::SetCooperativeLevel(HWND window, DWORD flags)
         return DIERR_INVALIDPARAM;
     if (flags & (DISCL_EXCLUSIVE | DISCL_FOREGROUND))
         return DIERR_UNSUPPORTED;
-    const QWidget* widget = windowhandles::widgetFor(window);
+    QWidget* widget = windowhandles::widgetFor(window);
     if (!widget)
         return E_HANDLE;
     if (!widget->isWindow())
         return DIERR_INVALIDPARAM;
+    cooperativeWindow.emplace(widget);
     return DI_OK;
 }
 

@@ -6,6 +6,9 @@
 #include "comobject.h"
 #include "dinput.h"
 #include "dinputtest.h"
+#include "inputwindow.h"
+
+#include <optional>
 
 class InputDevice : public ComObject<IDirectInputDevice8A>
 {
@@ -28,6 +31,8 @@ protected:
 private:
     const DIDATAFORMAT& acceptedFormat;
     dinputtest::DeviceFaults& faults;
+    // Presses delivered to this window count for the devices.
+    std::optional<InputWindow> cooperativeWindow;
     bool formatSet = false;
     bool acquired = false;
 };

@@ -2,12 +2,14 @@
 
 #include "guithread.h"
 #include "inputstate.h"
+#include "inputwindow.h"
 #include "keycodes.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWidget>
 
 #include <array>
 #include <cmath>
@@ -17,6 +19,14 @@ namespace {
 // DirectInput's button order: left, right, middle, then the two side buttons.
 constexpr std::array<Qt::MouseButton, 5> buttonOrder{
     Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton};
+
+// A press reaches the devices when it was delivered to one of their windows; the pass through the
+// window system's window before the widget's decides nothing.
+bool pressCounts(const QObject* watched)
+{
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    return widget && InputWindow::takesInput(*widget);
+}
 
 } // namespace
 
@@ -43,16 +53,16 @@ bool InputEventFilter::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
-        keyEvent(*static_cast<QKeyEvent*>(event), true);
+        keyEvent(watched, *static_cast<QKeyEvent*>(event), true);
         break;
     case QEvent::KeyRelease:
-        keyEvent(*static_cast<QKeyEvent*>(event), false);
+        keyEvent(watched, *static_cast<QKeyEvent*>(event), false);
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
-        mouseEvent(*static_cast<QMouseEvent*>(event));
+        mouseEvent(watched, *static_cast<QMouseEvent*>(event));
         break;
     case QEvent::Leave:
         // The pointer left one of the program's windows: its next position outside them is
@@ -74,19 +84,23 @@ bool InputEventFilter::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void InputEventFilter::keyEvent(const QKeyEvent& event, bool down)
+void InputEventFilter::keyEvent(const QObject* watched, const QKeyEvent& event, bool down)
 {
-    if (event.isAutoRepeat())
+    if (event.isAutoRepeat() || (down && !pressCounts(watched)))
         return;
     if (const int code = keycodes::dikFor(event))
         InputState::instance().setKey(code, down);
 }
 
-void InputEventFilter::mouseEvent(const QMouseEvent& event)
+void InputEventFilter::mouseEvent(const QObject* watched, const QMouseEvent& event)
 {
     InputState& state = InputState::instance();
-    for (std::size_t index = 0; index < buttonOrder.size(); ++index)
-        state.setButton(int(index), event.buttons() & buttonOrder[index]);
+    const bool pressesCount = pressCounts(watched);
+    for (std::size_t index = 0; index < buttonOrder.size(); ++index) {
+        const bool down = event.buttons() & buttonOrder[index];
+        if (!down || pressesCount)
+            state.setButton(int(index), down);
+    }
 
     const QPointF position = event.globalPosition();
     if (lastPointerPosition) {

@@ -1,6 +1,7 @@
 // The application-wide event filter that keeps the input state: key presses and releases by DIK
 // code (auto-repeat ignored), mouse buttons, relative movement from pointer positions, and every
-// key and button released when the application loses the focus. One filter per application, owned
+// key and button released when the application loses the focus. Presses count only in the windows
+// the devices take input from; releases count in every window. One filter per application, owned
 // by the application object (Qt parent); installed on the GUI thread by the first DirectInput
 // object.
 #pragma once
@@ -26,8 +27,8 @@ protected:
 private:
     explicit InputEventFilter(QObject* application);
 
-    void keyEvent(const QKeyEvent& event, bool down);
-    void mouseEvent(const QMouseEvent& event);
+    void keyEvent(const QObject* watched, const QKeyEvent& event, bool down);
+    void mouseEvent(const QObject* watched, const QMouseEvent& event);
     void focusLost();
 
     std::optional<QPointF> lastPointerPosition;

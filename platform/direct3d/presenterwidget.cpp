@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
-PresenterWidget::PresenterWidget(QWidget* parent) : QWidget(parent)
+PresenterWidget::PresenterWidget(QWidget* parent) : QWidget(parent), inputWindow(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,6 +1,9 @@
-// The child widget that shows a device's last presented frame, scaled to its own size.
-// Owned by the device window (Qt parent).
+// The child widget that shows a device's last presented frame, scaled to its own size; while it
+// lives, presses in its window count for the DirectInput devices. Owned by the device window (Qt
+// parent).
 #pragma once
+
+#include "inputwindow.h"
 
 #include <QImage>
 #include <QWidget>
@@ -18,4 +21,5 @@ protected:
 
 private:
     QImage shown;
+    InputWindow inputWindow;
 };

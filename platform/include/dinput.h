@@ -4,11 +4,13 @@
 // left, 1 right, 2 middle, 3 and 4 the side buttons). The state comes from an application-wide
 // toolkit event filter: key and mouse events of the program's own windows only, every key and
 // button released when the program loses the focus, and movement measured from pointer positions,
-// so it stops at the screen's edge. A key or button that went down since a device's previous read
-// reads as down in its next read, so presses shorter than the time between reads are not lost. Not
-// offered: buffered data, custom data formats, joysticks, exclusive or foreground cooperation, the
-// wheel (lZ stays 0), device enumeration and properties. Objects are reference counted as in COM
-// and used on the GUI thread.
+// so it stops at the screen's edge. Keys and buttons go down only in the devices' cooperative
+// window and the windows a Direct3D device presents into; a press in a message box or any other
+// window counts for no device, as for a foreground device, while releases count everywhere. A key
+// or button that went down since a device's previous read reads as down in its next read, so
+// presses shorter than the time between reads are not lost. Not offered: buffered data, custom data
+// formats, joysticks, exclusive or foreground cooperation, the wheel (lZ stays 0), device
+// enumeration and properties. Objects are reference counted as in COM and used on the GUI thread.
 #pragma once
 
 #include "hresult.h"

@@ -50,6 +50,24 @@ QString unreadablePicture(const QString& path)
     return reason;
 }
 
+// The box shows this many of the lines logged while a module loaded; the log keeps them all.
+constexpr int shownLogLines = 10;
+
+// The logged lines as the box shows them: dozens of damaged objects once gave a box taller than
+// the screen, with its button off it.
+QString shownLogText(const std::vector<std::string>& logLines)
+{
+    QStringList lines;
+    for (const std::string& line : logLines) {
+        if (lines.size() == shownLogLines)
+            break;
+        lines << QString::fromStdString(line);
+    }
+    if (const int more = int(logLines.size()) - shownLogLines; more > 0)
+        lines << PreviewGUI::tr("… and %n more", nullptr, more);
+    return lines.join('\n');
+}
+
 } // namespace
 
 PreviewGUI::PreviewGUI(QWidget* parent, const char* name, Qt::WindowFlags flags)
@@ -424,11 +442,8 @@ void PreviewGUI::showLoadProblem(const Engine::LoadProblem& problem)
 {
     if (!engine->windowed)
         switchRenderTarget();
-    QStringList lines;
-    for (const std::string& line : problem.logLines)
-        lines << QString::fromStdString(line);
     const QString module = QString::fromStdString(problem.module);
-    const QString logged = lines.join('\n');
+    const QString logged = shownLogText(problem.logLines);
     const QString text =
         problem.failed
             ? tr("The part \"%1\" of this landscape could not be loaded, nor the parts loaded "

@@ -217,6 +217,17 @@ TEST(MessageTextsTest, SaveReadAndImportFailuresHaveGermanTexts)
     }
 }
 
+// The load-problem box counts the log lines it leaves out, with German plural forms.
+TEST(MessageTextsTest, LeftOutLogLinesAreCountedInGerman)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QUORVANT_TRANSLATION));
+    EXPECT_EQ(german.translate("PreviewGUI", "… and %n more", nullptr, 1),
+              "… und %n weitere Zeile");
+    EXPECT_EQ(german.translate("PreviewGUI", "… and %n more", nullptr, 50),
+              "… und %n weitere Zeilen");
+}
+
 // The tutorial leads a newcomer through the program's own menus and buttons, in the words the
 // program shows in that language, and says what appears only in expert mode.
 TEST(HelpPagesTest, TheTutorialNamesTheMenusAndButtonsAsTheyAre)

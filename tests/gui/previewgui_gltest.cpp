@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -30,35 +31,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The scene's engine, counting its frames.
+// The scene's engine, counting its frames; while held, a frame does nothing.
 class CountingEngine : public Engine
 {
 public:
-    explicit CountingEngine(int& frames) : frames(frames) {}
+    CountingEngine(int& frames, const bool& held) : frames(frames), held(held) {}
 
     int update(const char* typedChars, int count, bool* requests) override
     {
+        if (held)
+            return 0;
         ++frames;
         return Engine::update(typedChars, count, requests);
     }
 
 private:
     int& frames;
+    const bool& held;
 };
 
 class RealEnginePage : public PreviewGUI
 {
 public:
     using PreviewGUI::engine;
+    using PreviewGUI::fullscreenDialog;
     using PreviewGUI::PreviewGUI;
 
     int frames = 0;
+    bool framesHeld = false;
     std::vector<int> exitCodes;
 
 protected:
     std::unique_ptr<Engine> createEngine() override
     {
-        return std::make_unique<CountingEngine>(frames);
+        return std::make_unique<CountingEngine>(frames, framesHeld);
     }
     void exitProgram(int code) override { exitCodes.push_back(code); }
 };
@@ -80,6 +86,15 @@ protected:
         page->setGeometry(10, 10, 500, 460);
         page->setLandscapePath(landscapePath);
         topLevel.show();
+    }
+
+    // Keys go to the console while it shows the modules loading: it opens as the camera loads
+    // first and closes once loading has ended.
+    void waitForTheScene()
+    {
+        ASSERT_TRUE(waitFor(
+            [] { return gCamera && gCamera->created == 1 && gConsole && !gConsole->isOpen(); },
+            60000));
     }
 
     // The key is down for one frame, then up for one.
@@ -118,6 +133,22 @@ void writeSmallLandscape(const fs::path& folder)
     ASSERT_TRUE(
         tile.save((folder / "engine/textures/terrain_0_0.jpg").string(), Image::Format::Jpeg));
     writeFile(folder / "engine/clouds.txt", "<cirrusFrames>0</cirrusFrames>\r\n");
+}
+
+// The files every module of the scene loads, into the working directory.
+void copyEngineFiles()
+{
+    for (const char* folder : {"enginefiles", "detailmaps", "wavetextures"})
+        fs::copy(fs::path(QUORVANT_RUN_DIRECTORY) / folder, folder, fs::copy_options::recursive);
+}
+
+// A key pressed and released in the widget, as the window system delivers them.
+void tapKey(QWidget* receiver, int key)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(receiver, &event);
+    }
 }
 
 TEST_F(PreviewGUIGLTest, WindowRunsTheEngineAndAConsoleScreenshotIsWritten)
@@ -184,8 +215,7 @@ TEST_F(PreviewGUIGLTest, AnObjectThatCannotBeLoadedIsToldOnThePageAndTheRestLoad
     const std::string mesh = quadMesh("opaque.png", "opaque.png");
     writeFile(objects / "a_tree/quad.x", mesh.substr(0, mesh.size() / 2));
     writeStaticObject(objects / "b_rock", {5000}, {{20, 20}});
-    for (const char* folder : {"enginefiles", "detailmaps", "wavetextures"})
-        fs::copy(fs::path(QUORVANT_RUN_DIRECTORY) / folder, folder, fs::copy_options::recursive);
+    copyEngineFiles();
     showPage("./landscapes/Hills");
     ASSERT_TRUE(page->window->isEnabled());
 
@@ -204,6 +234,54 @@ TEST_F(PreviewGUIGLTest, AnObjectThatCannotBeLoadedIsToldOnThePageAndTheRestLoad
     ASSERT_NE(gObjects, nullptr);
     ASSERT_EQ(gObjects->objects.size(), 1u);
     EXPECT_EQ(fs::path(gObjects->objects[0]->folder).filename(), "b_rock");
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(page->exitCodes.empty());
+}
+
+// The Escape that closed a message box over the 3D view once reached the engine in the next frame
+// and ended the view.
+TEST_F(PreviewGUIGLTest, EscapeThatClosesABoxOverTheViewKeepsItAndEscapeInTheViewEndsIt)
+{
+    writeSmallLandscape("landscapes/Hills");
+    copyEngineFiles();
+    showPage("./landscapes/Hills");
+    page->window->click();
+    waitForTheScene();
+
+    WindowScript script;
+    script.answerModal([](QWidget* box) { tapKey(box, Qt::Key_Escape); });
+    script.start();
+    // As with the page's own boxes, no frame runs while the box is open.
+    page->framesHeld = true;
+    QMessageBox::warning(page, "Quorvant", "The screenshot could not be saved.");
+    ASSERT_TRUE(script.finished());
+    // The window system activates the main window again before the next frame reads the keys.
+    topLevel.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return topLevel.isActiveWindow(); }));
+    page->framesHeld = false;
+    const int target = page->frames + 3;
+    ASSERT_TRUE(waitFor([&] { return page->frames >= target || !page->engine; }, 60000));
+    EXPECT_NE(page->engine, nullptr);
+
+    tapKey(page->renderTarget, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !page->engine; }, 60000));
+    EXPECT_TRUE(page->exitCodes.empty());
+}
+
+// Keys go to the full-screen window while the engine draws there.
+TEST_F(PreviewGUIGLTest, EscapeInTheFullScreenWindowEndsTheEngine)
+{
+    writeSmallLandscape("landscapes/Hills");
+    copyEngineFiles();
+    showPage("./landscapes/Hills");
+
+    page->fullscreen->click();
+    ASSERT_NE(page->engine, nullptr);
+    waitForTheScene();
+    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
+    ASSERT_FALSE(page->engine->windowed);
+    tapKey(page->fullscreenDialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !page->engine; }, 60000));
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(page->exitCodes.empty());
 }

@@ -831,6 +831,45 @@ TEST_F(PreviewGUITest, LoadProblemsAreToldOverTheMainWindowAndTheFramesGoOn)
     EXPECT_TRUE(page->exitCodes.empty());
 }
 
+// Dozens of damaged objects once gave a box taller than the screen, its button off it.
+TEST_F(PreviewGUITest, TheLoadProblemBoxShowsTheFirstTenLoggedLinesAndCountsTheRest)
+{
+    const auto numbered = [](int count) {
+        std::vector<std::string> lines;
+        for (int line = 1; line <= count; ++line)
+            lines.push_back("Object " + std::to_string(line) + " could not be loaded");
+        return lines;
+    };
+    struct Case
+    {
+        int lines;
+        QString told;
+    };
+    QStringList tenLines;
+    for (const std::string& line : numbered(10))
+        tenLines << QString::fromStdString(line);
+    const Case cases[] = {
+        {0, ""},
+        {10, tenLines.join('\n')},
+        {11, tenLines.join('\n') + "\n… and 1 more"},
+        {60, tenLines.join('\n') + "\n… and 50 more"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.lines);
+        dialogs.messages.clear();
+        page->window->click();
+        ASSERT_NE(page->engine, nullptr);
+        page->standIn().loadProblem = Engine::LoadProblem{"Objects", false, numbered(test.lines)};
+        runFrames(3);
+        EXPECT_EQ(dialogs.messages,
+                  QStringList{"warning: The part \"Objects\" of this landscape could not be "
+                              "loaded whole; the rest is shown. The log file says:\n" +
+                              test.told});
+        page->standIn().leaveRequest = true;
+        runUntilEnded();
+    }
+}
+
 TEST_F(PreviewGUITest, HideDuringAFrameEndsTheEngineAfterThatFrame)
 {
     struct Case

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -65,17 +66,18 @@ protected:
         return state;
     }
 
-    void sendKey(QEvent::Type type, int qtKey, quint32 scanCode, bool autoRepeat = false)
+    void sendKey(QEvent::Type type, int qtKey, quint32 scanCode, bool autoRepeat = false,
+                 QWidget* receiver = nullptr)
     {
         QKeyEvent event(type, qtKey, Qt::NoModifier, scanCode, 0, 0, QString(), autoRepeat);
-        QCoreApplication::sendEvent(&devices->window, &event);
+        QCoreApplication::sendEvent(receiver ? receiver : &devices->window, &event);
     }
 
     void sendMouse(QEvent::Type type, QPointF global, Qt::MouseButton button,
-                   Qt::MouseButtons buttons)
+                   Qt::MouseButtons buttons, QWidget* receiver = nullptr)
     {
         QMouseEvent event(type, QPointF(1, 1), global, button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(&devices->window, &event);
+        QCoreApplication::sendEvent(receiver ? receiver : &devices->window, &event);
     }
 
     void moveTo(QPointF global) { sendMouse(QEvent::MouseMove, global, Qt::NoButton, {}); }
@@ -234,6 +236,54 @@ TEST_F(DirectInputTest, PressesBetweenTwoReadsReadAsDownOnce)
     ASSERT_EQ(keyboard->Unacquire(), DI_OK);
     ASSERT_EQ(keyboard->Acquire(), DI_OK);
     EXPECT_EQ(readKeys()[DIK_W], 0);
+}
+
+// The Escape or Return that closes a message box over the devices' window, or the click on its
+// button, once read as the engine's own key or click in the next frame.
+TEST_F(DirectInputTest, OnlyPressesInTheDevicesWindowReachThem)
+{
+    QWidget child(&devices->window);
+    QMessageBox box(&devices->window);
+    QWidget otherWindow;
+    struct Case
+    {
+        const char* receiver;
+        QWidget* widget;
+        bool reachesTheDevices;
+    };
+    const Case cases[] = {
+        {"the devices' window", &devices->window, true},
+        {"a widget inside it", &child, true},
+        {"a message box over it", &box, false},
+        {"another window", &otherWindow, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.receiver);
+        readKeys();
+        readMouse();
+        for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
+            sendKey(QEvent::KeyPress, key, 0, false, c.widget);
+            sendKey(QEvent::KeyRelease, key, 0, false, c.widget);
+        }
+        sendMouse(QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                  c.widget);
+        sendMouse(QEvent::MouseButtonRelease, QPointF(3, 3), Qt::LeftButton, {}, c.widget);
+        const BYTE expected = c.reachesTheDevices ? down : 0;
+        const auto keys = readKeys();
+        EXPECT_EQ(keys[DIK_ESCAPE], expected);
+        EXPECT_EQ(keys[DIK_RETURN], expected);
+        EXPECT_EQ(readMouse().rgbButtons[0], expected);
+    }
+
+    // A key or button held in the devices' window goes up wherever it is released.
+    sendKey(QEvent::KeyPress, Qt::Key_W, wScanCode);
+    sendMouse(QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(readKeys()[DIK_W], down);
+    ASSERT_EQ(readMouse().rgbButtons[0], down);
+    sendKey(QEvent::KeyRelease, Qt::Key_W, wScanCode, false, &box);
+    sendMouse(QEvent::MouseButtonRelease, QPointF(3, 3), Qt::LeftButton, {}, &box);
+    EXPECT_EQ(readKeys()[DIK_W], 0);
+    EXPECT_EQ(readMouse().rgbButtons[0], 0);
 }
 
 TEST_F(DirectInputTest, KeyEventsAreRecordedByScanCodeWithLeftAndRightAltApart)
