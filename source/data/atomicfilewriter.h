@@ -2,7 +2,8 @@
 // hidden temporary file in the same folder, which is synced and then renamed over the target.
 // A writer that is not committed removes its temporary file. A symbolic link stays: the file its
 // chain of links ends at is the target. A target that is a device or pipe, or a writable file in
-// a folder that refuses new files, is written in place. One object per file written.
+// a folder that refuses new files, is written in place. A file's other hard links keep the old
+// content: the rename gives the written name a file of its own. One object per file written.
 #pragma once
 
 #include <cstddef>
