@@ -218,11 +218,12 @@ bool GUIHelpers::deleteDirectory(QDir folder)
         LOG_GUI_WARNING("Delete: can't read " + path);
         return false;
     }
+    // Whatever the caller lists, everything goes with the folder: hidden files (among them the
+    // temporary files a crashed save leaves), links that lead nowhere, pipes.
+    folder.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     bool complete = true;
     for (const QFileInfo& entry : folder.entryInfoList()) {
         const QString name = entry.fileName();
-        if (isDotEntry(name))
-            continue;
         if (entry.isDir() && !entry.isSymLink()) {
             QDir child = folder;
             if (!child.cd(name)) {

@@ -35,8 +35,8 @@ public:
     // target; files of the target that the source lacks stay. Symbolic links are skipped; a
     // target that is the source or lies inside it is refused.
     static bool copyDirectory(QDir source, QDir target);
-    // Removes the folder and what its listing shows; entries the listing hides stay, and so do
-    // the folders holding them. Symbolic links are removed as links. A root folder is refused.
+    // Removes the folder with every entry in it, hidden ones too, whatever the folder object
+    // lists. Symbolic links are removed as links. A root folder is refused.
     static bool deleteDirectory(QDir folder);
 
     // Adds every plain file of the folder's listing (no sub-folders, no symbolic links) to the

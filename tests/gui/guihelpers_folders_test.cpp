@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -194,18 +195,10 @@ TEST(GUIHelpersFolders, DeleteDirectoryRemovesTheTreeButNothingBehindLinks)
     fs::create_symlink(fs::absolute("outside/keep/file.txt"), "landscape/textures.lnk");
     fs::create_symlink(fs::absolute("nowhere"), "landscape/engine/dangling");
 
-    EXPECT_FALSE(GUIHelpers::deleteDirectory(listing("landscape")))
-        << "the dangling link is not listed, so its folder stays";
-    EXPECT_TRUE(fs::exists("landscape/engine"));
-    EXPECT_FALSE(fs::exists("landscape/topografie.txt"));
-    EXPECT_FALSE(fs::exists(fs::symlink_status("landscape/textures.lnk")));
-    EXPECT_FALSE(fs::exists(fs::symlink_status("landscape/engine/linkedfolder")));
-    EXPECT_EQ(readFileBytes("outside/keep/file.txt"), "keep");
-
-    fs::remove("landscape/engine/dangling");
     EXPECT_TRUE(GUIHelpers::deleteDirectory(listing("landscape")));
-    EXPECT_FALSE(fs::exists("landscape"));
-    EXPECT_EQ(readFileBytes("outside/keep/file.txt"), "keep");
+    EXPECT_FALSE(fs::exists(fs::symlink_status("landscape")));
+    EXPECT_EQ(fileTree("outside"),
+              (std::map<std::string, std::string>{{"keep", "/"}, {"keep/file.txt", "keep"}}));
 }
 
 TEST(GUIHelpersFolders, DeleteDirectoryOnALinkRemovesOnlyTheLink)
@@ -218,14 +211,13 @@ TEST(GUIHelpersFolders, DeleteDirectoryOnALinkRemovesOnlyTheLink)
     EXPECT_EQ(readFileBytes("real/file.txt"), "kept");
 }
 
-TEST(GUIHelpersFolders, DeleteDirectoryKeepsHiddenFilesAndTheFoldersAboveThem)
+TEST(GUIHelpersFolders, DeleteDirectoryRemovesHiddenFilesAndLeftTemporaries)
 {
     TemporaryDirectory directory;
     writeFile("landscape/objects/.hidden", "h");
     writeFile("landscape/objects/tree_mask.png", "m");
-    writeFile("landscape/textures/grass.jpg", "g");
-    EXPECT_FALSE(GUIHelpers::deleteDirectory(listing("landscape")));
-    EXPECT_TRUE(fs::exists("landscape/objects/.hidden"));
-    EXPECT_FALSE(fs::exists("landscape/objects/tree_mask.png"));
-    EXPECT_FALSE(fs::exists("landscape/textures"));
+    writeFile("landscape/engine/.sky.txt.tmp4242-0", "half a save");
+    writeFile("landscape/.cache/thumbnail.png", "c");
+    EXPECT_TRUE(GUIHelpers::deleteDirectory(listing("landscape")));
+    EXPECT_FALSE(fs::exists("landscape"));
 }

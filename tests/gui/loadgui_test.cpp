@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -237,6 +238,9 @@ TEST_F(LoadGUITest, DuplicateGivesAnIdenticalTree)
 
 TEST_F(LoadGUITest, DeleteAsksAndRemovesOnlyOnYes)
 {
+    // Hidden files go with the landscape: the user's own and a crashed save's temporary file.
+    writeFile("landscapes/Alps/.directory", "[Dolphin]");
+    writeFile("landscapes/Alps/engine/.sky.txt.tmp4242-0", "half a save");
     manager.show();
     select("Alps");
     manager.deleteClicked();
@@ -267,21 +271,12 @@ TEST_F(LoadGUITest, DeleteRemovesALinkedLandscapeButNotItsTarget)
 TEST_F(LoadGUITest, FailuresAreReportedAndTheListKeepsWhatIsOnDisk)
 {
     writeFile("landscapes/plain", "a file, not a folder");
-    writeFile("landscapes/hills/.keep", "hidden files are never deleted");
     manager.show();
 
     // New: the name of a plain file passes the question, but no folder can be made.
     dialogs.textAnswers = {QString("plain")};
     manager.newClicked();
     EXPECT_EQ(dialogs.messages.takeFirst(), "information: Can't create directory!");
-    EXPECT_EQ(listed(), (QStringList{"Alps", "hills"}));
-
-    // Delete: the hidden file keeps the folder, so the landscape stays listed.
-    select("hills");
-    dialogs.confirmAnswer = true;
-    manager.deleteClicked();
-    EXPECT_EQ(dialogs.messages.takeFirst(), "information: Can't delete landscape!");
-    EXPECT_TRUE(fs::exists("landscapes/hills/.keep"));
     EXPECT_EQ(listed(), (QStringList{"Alps", "hills"}));
 
     // Rename and Duplicate of a landscape whose folder went away meanwhile.
@@ -295,6 +290,22 @@ TEST_F(LoadGUITest, FailuresAreReportedAndTheListKeepsWhatIsOnDisk)
     EXPECT_FALSE(fs::exists("landscapes/Alpine"));
     EXPECT_EQ(listed(), (QStringList{"Alps", "hills"}));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(LoadGUITest, ALandscapeThatCannotBeDeletedIsReportedAndStaysListed)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may remove files from every folder";
+    writeFile("landscapes/hills/engine/sky.txt", "sky");
+    fs::permissions("landscapes/hills/engine", fs::perms::owner_read | fs::perms::owner_exec);
+    manager.show();
+    select("hills");
+    dialogs.confirmAnswer = true;
+    manager.deleteClicked();
+    fs::permissions("landscapes/hills/engine", fs::perms::owner_all);
+    EXPECT_EQ(dialogs.messages, QStringList{"information: Can't delete landscape!"});
+    EXPECT_TRUE(fs::exists("landscapes/hills/engine/sky.txt"));
+    EXPECT_EQ(listed(), (QStringList{"Alps", "hills"}));
 }
 
 TEST_F(LoadGUITest, EditAndDoubleClickChooseTheSelectedLandscape)

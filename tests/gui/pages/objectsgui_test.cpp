@@ -239,7 +239,9 @@ TEST_F(ObjectsGUITest, AddsSelectsRenamesAndRemovesObjects)
     EXPECT_TRUE(fs::exists(file("objects/Meadow_mask.png")));
     EXPECT_FALSE(fs::exists(file("engine/objects/Grass")));
 
-    // Answering No keeps the object; removing the middle one selects the one moving up.
+    // Answering No keeps the object; removing the middle one selects the one moving up, and a
+    // temporary file a crashed save left in its folder goes with it.
+    writeFile(file("engine/objects/Meadow/.positions.txt.tmp4242-0"), "half a save");
     page->removeClicked();
     EXPECT_EQ(page->objectList->count(), 3);
     dialogs.confirmAnswer = true;
@@ -378,9 +380,11 @@ TEST_F(ObjectsGUITest, ImportReplacesTheFolderButNotFromItself)
     EXPECT_TRUE(fs::exists(file("engine/objects/Oak/tree.x")));
     EXPECT_TRUE(fs::exists(file("engine/objects/Oak/positions.txt")));
 
+    writeFile(file("engine/objects/Oak/.positions.txt.tmp4242-0"), "half a save");
     dialogs.openAnswer = "./objects/grass/settings.txt";
     page->importObjectClicked();
     EXPECT_FALSE(fs::exists(file("engine/objects/Oak/tree.x")));
+    EXPECT_FALSE(fs::exists(file("engine/objects/Oak/.positions.txt.tmp4242-0")));
     EXPECT_EQ(entry(0).orgName, "grass");
     EXPECT_EQ(entry(0).type, 1);
     EXPECT_EQ(page->typeTextLabel->text(), "dynamic");

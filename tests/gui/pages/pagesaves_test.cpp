@@ -1,7 +1,7 @@
 // Every editor page's save on leaving: files that cannot be written are logged and told once per
-// save, and a page settings file that gives the page none of its values (unreadable, empty,
-// damaged, or missing beside the engine files) leaves it and the files derived from it as they
-// were until the user edits a value.
+// save, a page settings file that gives the page none of its values (unreadable, empty, damaged,
+// or missing beside the engine files) leaves it and the files derived from it as they were until
+// the user edits a value, and files shared between landscapes by links stay links.
 #include "data/atomicfilewriter.h"
 #include "data/settingsfile.h"
 #include "generators/generatorthread.h"
@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -345,3 +346,34 @@ TEST_F(PageSavesTest, RangesReadTheWrongWayRoundAreWrittenInOrder)
 }
 
 } // namespace
+
+TEST_F(PageSavesTest, FilesSharedByLinksStayLinksAndTheirTargetsGetTheSave)
+{
+    fs::create_directory("shared");
+    // "/" becomes "_", so "water.txt" and "engine/water.txt" get targets of their own.
+    const auto sharedPath = [](std::string name) {
+        std::replace(name.begin(), name.end(), '/', '_');
+        return fs::absolute("shared") / name;
+    };
+    for (const PageCase& c : pageCases) {
+        SCOPED_TRACE(c.settingsFile);
+        showChanged(c)->hide();
+        std::vector<std::string> names = {c.settingsFile};
+        names.insert(names.end(), c.engineFiles.begin(), c.engineFiles.end());
+        std::map<std::string, std::string> saved;
+        for (const std::string& name : names) {
+            const fs::path shared = sharedPath(name);
+            saved[name] = readFileBytes(inLandscape(name));
+            fs::rename(inLandscape(name), shared);
+            fs::create_symlink(shared, inLandscape(name));
+        }
+        const std::unique_ptr<QWidget> page = c.make(host);
+        page->show();
+        page->hide();
+        for (const std::string& name : names) {
+            EXPECT_TRUE(fs::is_symlink(inLandscape(name))) << name;
+            EXPECT_EQ(readFileBytes(sharedPath(name)), saved[name]) << name;
+        }
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("; ").toStdString();
+}
