@@ -284,6 +284,26 @@ TEST_F(TopografieGUITest, AStoppedMapThatCannotBeWrittenIsToldWithTheSettingsOrL
     EXPECT_EQ(log.count({"Can't save " + failure("engine/heightmap.png"), 20}), 2);
 }
 
+TEST_F(TopografieGUITest, AMapThatCannotBeWrittenWhileMinimisedIsToldWhenThePageIsLeft)
+{
+    showWithFewDrops();
+    page->generateClicked();
+    host.minimised = true;
+    page->hide();
+    AtomicFileWriter::injectFault(AtomicFileWriter::Fault{AtomicFileWriter::Stage::Rename});
+    ASSERT_TRUE(waitFor([&] { return !page->isGenerating(); }, 15000));
+    AtomicFileWriter::injectFault(std::nullopt);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("; ").toStdString();
+
+    host.minimised = false;
+    page->show();
+    page->hide();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(
+        QString::fromStdString("./" + file("engine/heightmap.png") + ": Input/output error")))
+        << dialogs.messages[0].toStdString();
+}
+
 TEST_F(TopografieGUITest, ImportSidesFollowTheSmallerSide)
 {
     struct Case
