@@ -6,8 +6,8 @@
 #include "gui/loadgui.h"
 #include "gui/namecheck.h"
 #include "gui/pages/cloudsgui.h"
-#include "gui/pages/objectsgui.h"
 #include "gui/pages/enviromentgui.h"
+#include "gui/pages/objectsgui.h"
 #include "gui/pages/texturegui.h"
 #include "gui/pages/topografiegui.h"
 #include "gui/pages/watergui.h"
@@ -48,6 +48,21 @@ QuorvantDialog::QuorvantDialog(QWidget* parent, const char* name, bool modal, Qt
 
 QuorvantDialog::~QuorvantDialog()
 {
+    leavePagesForGood();
+}
+
+void QuorvantDialog::setVisible(bool visible)
+{
+    // With the tabs hidden first, the dialog's own hide passes over them, and so does the
+    // destructor's: the page is left once, not once by each.
+    if (!visible)
+        leavePagesForGood();
+    QuorvantDialogBase::setVisible(visible);
+}
+
+void QuorvantDialog::leavePagesForGood()
+{
+    closing = true;
     tabContainer->hide();
 }
 
@@ -234,7 +249,7 @@ void QuorvantDialog::keys3DModeClicked()
 
 void QuorvantDialog::exitClicked()
 {
-    // Hiding lets the visible page store its settings before the event loop ends.
-    tabContainer->hide();
+    // The visible page stores its settings before the event loop ends.
+    leavePagesForGood();
     QApplication::quit();
 }

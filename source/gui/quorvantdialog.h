@@ -24,9 +24,12 @@ class QuorvantDialog : public QuorvantDialogBase, public PageHost
 public:
     QuorvantDialog(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                    Qt::WindowFlags flags = {});
-    // Hides the tabs first, so the visible page stores its settings and ends its work while the
+    // Leaves the tabs first, so the visible page stores its settings and ends its work while the
     // dialog it reports to is still whole.
     ~QuorvantDialog() override;
+
+    // Hiding the dialog ends it (Escape, the title bar's close): its visible page is left first.
+    void setVisible(bool visible) override;
 
     void setStartLandscape(const QString& name, int page);
     // Opens "./landscapes/" + name on the tab of index page; false, with no landscape open,
@@ -43,6 +46,7 @@ public:
     // What the editor pages ask of the dialog while their work runs.
     void setOtherTabsEnabled(const QWidget* page, bool on) override;
     bool isMainWindowMinimised() const override { return isMinimized(); }
+    bool isMainWindowClosing() const override { return closing; }
 
     QMenuBar* menuBar;
     TopografieGUI* topografieContainer;
@@ -79,4 +83,8 @@ private:
     void buildMenus();
     void buildEditorPages();
     void closeLandscape();
+    // The program ends: the visible page is left for the last time, its failed saves only logged.
+    void leavePagesForGood();
+
+    bool closing = false;
 };

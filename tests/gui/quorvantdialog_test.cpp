@@ -1,6 +1,8 @@
 #include "gui/quorvantdialog.h"
 
 #include "d3d9test.h"
+#include "data/atomicfilewriter.h"
+#include "engine/recordinglog.h"
 #include "gui/configgui.h"
 #include "gui/loadgui.h"
 #include "gui/previewgui.h"
@@ -15,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -293,6 +296,39 @@ TEST_F(QuorvantDialogTest, HelpMenuShowsTheAboutAndKeyDialogs)
     dialog.infoClicked();
     dialog.keys3DModeClicked();
     EXPECT_EQ(shown, (QStringList{"infoGUI", "keys3DMode"}));
+}
+
+TEST_F(QuorvantDialogTest, AFailedSaveIsToldOnLeavingThePageAndOnlyLoggedOnTheWayOut)
+{
+    RecordingLog log;
+    QuorvantDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(dialog.loadLandscape("hills", 0));
+    const auto saveBoxes = [&] { return dialogs.messages.filter("Can't save"); };
+    const AtomicFileWriter::Fault fullDisk{AtomicFileWriter::Stage::Rename};
+
+    AtomicFileWriter::injectFault(fullDisk);
+    dialog.showMinimized();
+    AtomicFileWriter::injectFault(std::nullopt);
+    EXPECT_TRUE(saveBoxes().isEmpty());
+    dialog.showNormal();
+    // The box over the page comes when the user leaves it, with the minimisation's failures.
+    dialog.tabContainer->setCurrentWidget(dialog.texture);
+    const QStringList told = saveBoxes();
+    ASSERT_EQ(told.size(), 1) << dialogs.messages.join("; ").toStdString();
+    EXPECT_TRUE(told[0].contains("./landscapes/hills/topografie.txt: Input/output error\n"
+                                 "./landscapes/hills/engine/heightmap.txt: Input/output error"))
+        << told[0].toStdString();
+
+    dialog.tabContainer->setCurrentWidget(dialog.topografie);
+    AtomicFileWriter::injectFault(fullDisk);
+    QTest::keyClick(dialog.tabContainer->currentWidget(), Qt::Key_Escape);
+    AtomicFileWriter::injectFault(std::nullopt);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(saveBoxes(), told);
+    // Logged by the minimisation's save and by the last one.
+    EXPECT_EQ(log.count({"Can't save ./landscapes/hills/topografie.txt: Input/output error", 20}),
+              2);
 }
 
 } // namespace

@@ -109,7 +109,7 @@ void CloudsGUI::showEvent(QShowEvent* event)
 {
     CloudsGUIBase::showEvent(event);
     // A restore from the minimised state keeps what the user set.
-    if (event->spontaneous())
+    if (!frame.beginShow(*event))
         return;
     GUIHelpers::createLandscapeFolders(this, landscapePath, false);
     bitmapNavContainer->setPenButtonVisible(false);
@@ -171,8 +171,11 @@ void CloudsGUI::readEnvironmentFallback()
 void CloudsGUI::hideEvent(QHideEvent* event)
 {
     CloudsGUIBase::hideEvent(event);
+    const PageFrame::Hide hide = frame.beginHide(*event);
+    if (hide == PageFrame::Hide::NothingLoaded)
+        return;
     // Leaving the page ends every pass; a minimisation leaves them running.
-    if (frame.hideLeavesPage(*event)) {
+    if (hide == PageFrame::Hide::Leaving) {
         cancelClicked();
         if (preview.isRunning()) {
             PageFrame::stopAndWait(cloudLayerGenerator);
@@ -182,7 +185,7 @@ void CloudsGUI::hideEvent(QHideEvent* event)
     SaveReport report;
     writeSettings(report);
     writeEngineSettings(report);
-    report.tell(*this);
+    frame.endHide(report, hide);
 }
 
 void CloudsGUI::writeSettings(SaveReport& report) const

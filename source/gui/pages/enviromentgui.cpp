@@ -115,7 +115,7 @@ void EnviromentGUI::showEvent(QShowEvent* event)
 {
     EnviromentGUIBase::showEvent(event);
     // A restore from the minimised state keeps what the user set and what runs.
-    if (event->spontaneous())
+    if (!frame.beginShow(*event))
         return;
     // A show with no hide before it ends what the last visit left running.
     stopWork();
@@ -203,13 +203,16 @@ void EnviromentGUI::readEngineSettings()
 void EnviromentGUI::hideEvent(QHideEvent* event)
 {
     EnviromentGUIBase::hideEvent(event);
+    const PageFrame::Hide hide = frame.beginHide(*event);
+    if (hide == PageFrame::Hide::NothingLoaded)
+        return;
     SaveReport report;
     save(report);
     // Leaving the page ends every pass; a minimisation leaves them running.
-    if (frame.hideLeavesPage(*event))
+    if (hide == PageFrame::Hide::Leaving)
         stopWork();
     skyColors.reset();
-    report.tell(*this);
+    frame.endHide(report, hide);
 }
 
 void EnviromentGUI::stopWork()

@@ -166,7 +166,7 @@ void ObjectsGUI::showEvent(QShowEvent* event)
 {
     ObjectsGUIBase::showEvent(event);
     // A restore from the minimised state goes on with the objects in memory.
-    if (event->spontaneous())
+    if (!frame.beginShow(*event))
         return;
     GUIHelpers::createLandscapeFolders(this, landscapePath, false);
     setupSliders();
@@ -247,7 +247,10 @@ void ObjectsGUI::readObjects(SettingsFile& file)
 void ObjectsGUI::hideEvent(QHideEvent* event)
 {
     ObjectsGUIBase::hideEvent(event);
-    const bool leaves = frame.hideLeavesPage(*event);
+    const PageFrame::Hide hide = frame.beginHide(*event);
+    if (hide == PageFrame::Hide::NothingLoaded)
+        return;
+    const bool leaves = hide == PageFrame::Hide::Leaving;
     if (leaves) {
         cancelClicked();
         haltPreview();
@@ -260,7 +263,7 @@ void ObjectsGUI::hideEvent(QHideEvent* event)
         dropEntries();
         heightmap.reset();
     }
-    report.tell(*this);
+    frame.endHide(report, hide);
 }
 
 void ObjectsGUI::writeObjectsFile(SaveReport& report) const

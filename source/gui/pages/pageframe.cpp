@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QWidget>
 
@@ -38,9 +39,43 @@ void PageFrame::workEnded()
         host.setOtherTabsEnabled(&page, true);
 }
 
-bool PageFrame::hideLeavesPage(const QHideEvent& event) const
+bool PageFrame::beginShow(const QShowEvent& event)
 {
-    return !event.spontaneous() && !host.isMainWindowMinimised();
+    if (event.spontaneous())
+        return false;
+    loaded = true;
+    return true;
+}
+
+PageFrame::Hide PageFrame::beginHide(const QHideEvent& event)
+{
+    if (!loaded)
+        return Hide::NothingLoaded;
+    hiding = true;
+    if (event.spontaneous() || (host.isMainWindowMinimised() && !host.isMainWindowClosing()))
+        return Hide::Minimisation;
+    loaded = false;
+    return Hide::Leaving;
+}
+
+void PageFrame::endHide(const SaveReport& report, Hide hide)
+{
+    hiding = false;
+    untold.add(report);
+    if (hide != Hide::Leaving)
+        return;
+    // The failures are in the log already; no box over a window that is going away.
+    if (!host.isMainWindowClosing())
+        untold.tell(page);
+    untold = SaveReport();
+}
+
+void PageFrame::tell(const SaveReport& report)
+{
+    if (hiding || host.isMainWindowMinimised())
+        untold.add(report);
+    else
+        report.tell(page);
 }
 
 bool PageFrame::readExpertSwitch()

@@ -1,8 +1,11 @@
 // What every editor page shares: the tab and menu lock counted over the page's running passes,
-// the expert switch, showing a picture a worker writes, stopping a worker, and holding back the
-// page's writes after its settings file gave it nothing. Each page holds one frame by value; the
-// frame refers to the page and its host and owns neither.
+// what a show or hide means for the page and the telling of its failed saves, the expert switch,
+// showing a picture a worker writes, stopping a worker, and holding back the page's writes after
+// its settings file gave it nothing. Each page holds one frame by value; the frame refers to the
+// page and its host and owns neither.
 #pragma once
+
+#include "gui/pages/savereport.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -17,6 +20,7 @@ class GeneratorThread;
 class Image;
 class PageHost;
 class QHideEvent;
+class QShowEvent;
 class QWidget;
 class SettingsFile;
 
@@ -32,9 +36,30 @@ public:
     // Counts a pass that has ended; the tabs and the menu unlock only when none runs any more.
     void workEnded();
     int runningWork() const { return busyCount; }
-    // True when the hide leaves the page (another tab or landscape, a restart, the end of the
-    // program), false for a minimisation; the window system's own hides come with one.
-    bool hideLeavesPage(const QHideEvent& event) const;
+
+    // True when the show loads the page from the landscape folder (the program shows it), false
+    // for the window system's show when the main window is restored from its minimised state.
+    bool beginShow(const QShowEvent& event);
+
+    enum class Hide
+    {
+        // The page holds nothing to save: it was never shown, or a leaving dropped what it held.
+        NothingLoaded,
+        // The main window is minimised (the window system's own hides come with one): the page
+        // saves and keeps its data and its work.
+        Minimisation,
+        // Another tab or landscape, a restart, the end of the program (also while minimised): the
+        // page saves, ends its work and drops its data until its next loading show.
+        Leaving,
+    };
+    // What the hide means for the page; a leaving ends the page's loaded state.
+    Hide beginHide(const QHideEvent& event);
+    // Ends the save of a hide. A minimisation keeps its failures; a leaving tells them, with those
+    // kept, in one box, or only logs them when the main window is closing.
+    void endHide(const SaveReport& report, Hide hide);
+    // Tells the failures of a save outside the hide's own (a stopped generation's map) at once;
+    // within a hide or while the main window is minimised they are kept for the next leaving.
+    void tell(const SaveReport& report);
 
     // The "expert" switch of "./guifiles/config.txt"; false when the file or the key is missing
     // or the value is neither 0 nor 1.
@@ -94,4 +119,8 @@ private:
     PageHost& host;
     int busyCount = 0;
     bool filesHeld = false;
+    bool loaded = false;
+    bool hiding = false;
+    // The failures of the saves since the page was last left, told at the next leaving.
+    SaveReport untold;
 };

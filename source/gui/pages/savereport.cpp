@@ -37,6 +37,13 @@ void SaveReport::note(const QString& path, const std::string& reason)
     failures << line;
 }
 
+void SaveReport::add(const SaveReport& later)
+{
+    for (const QString& line : later.failures)
+        if (!failures.contains(line))
+            failures << line;
+}
+
 void SaveReport::tell(QWidget& page) const
 {
     if (failed())

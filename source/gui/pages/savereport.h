@@ -1,6 +1,6 @@
 // One save of an editor page: every file that cannot be written is logged at once, and the user
-// is told once, when the save ends, which files failed and why. A local object of the save; GUI
-// thread.
+// is told once, when the save ends, which files failed and why. A local object of the save, or the
+// page frame's gathering of the saves it tells later; GUI thread.
 #pragma once
 
 #include "data/image.h"
@@ -24,6 +24,8 @@ public:
     bool savePicture(const Image& picture, const QString& path, Image::Format format);
 
     bool failed() const { return !failures.isEmpty(); }
+    // Takes over the failures of a later save that this one does not list yet.
+    void add(const SaveReport& later);
     // Shows the failures over page in one message; nothing when every file was written.
     void tell(QWidget& page) const;
 

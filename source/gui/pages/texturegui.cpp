@@ -146,7 +146,7 @@ void TextureGUI::showEvent(QShowEvent* event)
 {
     TextureGUIBase::showEvent(event);
     // A restore from the minimised state keeps what the user set.
-    if (event->spontaneous())
+    if (!frame.beginShow(*event))
         return;
     // A show with no hide before it ends the passes of the list it replaces.
     stopPreview();
@@ -264,15 +264,18 @@ void TextureGUI::setTextureControlsEnabled(bool enabled)
 void TextureGUI::hideEvent(QHideEvent* event)
 {
     TextureGUIBase::hideEvent(event);
+    const PageFrame::Hide hide = frame.beginHide(*event);
+    if (hide == PageFrame::Hide::NothingLoaded)
+        return;
     stopPreview();
     // Leaving the page ends the generation and frees the heightmap; a minimisation keeps both.
-    if (frame.hideLeavesPage(*event)) {
+    if (hide == PageFrame::Hide::Leaving) {
         cancelClicked();
         heightmap.reset();
     }
     SaveReport report;
     writeSettings(report);
-    report.tell(*this);
+    frame.endHide(report, hide);
 }
 
 void TextureGUI::writeSettings(SaveReport& report) const

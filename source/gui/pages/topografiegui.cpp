@@ -34,9 +34,12 @@ TopografieGUI::TopografieGUI(PageHost& host, QWidget* parent, const char* name,
 
 TopografieGUI::~TopografieGUI()
 {
-    // The main dialog may already be gone: only the worker and the files are touched here.
-    if (isGenerating())
-        stopGeneration();
+    // The main dialog may already be gone: only the worker and the files are touched here, and a
+    // map that cannot be written is only logged.
+    if (isGenerating()) {
+        SaveReport logged;
+        stopGeneration(logged);
+    }
 }
 
 int TopografieGUI::importSide(int width, int height)
@@ -85,7 +88,7 @@ void TopografieGUI::showEvent(QShowEvent* event)
 {
     TopografieGUIBase::showEvent(event);
     // A restore from the minimised state keeps what the user set.
-    if (event->spontaneous())
+    if (!frame.beginShow(*event))
         return;
     GUIHelpers::createLandscapeFolders(this, landscapePath, false);
     bitmapNavContainer->setPenButtonVisible(false);
@@ -171,13 +174,16 @@ void TopografieGUI::showHeightmap()
 void TopografieGUI::hideEvent(QHideEvent* event)
 {
     TopografieGUIBase::hideEvent(event);
+    const PageFrame::Hide hide = frame.beginHide(*event);
+    if (hide == PageFrame::Hide::NothingLoaded)
+        return;
     // Leaving the page ends the generation and keeps its map; a minimisation leaves it running.
-    if (isGenerating() && frame.hideLeavesPage(*event))
+    if (hide == PageFrame::Hide::Leaving)
         cancelClicked();
     SaveReport report;
     writeSettings(report);
     writeHeightmapSettings(report);
-    report.tell(*this);
+    frame.endHide(report, hide);
 }
 
 void TopografieGUI::writeSettings(SaveReport& report) const
@@ -252,32 +258,32 @@ void TopografieGUI::timerEvent(QTimerEvent* event)
         cancelClicked();
 }
 
-void TopografieGUI::stopGeneration()
+void TopografieGUI::stopGeneration(SaveReport& report)
 {
     // After a stop the worker still smooths and writes its map before it ends.
     PageFrame::stopAndWait(heightmapGenerator);
     generation.stopPolling();
-    saveHeightmap();
+    saveHeightmap(report);
 }
 
 void TopografieGUI::cancelClicked()
 {
     if (!isGenerating())
         return;
-    stopGeneration();
+    SaveReport report;
+    stopGeneration(report);
     showHeightmap();
     progressBar->setValue(progress);
     generation.finish();
     setInputsEnabled(true);
+    frame.tell(report);
 }
 
-void TopografieGUI::saveHeightmap()
+void TopografieGUI::saveHeightmap(SaveReport& report) const
 {
     const QString engine = landscapePath + "/engine/";
-    SaveReport report;
     report.savePicture(heightmapImage, engine + "heightmap.png", Image::Format::Png);
     report.savePicture(heightmapImage, engine + "heightmap_tmp.png", Image::Format::Png);
-    report.tell(*this);
 }
 
 void TopografieGUI::importClicked()
@@ -289,7 +295,9 @@ void TopografieGUI::importClicked()
     heightmapImage.resample(side, side, Image::ResampleMode::Bilinear);
     showHeightmap();
     tileable = askTileable();
-    saveHeightmap();
+    SaveReport report;
+    saveHeightmap(report);
+    frame.tell(report);
 }
 
 bool TopografieGUI::askTileable()

@@ -27,7 +27,7 @@ class TopografieGUI : public TopografieGUIBase
 public:
     TopografieGUI(PageHost& host, QWidget* parent = nullptr, const char* name = nullptr,
                   Qt::WindowFlags flags = {});
-    // Stops a running generation and saves its map, as Cancel does.
+    // Stops a running generation and saves its map, as Cancel does; a failure is only logged.
     ~TopografieGUI() override;
 
     // Takes effect at the next show event.
@@ -71,8 +71,8 @@ private:
     void writeHeightmapSettings(SaveReport& report) const;
     void loadHeightmap();
     void showHeightmap();
-    void saveHeightmap();
-    void stopGeneration();
+    void saveHeightmap(SaveReport& report) const;
+    void stopGeneration(SaveReport& report);
     void setInputsEnabled(bool on);
     // "Is the heightmap tileable?" with Yes and No; true only for Yes.
     bool askTileable();

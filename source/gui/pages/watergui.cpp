@@ -105,7 +105,7 @@ void WaterGUI::showEvent(QShowEvent* event)
 {
     WaterGUIBase::showEvent(event);
     // A restore from the minimised state keeps what the user set.
-    if (event->spontaneous())
+    if (!frame.beginShow(*event))
         return;
     // A show with no hide before it ends the passes on the map it replaces.
     endPasses();
@@ -235,19 +235,20 @@ void WaterGUI::readSources(SettingsFile& file)
 void WaterGUI::hideEvent(QHideEvent* event)
 {
     WaterGUIBase::hideEvent(event);
+    const PageFrame::Hide hide = frame.beginHide(*event);
+    if (hide == PageFrame::Hide::NothingLoaded)
+        return;
     SaveReport report;
     writeSettings(report);
     writeEngineSettings(report);
     // A minimisation keeps the map, the sources and every pass.
-    if (!frame.hideLeavesPage(*event)) {
-        report.tell(*this);
-        return;
+    if (hide == PageFrame::Hide::Leaving) {
+        // The river file and the carved heightmap stay a pair.
+        endPasses();
+        heightmap.reset();
+        sources.clear();
     }
-    // The river file and the carved heightmap stay a pair.
-    endPasses();
-    heightmap.reset();
-    sources.clear();
-    report.tell(*this);
+    frame.endHide(report, hide);
 }
 
 void WaterGUI::endPasses()

@@ -1,5 +1,5 @@
 // The demo landscape as scripts/demo.sh makes it holds every page's settings: a user who looks at
-// each page and leaves it changes none of the files the engine reads.
+// each page and leaves it, or ends the program there, changes none of its files.
 #include "filetree.h"
 #include "gui/pages/cloudsgui.h"
 #include "gui/pages/enviromentgui.h"
@@ -7,18 +7,25 @@
 #include "gui/pages/texturegui.h"
 #include "gui/pages/topografiegui.h"
 #include "gui/pages/watergui.h"
+#include "gui/quorvantdialog.h"
 #include "recordinghost.h"
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
 #include "windowscript.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -35,15 +42,21 @@ template <typename Page> std::function<std::unique_ptr<QWidget>(PageHost&)> page
     };
 }
 
-TEST(DemoLandscape, ShowingAndLeavingEveryPageChangesNoEngineFile)
+// Makes the demo landscape in the test's working directory, beside the program data its pages read.
+void makeDemo()
 {
-    const TemporaryDirectory directory;
     for (const char* data : {"objects", "guifiles", "enginefiles"})
         fs::copy(fs::path(QUORVANT_RUN_DIRECTORY) / data, data, fs::copy_options::recursive);
     QProcess maker;
     maker.start(QUORVANT_DEMO_MAKER, {demo});
     ASSERT_TRUE(maker.waitForFinished(-1));
     ASSERT_EQ(maker.exitCode(), 0) << maker.readAllStandardError().toStdString();
+}
+
+TEST(DemoLandscape, ShowingAndLeavingEveryPageChangesNoEngineFile)
+{
+    const TemporaryDirectory directory;
+    ASSERT_NO_FATAL_FAILURE(makeDemo());
     const auto made = fileTree(fs::path(demo) / "engine");
     ASSERT_TRUE(made.count("sea.txt"));
     for (const char* settings : {"topografie.txt", "water.txt", "texture.txt", "objects.txt",
@@ -71,6 +84,79 @@ TEST(DemoLandscape, ShowingAndLeavingEveryPageChangesNoEngineFile)
             EXPECT_TRUE(before != made.end() && before->second == bytes) << file;
         }
         EXPECT_EQ(after.size(), made.size());
+    }
+}
+
+QAction* exitItem(const QuorvantDialog& dialog)
+{
+    return dialog.menuBar->actions().first()->menu()->actions().last();
+}
+
+// The files below the folder, without the folders a page's show may make.
+std::map<std::string, std::string> filesBelow(const fs::path& folder)
+{
+    std::map<std::string, std::string> files = fileTree(folder);
+    std::erase_if(files, [](const auto& entry) { return entry.second == "/"; });
+    return files;
+}
+
+// Opens the demo on the page, waits until its first preview passes end, as a user's look takes
+// time, then leaves the page by the step given and ends the dialog.
+void visit(int page, const std::function<void(QuorvantDialog&)>& leave)
+{
+    QuorvantDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(dialog.loadLandscape("Demo", page));
+    ASSERT_TRUE(waitFor([&] { return dialog.menuBar->isEnabled(); }, 60000));
+    leave(dialog);
+}
+
+TEST(DemoLandscape, EndingTheProgramOnAPageWritesWhatLeavingThePageWrites)
+{
+    const TemporaryDirectory directory;
+    ASSERT_NO_FATAL_FAILURE(makeDemo());
+    const fs::path pristine = "pristine";
+    fs::copy(demo, pristine, fs::copy_options::recursive);
+    const auto restoreDemo = [&] {
+        fs::remove_all(demo);
+        fs::copy(pristine, demo, fs::copy_options::recursive);
+    };
+
+    const std::pair<const char*, std::function<void(QuorvantDialog&)>> endings[] = {
+        {"Escape",
+         [](QuorvantDialog& dialog) {
+             QTest::keyClick(dialog.tabContainer->currentWidget(), Qt::Key_Escape);
+         }},
+        {"File > Exit", [](QuorvantDialog& dialog) { exitItem(dialog)->trigger(); }},
+        {"title bar", [](QuorvantDialog& dialog) { dialog.close(); }},
+        {"close while minimised",
+         [](QuorvantDialog& dialog) {
+             dialog.showMinimized();
+             dialog.close();
+         }},
+    };
+    ScriptedDialogs dialogs;
+    for (int page = 0; page < 6; ++page) {
+        restoreDemo();
+        // The user leaves the page for the 3D tab.
+        ASSERT_NO_FATAL_FAILURE(visit(page, [](QuorvantDialog& dialog) {
+            dialog.tabContainer->setCurrentWidget(dialog.preview);
+        }));
+        const auto left = filesBelow(demo);
+        ASSERT_TRUE(left.count("objects.txt") && left.count("water.txt"));
+        for (const auto& [ending, end] : endings) {
+            SCOPED_TRACE(std::to_string(page) + " " + ending);
+            restoreDemo();
+            dialogs.messages.clear();
+            ASSERT_NO_FATAL_FAILURE(visit(page, end));
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("; ").toStdString();
+            const auto after = filesBelow(demo);
+            for (const auto& [file, bytes] : after) {
+                const auto before = left.find(file);
+                EXPECT_TRUE(before != left.end() && before->second == bytes) << file;
+            }
+            EXPECT_EQ(after.size(), left.size());
+        }
     }
 }
 

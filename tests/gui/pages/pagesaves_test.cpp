@@ -18,6 +18,8 @@
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
 
+#include <QHideEvent>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,6 +168,19 @@ TEST_F(PageSavesTest, AFailedSaveIsToldOnceNamingEachFileAndWhy)
                 << message.toStdString();
             EXPECT_FALSE(fs::exists(inLandscape(name))) << name;
         }
+    }
+}
+
+TEST_F(PageSavesTest, AHideAfterTheLeavingWritesNothing)
+{
+    for (const PageCase& c : pageCases) {
+        SCOPED_TRACE(c.settingsFile);
+        const std::unique_ptr<QWidget> page = showChanged(c);
+        page->hide();
+        fs::remove(inLandscape(c.settingsFile));
+        QHideEvent again;
+        QCoreApplication::sendEvent(page.get(), &again);
+        EXPECT_FALSE(fs::exists(inLandscape(c.settingsFile)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "gui/pages/topografiegui.h"
 
+#include "data/atomicfilewriter.h"
+#include "engine/recordinglog.h"
 #include "finishcounter.h"
 #include "gui/pages/coolslider.h"
 #include "recordinghost.h"
@@ -251,6 +253,55 @@ TEST_F(TopografieGUITest, MinimisingLeavesTheGenerationRunning)
     EXPECT_TRUE(fs::exists(file("topografie.txt")));
     ASSERT_TRUE(waitFor([&] { return !page->isGenerating(); }, 15000));
     EXPECT_EQ(page->finishSteps, 1);
+}
+
+TEST_F(TopografieGUITest, AStoppedMapThatCannotBeWrittenIsToldWithTheSettingsOrLogged)
+{
+    RecordingLog log;
+    const AtomicFileWriter::Fault fullDisk{AtomicFileWriter::Stage::Rename};
+    const auto failure = [&](const char* name) {
+        return "./" + file(name) + ": Input/output error";
+    };
+    showWithFewDrops();
+    page->generateClicked();
+    AtomicFileWriter::injectFault(fullDisk);
+    page->hide();
+    AtomicFileWriter::injectFault(std::nullopt);
+    EXPECT_EQ(page->finishSteps, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join("; ").toStdString();
+    for (const char* name : {"engine/heightmap.png", "engine/heightmap_tmp.png", "topografie.txt",
+                             "engine/heightmap.txt"})
+        EXPECT_TRUE(dialogs.messages[0].contains(QString::fromStdString(failure(name))))
+            << name << ": " << dialogs.messages[0].toStdString();
+
+    // The page is destroyed during a generation: no box over a window that is going away.
+    page->show();
+    page->generateClicked();
+    AtomicFileWriter::injectFault(fullDisk);
+    page.reset();
+    AtomicFileWriter::injectFault(std::nullopt);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(log.count({"Can't save " + failure("engine/heightmap.png"), 20}), 2);
+}
+
+TEST_F(TopografieGUITest, AMapThatCannotBeWrittenWhileMinimisedIsToldWhenThePageIsLeft)
+{
+    showWithFewDrops();
+    page->generateClicked();
+    host.minimised = true;
+    page->hide();
+    AtomicFileWriter::injectFault(AtomicFileWriter::Fault{AtomicFileWriter::Stage::Rename});
+    ASSERT_TRUE(waitFor([&] { return !page->isGenerating(); }, 15000));
+    AtomicFileWriter::injectFault(std::nullopt);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("; ").toStdString();
+
+    host.minimised = false;
+    page->show();
+    page->hide();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(
+        QString::fromStdString("./" + file("engine/heightmap.png") + ": Input/output error")))
+        << dialogs.messages[0].toStdString();
 }
 
 TEST_F(TopografieGUITest, ImportSidesFollowTheSmallerSide)
