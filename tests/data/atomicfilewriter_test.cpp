@@ -6,6 +6,7 @@
 #include "data/wholefile.h"
 
 #include "support/temporarydirectory.h"
+#include "support/writefaultscope.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,6 @@ namespace {
 using Stage = AtomicFileWriter::Stage;
 
 const std::string oldBytes = "the old file\r\n";
-
-// Clears the injected fault however the test ends.
-struct FaultScope
-{
-    explicit FaultScope(AtomicFileWriter::Fault fault) { AtomicFileWriter::injectFault(fault); }
-    ~FaultScope() { AtomicFileWriter::injectFault(std::nullopt); }
-};
 
 std::vector<std::string> folderNames()
 {
@@ -97,7 +91,7 @@ TEST(AtomicFileWriterTest, AWriteInterruptedAtAnyStageLeavesTheOldFileWhole)
                          std::to_string(fault.bytesBefore) + " bytes");
             std::ofstream("landscape.txt", std::ios::binary | std::ios::trunc) << oldBytes;
             {
-                const FaultScope scope(fault);
+                const WriteFaultScope scope(fault);
                 EXPECT_FALSE(writer.write("landscape.txt"));
             }
             EXPECT_EQ(readFileBytes("landscape.txt"), oldBytes);

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
+class GeneratorThread;
 class PageFrame;
-class QObject;
 class QTimerEvent;
 class QWidget;
 
@@ -18,7 +18,7 @@ class GenerationRun
 {
 public:
     // Hides the Cancel button until a run starts.
-    GenerationRun(QObject& page, PageFrame& frame, QWidget& generateButton, QWidget& cancelButton);
+    GenerationRun(QWidget& page, PageFrame& frame, QWidget& generateButton, QWidget& cancelButton);
 
     ~GenerationRun();
 
@@ -29,12 +29,15 @@ public:
     void stopPolling();
     // Stops the timer when it still runs and undoes the rest of start().
     void finish();
+    // finish(), then shows the file the worker's pass could not write, and why, in the box of a
+    // failed save. The worker's pass has ended.
+    void finish(const GeneratorThread& worker);
 
     bool isRunning() const { return timerId != -1; }
     bool polls(const QTimerEvent& event) const;
 
 private:
-    QObject& page;
+    QWidget& page;
     PageFrame& frame;
     QWidget& generateButton;
     QWidget& cancelButton;

@@ -22,14 +22,14 @@ public:
     // Closes the file opened last; a failure to store it is noted.
     bool close(SettingsFile& file);
     bool savePicture(const Image& picture, const QString& path, Image::Format format);
+    // Notes a file that another part of the program could not write.
+    void note(const QString& path, const std::string& reason);
 
     bool failed() const { return !failures.isEmpty(); }
     // Shows the failures over page in one message; nothing when every file was written.
     void tell(QWidget& page) const;
 
 private:
-    void note(const QString& path, const std::string& reason);
-
     QString openPath;
     QStringList failures;
 };

@@ -14,6 +14,7 @@
 #include "engine/terrain/terrain.h"
 #include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
+#include "support/writefaultscope.h"
 
 #include "d3d9test.h"
 
@@ -23,8 +24,10 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -363,6 +366,67 @@ TEST_F(LightmapGeneratorGLTest, FailureWhileMakingTheEngineObjectsWritesNothing)
         EXPECT_EQ(gTerrain, &terrain) << c.what;
     }
     EXPECT_TRUE(log.has({"Creating sky for lightmap failed", 32}));
+}
+
+TEST_F(LightmapGeneratorGLTest, TheFirstFileThatCannotBeWrittenEndsTheRunAndKeepsTheOldFiles)
+{
+    using Stage = AtomicFileWriter::Stage;
+    struct Case
+    {
+        const char* what;
+        AtomicFileWriter::Fault fault;
+        int cirrusFrames;
+        std::string firstFile;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"open, frame", {Stage::Open}, 1, engine + "cloudlayer/frame_0.png", "Input/output error"},
+        {"write, tile",
+         {Stage::Write, 100},
+         0,
+         textures + "terrain_0_0.jpg",
+         "No space left on device"},
+    };
+    const std::vector<std::string> oldFiles = {
+        textures + "terrain_0_0.jpg", engine + "lightmap.jpg", engine + "minimap.jpg",
+        engine + "waterlightmap.jpg", engine + "cloudlayer/frame_0.png"};
+    for (const std::string& path : oldFiles)
+        writePicture(path, 8, ImageColor{10, 20, 30, 255}, Image::Format::Png, 200);
+    std::vector<std::string> oldBytes;
+    for (const std::string& path : oldFiles)
+        oldBytes.push_back(readFileBytes(path));
+    for (const Case& c : cases) {
+        writeSettings(engine + "clouds.txt", {{"cirrusFrames", c.cirrusFrames}});
+        {
+            const WriteFaultScope scope(c.fault);
+            generate(0, 3, 2);
+        }
+        EXPECT_LT(progress, 100) << c.what;
+        EXPECT_EQ(currentTile, 0) << c.what;
+        const std::optional<GeneratorThread::FailedWrite> failure = generator.failedWrite();
+        ASSERT_TRUE(failure) << c.what;
+        EXPECT_EQ(fs::path(failure->path).lexically_normal(), fs::path(c.firstFile)) << c.what;
+        EXPECT_EQ(failure->reason, c.reason) << c.what;
+        for (size_t i = 0; i < oldFiles.size(); ++i)
+            EXPECT_EQ(readFileBytes(oldFiles[i]), oldBytes[i]) << c.what << ": " << oldFiles[i];
+        EXPECT_FALSE(fs::exists(engine + "waterlightmap_tmp.jpg")) << c.what;
+        EXPECT_FALSE(fs::exists(tilePath("terrain_", 1, 0))) << c.what;
+        EXPECT_TRUE(log.has({"Saving " + failure->path + " failed: " + c.reason, 32})) << c.what;
+    }
+}
+
+// The light pictures are written after the last tile, when the progress may already show 100.
+TEST_F(LightmapGeneratorGLTest, ALightPictureThatCannotBeWrittenLeavesTheRunUnfinished)
+{
+    fs::create_directories(engine + "lightmap.jpg");
+    generate(0, 3);
+    EXPECT_TRUE(fs::exists(tilePath("terrain_", 1, 1)));
+    EXPECT_EQ(progress, 99);
+    const std::optional<GeneratorThread::FailedWrite> failure = generator.failedWrite();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(fs::path(failure->path).lexically_normal(), fs::path(engine + "lightmap.jpg"));
+    EXPECT_EQ(failure->reason, "Is a directory");
+    EXPECT_FALSE(fs::exists(engine + "minimap.jpg"));
 }
 
 TEST_F(LightmapGeneratorGLTest, AllCoresWriteTheSameFilesAsOneThread)
