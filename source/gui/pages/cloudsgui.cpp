@@ -281,6 +281,6 @@ void CloudsGUI::cancelClicked()
     PageFrame::stopAndWait(cloudLayerGenerator);
     showGeneratorPicture();
     progressBar->setValue(progress);
-    generation.finish();
     setInputsEnabled(true);
+    generation.finish(cloudLayerGenerator);
 }
