@@ -6,6 +6,7 @@
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
+#include "support/writefaultscope.h"
 #include "windowscript.h"
 
 #include <QColorDialog>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -605,6 +607,62 @@ TEST_F(WaterGUITest, EveryWayOutOfASimulationWritesTheRiversAndTheCarvedHeightma
         c.leave();
         EXPECT_TRUE(fs::exists(file("engine/rivers.txt")));
         EXPECT_TRUE(fs::exists(file("engine/heightmap.png")));
+    }
+}
+
+TEST_F(WaterGUITest, ASimulationWhoseFilesCannotBeWrittenNamesTheFirstAndKeepsThePair)
+{
+    using Stage = AtomicFileWriter::Stage;
+    struct Case
+    {
+        const char* what;
+        // Without a fault the heightmap's name is taken by a folder.
+        std::optional<AtomicFileWriter::Fault> fault;
+        QString failure;
+    };
+    const Case cases[] = {
+        {"open", AtomicFileWriter::Fault{Stage::Open},
+         "landscapes/Coast/engine/rivers.txt: Input/output error"},
+        {"write", AtomicFileWriter::Fault{Stage::Write, 10},
+         "landscapes/Coast/engine/rivers.txt: No space left on device"},
+        {"heightmap", std::nullopt, "./landscapes/Coast/engine/heightmap.png: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeValley();
+        std::ofstream(file("engine/rivers.txt"), std::ios::binary) << "old rivers";
+        page = std::make_unique<WaterProbe>(host);
+        page->setLandscapePath(QString("./") + landscape);
+        page->show();
+        ASSERT_TRUE(waitForIdle());
+        pen(55, 31);
+        const std::string heights = readFileBytes(file("engine/heightmap.png"));
+        page->generateButton->click();
+        ASSERT_TRUE(page->isSimulating());
+        dialogs.messages.clear();
+        {
+            std::optional<WriteFaultScope> scope;
+            if (c.fault) {
+                scope.emplace(*c.fault);
+            } else {
+                fs::remove(file("engine/heightmap.png"));
+                fs::create_directory(file("engine/heightmap.png"));
+            }
+            page->cancelButton->click();
+        }
+        EXPECT_FALSE(page->isSimulating());
+        EXPECT_TRUE(host.tabsEnabled());
+        EXPECT_EQ(dialogs.messages,
+                  QStringList{"information: Can't save the landscape!\nThese files could not be "
+                              "written:\n" +
+                              c.failure});
+        if (c.fault) {
+            EXPECT_EQ(readFileBytes(file("engine/rivers.txt")), "old rivers");
+            EXPECT_EQ(readFileBytes(file("engine/heightmap.png")), heights);
+        } else {
+            fs::remove(file("engine/heightmap.png"));
+        }
+        page->hide();
     }
 }
 
