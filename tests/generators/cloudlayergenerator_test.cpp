@@ -100,21 +100,9 @@ TEST_F(CloudLayerGeneratorTest, WritesWhiteFramesWithTheDensityInAlpha)
 
 TEST_F(CloudLayerGeneratorTest, TheFirstFrameThatCannotBeSavedEndsTheRunAndKeepsTheOldFrames)
 {
-    using Stage = AtomicFileWriter::Stage;
-    struct Case
-    {
-        const char* what;
-        std::optional<AtomicFileWriter::Fault> fault;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"open", AtomicFileWriter::Fault{Stage::Open}, "Input/output error"},
-        {"write", AtomicFileWriter::Fault{Stage::Write, 100}, "No space left on device"},
-        // The generators create no folders.
-        {"no folder", std::nullopt, "No such file or directory"},
-    };
     const fs::path firstFrame = cloudLayer / "frame_0.png";
-    for (const Case& c : cases) {
+    // The generators create no folders.
+    for (const DiskFault& c : {diskFaults[0], diskFaults[1], missingFolder}) {
         fs::remove_all(directory.path() / "engine");
         fs::create_directories(c.fault ? cloudLayer : directory.path() / "engine");
         if (c.fault)
@@ -123,9 +111,7 @@ TEST_F(CloudLayerGeneratorTest, TheFirstFrameThatCannotBeSavedEndsTheRunAndKeeps
         std::atomic<int> progress = -1;
         CloudLayerGenerator generator;
         {
-            std::optional<WriteFaultScope> scope;
-            if (c.fault)
-                scope.emplace(*c.fault);
+            const WriteFaultScope scope(c.fault);
             Generation{}.start(generator, progress, view, engine);
             generator.wait();
         }

@@ -148,30 +148,16 @@ TEST_F(RiverGeneratorTest, AHeightmapThatDoesNotFitTheViewEndsTheRunWithoutWriti
 
 TEST_F(RiverGeneratorTest, ARiverFileThatCannotBeWrittenIsReportedAndTheOldOneKept)
 {
-    using Stage = AtomicFileWriter::Stage;
-    struct Case
-    {
-        const char* what;
-        std::optional<AtomicFileWriter::Fault> fault;
-        const char* subfolder;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"open", AtomicFileWriter::Fault{Stage::Open}, "", "Input/output error"},
-        {"write", AtomicFileWriter::Fault{Stage::Write, 10}, "", "No space left on device"},
-        {"no folder", std::nullopt, "missing/", "No such file or directory"},
-    };
     Heightmap heightmap = writeHeightmap(engine, 16, valley);
     Image view = viewPicture(16);
     std::vector<SourceRecord> sources = {source(2, 8)};
     std::ofstream(engine / "rivers.txt", std::ios::binary) << "old rivers";
-    for (const Case& c : cases) {
+    for (const DiskFault& c : {diskFaults[0], diskFaults[1], missingFolder}) {
+        const QString target = c.fault ? folder : folder + "missing/";
         RiverGenerator generator;
         {
-            std::optional<WriteFaultScope> scope;
-            if (c.fault)
-                scope.emplace(*c.fault);
-            generator.startSimulation(&heightmap, &view, folder + c.subfolder, sources.data(), 1);
+            const WriteFaultScope scope(c.fault);
+            generator.startSimulation(&heightmap, &view, target, sources.data(), 1);
             generator.stop();
             generator.wait();
         }
@@ -179,7 +165,7 @@ TEST_F(RiverGeneratorTest, ARiverFileThatCannotBeWrittenIsReportedAndTheOldOneKe
         const std::optional<GeneratorThread::FailedWrite> failure = generator.failedWrite();
         ASSERT_TRUE(failure) << c.what;
         EXPECT_EQ(fs::path(failure->path).lexically_normal(),
-                  fs::path((folder + c.subfolder + "rivers.txt").toStdString()).lexically_normal())
+                  fs::path((target + "rivers.txt").toStdString()).lexically_normal())
             << c.what;
         EXPECT_EQ(failure->reason, c.reason) << c.what;
         EXPECT_EQ(readFileBytes(engine / "rivers.txt"), "old rivers") << c.what;

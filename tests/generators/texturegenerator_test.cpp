@@ -269,23 +269,11 @@ TEST_F(TextureGeneratorTest, EmptyTexturesAndMasksContributeNothing)
 
 TEST_F(TextureGeneratorTest, TheFirstTileThatCannotBeWrittenEndsTheRunAndKeepsTheOldTiles)
 {
-    using Stage = AtomicFileWriter::Stage;
-    struct Case
-    {
-        const char* what;
-        std::optional<AtomicFileWriter::Fault> fault;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"open", AtomicFileWriter::Fault{Stage::Open}, "Input/output error"},
-        {"write", AtomicFileWriter::Fault{Stage::Write, 100}, "No space left on device"},
-        // The generator creates no folders.
-        {"no folder", std::nullopt, "No such file or directory"},
-    };
     Heightmap heightmap = writeHeightmap(
         ".", 64, [](int, int) { return 50; }, 0, 1000);
     std::vector<TextureRecord> records = {record({1, 2, 3, 255}, 0, 3000)};
-    for (const Case& c : cases) {
+    // The generator creates no folders.
+    for (const DiskFault& c : {diskFaults[0], diskFaults[1], missingFolder}) {
         fs::remove_all(tiles);
         if (c.fault) {
             fs::create_directories(tiles);
@@ -298,9 +286,7 @@ TEST_F(TextureGeneratorTest, TheFirstTileThatCannotBeWrittenEndsTheRunAndKeepsTh
         TextureGenerator generator;
         generator.setWorkerCount(2);
         {
-            std::optional<WriteFaultScope> scope;
-            if (c.fault)
-                scope.emplace(*c.fault);
+            const WriteFaultScope scope(c.fault);
             generator.startGenerate(&heightmap, &progress, &picture, folderText(tiles), 64,
                                     records.data(), 1);
             generator.wait();

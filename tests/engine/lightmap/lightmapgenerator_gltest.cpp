@@ -370,22 +370,16 @@ TEST_F(LightmapGeneratorGLTest, FailureWhileMakingTheEngineObjectsWritesNothing)
 
 TEST_F(LightmapGeneratorGLTest, TheFirstFileThatCannotBeWrittenEndsTheRunAndKeepsTheOldFiles)
 {
-    using Stage = AtomicFileWriter::Stage;
+    // With cirrus frames the first file written is the first frame, without them the first tile.
     struct Case
     {
-        const char* what;
-        AtomicFileWriter::Fault fault;
+        DiskFault disk;
         int cirrusFrames;
         std::string firstFile;
-        const char* reason;
     };
     const Case cases[] = {
-        {"open, frame", {Stage::Open}, 1, engine + "cloudlayer/frame_0.png", "Input/output error"},
-        {"write, tile",
-         {Stage::Write, 100},
-         0,
-         textures + "terrain_0_0.jpg",
-         "No space left on device"},
+        {diskFaults[0], 1, engine + "cloudlayer/frame_0.png"},
+        {diskFaults[1], 0, textures + "terrain_0_0.jpg"},
     };
     const std::vector<std::string> oldFiles = {
         textures + "terrain_0_0.jpg", engine + "lightmap.jpg", engine + "minimap.jpg",
@@ -398,20 +392,22 @@ TEST_F(LightmapGeneratorGLTest, TheFirstFileThatCannotBeWrittenEndsTheRunAndKeep
     for (const Case& c : cases) {
         writeSettings(engine + "clouds.txt", {{"cirrusFrames", c.cirrusFrames}});
         {
-            const WriteFaultScope scope(c.fault);
+            const WriteFaultScope scope(c.disk.fault);
             generate(0, 3, 2);
         }
-        EXPECT_LT(progress, 100) << c.what;
-        EXPECT_EQ(currentTile, 0) << c.what;
+        EXPECT_LT(progress, 100) << c.disk.what;
+        EXPECT_EQ(currentTile, 0) << c.disk.what;
         const std::optional<GeneratorThread::FailedWrite> failure = generator.failedWrite();
-        ASSERT_TRUE(failure) << c.what;
-        EXPECT_EQ(fs::path(failure->path).lexically_normal(), fs::path(c.firstFile)) << c.what;
-        EXPECT_EQ(failure->reason, c.reason) << c.what;
+        ASSERT_TRUE(failure) << c.disk.what;
+        EXPECT_EQ(fs::path(failure->path).lexically_normal(), fs::path(c.firstFile)) << c.disk.what;
+        EXPECT_EQ(failure->reason, c.disk.reason) << c.disk.what;
         for (size_t i = 0; i < oldFiles.size(); ++i)
-            EXPECT_EQ(readFileBytes(oldFiles[i]), oldBytes[i]) << c.what << ": " << oldFiles[i];
-        EXPECT_FALSE(fs::exists(engine + "waterlightmap_tmp.jpg")) << c.what;
-        EXPECT_FALSE(fs::exists(tilePath("terrain_", 1, 0))) << c.what;
-        EXPECT_TRUE(log.has({"Saving " + failure->path + " failed: " + c.reason, 32})) << c.what;
+            EXPECT_EQ(readFileBytes(oldFiles[i]), oldBytes[i])
+                << c.disk.what << ": " << oldFiles[i];
+        EXPECT_FALSE(fs::exists(engine + "waterlightmap_tmp.jpg")) << c.disk.what;
+        EXPECT_FALSE(fs::exists(tilePath("terrain_", 1, 0))) << c.disk.what;
+        EXPECT_TRUE(log.has({"Saving " + failure->path + " failed: " + c.disk.reason, 32}))
+            << c.disk.what;
     }
 }
 

@@ -247,23 +247,12 @@ TEST_F(CloudsGUITest, StoppingAGenerationKeepsTheFramesWritten)
 
 TEST_F(CloudsGUITest, AGenerationThatCannotWriteStopsAndNamesTheFirstFrame)
 {
-    using Stage = AtomicFileWriter::Stage;
-    struct Case
-    {
-        const char* what;
-        AtomicFileWriter::Fault fault;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"open", {Stage::Open}, "Input/output error"},
-        {"write", {Stage::Write, 100}, "No space left on device"},
-    };
     ScriptedDialogs dialogs;
     page->show();
     ASSERT_TRUE(waitForIdle());
     page->cirrusFramesSlider->setValue(0, 2);
     std::ofstream(file("engine/cloudlayer/frame_0.png"), std::ios::binary) << "old frame";
-    for (const Case& c : cases) {
+    for (const DiskFault& c : diskFaults) {
         dialogs.messages.clear();
         {
             const WriteFaultScope scope(c.fault);
@@ -274,9 +263,8 @@ TEST_F(CloudsGUITest, AGenerationThatCannotWriteStopsAndNamesTheFirstFrame)
         EXPECT_LT(page->progress, 100) << c.what;
         EXPECT_TRUE(page->generateButton->isVisible()) << c.what;
         EXPECT_EQ(dialogs.messages,
-                  QStringList{"information: Can't save the landscape!\nThese files could not be "
-                              "written:\nlandscapes/Sky/engine/cloudlayer/frame_0.png: " +
-                              QString(c.reason)})
+                  QStringList{ScriptedDialogs::failedSave(
+                      "landscapes/Sky/engine/cloudlayer/frame_0.png: " + QString(c.reason))})
             << c.what;
         EXPECT_EQ(readFileBytes(file("engine/cloudlayer/frame_0.png")), "old frame") << c.what;
         EXPECT_FALSE(fs::exists(file("engine/cloudlayer/frame_1.png"))) << c.what;

@@ -612,26 +612,15 @@ TEST(EnviromentGUILightmap, GeneratesTheLightFilesOfASmallLandscape)
 
 TEST(EnviromentGUILightmap, AGenerationThatCannotWriteStopsAndNamesTheFirstFile)
 {
-    using Stage = AtomicFileWriter::Stage;
-    struct Case
-    {
-        const char* what;
-        AtomicFileWriter::Fault fault;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"open", {Stage::Open}, "Input/output error"},
-        {"write", {Stage::Write, 100}, "No space left on device"},
-    };
     TemporaryDirectory directory;
     RecordingLog log;
     const std::string engine = writeSmallLandscape();
     std::ofstream(engine + "textures/terrain_0_0.jpg", std::ios::binary) << "old tile";
     std::ofstream(engine + "lightmap.jpg", std::ios::binary) << "old lightmap";
-    for (const Case& c : cases) {
+    for (const DiskFault& c : diskFaults) {
         RecordingHost host;
         ScriptedDialogs dialogs;
-        auto worker = std::make_unique<FailingDiskWorker>(c.fault);
+        auto worker = std::make_unique<FailingDiskWorker>(*c.fault);
         FailingDiskWorker& failingDisk = *worker;
         EnviromentProbe page(host, std::move(worker));
         page.setLandscapePath(QString("./") + landscape);
@@ -645,9 +634,8 @@ TEST(EnviromentGUILightmap, AGenerationThatCannotWriteStopsAndNamesTheFirstFile)
         EXPECT_EQ(page.segmentBegin->value(), 0) << c.what;
         EXPECT_TRUE(page.generateButton->isVisible()) << c.what;
         EXPECT_EQ(dialogs.messages,
-                  QStringList{"information: Can't save the landscape!\nThese files could not be "
-                              "written:\nlandscapes/Valley/engine/textures/terrain_0_0.jpg: " +
-                              QString(c.reason)})
+                  QStringList{ScriptedDialogs::failedSave(
+                      "landscapes/Valley/engine/textures/terrain_0_0.jpg: " + QString(c.reason))})
             << c.what;
         EXPECT_EQ(readFileBytes(engine + "textures/terrain_0_0.jpg"), "old tile") << c.what;
         EXPECT_EQ(readFileBytes(engine + "lightmap.jpg"), "old lightmap") << c.what;

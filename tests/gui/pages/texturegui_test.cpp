@@ -457,17 +457,6 @@ TEST_F(TextureGUITest, ACancelledGenerationWritesNoMinimap)
 
 TEST_F(TextureGUITest, AGenerationThatCannotWriteStopsAndNamesTheFirstFile)
 {
-    using Stage = AtomicFileWriter::Stage;
-    struct Case
-    {
-        const char* what;
-        AtomicFileWriter::Fault fault;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"open", {Stage::Open}, "Input/output error"},
-        {"write", {Stage::Write, 100}, "No space left on device"},
-    };
     page->show();
     add("grass.tex.png", "grass");
     page->resolution->setCurrentIndex(0);
@@ -476,7 +465,7 @@ TEST_F(TextureGUITest, AGenerationThatCannotWriteStopsAndNamesTheFirstFile)
     for (const char* name : {"terrain_tmp_0_0.jpg", "terrain_0_0.jpg"})
         std::ofstream(textures + name, std::ios::binary) << "old tile";
     std::ofstream(file("engine/minimap.jpg"), std::ios::binary) << "old minimap";
-    for (const Case& c : cases) {
+    for (const DiskFault& c : diskFaults) {
         dialogs.messages.clear();
         {
             const WriteFaultScope scope(c.fault);
@@ -486,10 +475,9 @@ TEST_F(TextureGUITest, AGenerationThatCannotWriteStopsAndNamesTheFirstFile)
         EXPECT_LT(page->progressBar->value(), 100) << c.what;
         EXPECT_TRUE(page->generateButton->isVisible()) << c.what;
         EXPECT_TRUE(host.tabsEnabled()) << c.what;
-        EXPECT_EQ(dialogs.messages,
-                  QStringList{"information: Can't save the landscape!\nThese files could not be "
-                              "written:\nlandscapes/Ground/engine/textures/terrain_tmp_0_0.jpg: " +
-                              QString(c.reason)})
+        EXPECT_EQ(dialogs.messages, QStringList{ScriptedDialogs::failedSave(
+                                        "landscapes/Ground/engine/textures/terrain_tmp_0_0.jpg: " +
+                                        QString(c.reason))})
             << c.what;
         for (const char* name : {"terrain_tmp_0_0.jpg", "terrain_0_0.jpg"})
             EXPECT_EQ(readFileBytes(textures + name), "old tile") << c.what << ": " << name;
@@ -507,9 +495,8 @@ TEST_F(TextureGUITest, AMinimapThatCannotBeWrittenIsNamed)
     page->generateClicked();
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(fs::exists(file("engine/textures/terrain_1_1.jpg")));
-    EXPECT_EQ(dialogs.messages,
-              QStringList{"information: Can't save the landscape!\nThese files could not be "
-                          "written:\n./landscapes/Ground/engine/minimap.jpg: Is a directory"});
+    EXPECT_EQ(dialogs.messages, QStringList{ScriptedDialogs::failedSave(
+                                    "./landscapes/Ground/engine/minimap.jpg: Is a directory")});
 }
 
 TEST_F(TextureGUITest, ADetailMapIsCorrectedTowardMiddleGrey)

@@ -612,23 +612,21 @@ TEST_F(WaterGUITest, EveryWayOutOfASimulationWritesTheRiversAndTheCarvedHeightma
 
 TEST_F(WaterGUITest, ASimulationWhoseFilesCannotBeWrittenNamesTheFirstAndKeepsThePair)
 {
-    using Stage = AtomicFileWriter::Stage;
     struct Case
     {
-        const char* what;
-        // Without a fault the heightmap's name is taken by a folder.
-        std::optional<AtomicFileWriter::Fault> fault;
+        DiskFault disk;
         QString failure;
     };
+    const QString rivers = "landscapes/Coast/engine/rivers.txt: ";
     const Case cases[] = {
-        {"open", AtomicFileWriter::Fault{Stage::Open},
-         "landscapes/Coast/engine/rivers.txt: Input/output error"},
-        {"write", AtomicFileWriter::Fault{Stage::Write, 10},
-         "landscapes/Coast/engine/rivers.txt: No space left on device"},
-        {"heightmap", std::nullopt, "./landscapes/Coast/engine/heightmap.png: Is a directory"},
+        {diskFaults[0], rivers + diskFaults[0].reason},
+        {diskFaults[1], rivers + diskFaults[1].reason},
+        // Without a fault the heightmap's name is taken by a folder.
+        {{"heightmap", std::nullopt, ""},
+         "./landscapes/Coast/engine/heightmap.png: Is a directory"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.disk.what);
         writeValley();
         std::ofstream(file("engine/rivers.txt"), std::ios::binary) << "old rivers";
         page = std::make_unique<WaterProbe>(host);
@@ -640,23 +638,18 @@ TEST_F(WaterGUITest, ASimulationWhoseFilesCannotBeWrittenNamesTheFirstAndKeepsTh
         page->generateButton->click();
         ASSERT_TRUE(page->isSimulating());
         dialogs.messages.clear();
+        if (!c.disk.fault) {
+            fs::remove(file("engine/heightmap.png"));
+            fs::create_directory(file("engine/heightmap.png"));
+        }
         {
-            std::optional<WriteFaultScope> scope;
-            if (c.fault) {
-                scope.emplace(*c.fault);
-            } else {
-                fs::remove(file("engine/heightmap.png"));
-                fs::create_directory(file("engine/heightmap.png"));
-            }
+            const WriteFaultScope scope(c.disk.fault);
             page->cancelButton->click();
         }
         EXPECT_FALSE(page->isSimulating());
         EXPECT_TRUE(host.tabsEnabled());
-        EXPECT_EQ(dialogs.messages,
-                  QStringList{"information: Can't save the landscape!\nThese files could not be "
-                              "written:\n" +
-                              c.failure});
-        if (c.fault) {
+        EXPECT_EQ(dialogs.messages, QStringList{ScriptedDialogs::failedSave(c.failure)});
+        if (c.disk.fault) {
             EXPECT_EQ(readFileBytes(file("engine/rivers.txt")), "old rivers");
             EXPECT_EQ(readFileBytes(file("engine/heightmap.png")), heights);
         } else {
