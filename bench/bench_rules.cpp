@@ -157,7 +157,7 @@ void textureGenerate(benchmark::State& state)
                                 QString::fromStdString(folder.string()), resolution, records.data(),
                                 4);
         generator.wait();
-        if (generator.failedWrites() != 0)
+        if (generator.failedWrite())
             state.SkipWithError("tiles not written");
     }
     fs::remove_all(folder);

@@ -44,7 +44,7 @@ bool makeClouds(const fs::path& engine)
                             50, 4, 50, 1);
     generator.wait();
     destroyCornerWeightTable();
-    return generator.failedWrites() == 0 && fs::exists(engine / "cloudlayer" / "frame_0.png");
+    return !generator.failedWrite() && fs::exists(engine / "cloudlayer" / "frame_0.png");
 }
 
 using Keys = std::initializer_list<std::pair<const char*, int>>;

@@ -203,16 +203,23 @@ void Heightmap::setHeight(int x, int y, float metres)
     greyValues[sampleIndex(x, y)] = int(std::clamp(level, 0.0f, 255.0f));
 }
 
-bool Heightmap::save(const std::string& path) const
+bool Heightmap::save(const std::string& path, std::string* errorText) const
 {
     Image image;
-    if (size <= 0 || !image.create(size, size, 24))
+    if (size <= 0 || !image.create(size, size, 24)) {
+        if (errorText)
+            *errorText = "the height grid is empty";
         return false;
+    }
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const auto value = uint8_t(greyValues[size_t(x) + size_t(size) * size_t(y)]);
             image.setPixelColor(x, y, ImageColor{value, value, value, 255});
         }
     }
-    return image.save(path, Image::Format::Png);
+    if (image.save(path, Image::Format::Png))
+        return true;
+    if (errorText)
+        *errorText = image.lastError();
+    return false;
 }

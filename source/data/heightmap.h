@@ -49,8 +49,9 @@ public:
     // Stores the grey level of the height, kept within 0 to 255; does nothing on a flat height
     // range. The normals keep their old values.
     void setHeight(int x, int y, float metres);
-    // Writes the grid as a 24-bit grey PNG; false when nothing could be written.
-    bool save(const std::string& path) const;
+    // Writes the grid as a 24-bit grey PNG; false, the reason in errorText when given, when
+    // nothing could be written.
+    bool save(const std::string& path, std::string* errorText = nullptr) const;
 
     // Fold an index into 0 to size - 1 and a coordinate into 0 to size.
     int wrapIndex(int i) const;

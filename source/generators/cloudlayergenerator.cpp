@@ -47,7 +47,6 @@ void CloudLayerGenerator::startGenerate(std::atomic<int>* progress, Image* view,
         this->frames = frames;
         previewMode = false;
         seed = requestedSeed;
-        failedFrameWrites = 0;
     });
 }
 
@@ -108,7 +107,7 @@ void CloudLayerGenerator::runGenerate()
         const QImage frame = noise.buildFrame(j, frames, coverage, smoothness);
         showFrame(frame);
         if (!saveFrame(frame, picture, j))
-            ++failedFrameWrites;
+            return;
         advanceProgress(step);
     }
     setProgress(100);
@@ -129,11 +128,16 @@ void CloudLayerGenerator::showFrame(const QImage& frame)
     }
 }
 
-bool CloudLayerGenerator::saveFrame(const QImage& frame, Image& picture, int number) const
+bool CloudLayerGenerator::saveFrame(const QImage& frame, Image& picture, int number)
 {
     // White, with the density in alpha.
     for (int y = 0; y < resolution; ++y)
         std::memcpy(picture.alphaRow(y), frame.constScanLine(y), size_t(resolution));
-    const QString path = directory + "/cloudlayer/frame_" + QString::number(number) + ".png";
-    return picture.save(QFile::encodeName(path).toStdString(), Image::Format::Png);
+    const std::string path =
+        QFile::encodeName(directory + "/cloudlayer/frame_" + QString::number(number) + ".png")
+            .toStdString();
+    if (picture.save(path, Image::Format::Png))
+        return true;
+    writeFailed(path, picture.lastError());
+    return false;
 }

@@ -27,13 +27,11 @@ public:
     // Writes frames 0 to frames - 1 of resolution x resolution pixels into the folder's
     // "cloudlayer" folder and shows each in the view picture. Values outside the ranges above,
     // fewer than one frame or a resolution no picture can have end the pass at once with
-    // progress 100.
+    // progress 100. The first frame that cannot be saved ends the pass (failedWrite()).
     void startGenerate(std::atomic<int>* progress, Image* view, const QString& directory,
                        int resolution, int coverage, int size, int smoothness, int frames);
     // Fixes the seed of the passes started from now on; nullopt seeds them from the time again.
     void setFixedSeed(std::optional<uint32_t> seed) { requestedSeed = seed; }
-    // Frames of the current or last generation that could not be saved.
-    int failedWrites() const { return failedFrameWrites; }
 
 protected:
     void run() override;
@@ -43,7 +41,7 @@ private:
     void runPreview();
     void runGenerate();
     void showFrame(const QImage& frame);
-    bool saveFrame(const QImage& frame, Image& picture, int number) const;
+    bool saveFrame(const QImage& frame, Image& picture, int number);
 
     Image* view = nullptr;
     bool previewMode = false;
@@ -56,5 +54,4 @@ private:
     std::optional<uint32_t> seed;
     std::optional<uint32_t> requestedSeed;
     RandomGenerator random;
-    std::atomic<int> failedFrameWrites = 0;
 };

@@ -8,10 +8,19 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <string>
 
 class GeneratorThread : public QThread
 {
 public:
+    // A file that a pass could not write, and the system's reason.
+    struct FailedWrite
+    {
+        std::string path;
+        std::string reason;
+    };
+
     // Asks a running pass to stop at its next check; returns whether a pass runs. Does not wait.
     bool cancel();
     // The page holds this lock while it copies a picture that a running pass rewrites.
@@ -21,6 +30,8 @@ public:
     // what follows through a lock that ThreadSanitizer sees; it cannot see into the toolkit's
     // own wait.
     void synchronisePassEnd() const;
+    // The first file the current or last pass could not write; none while every write succeeded.
+    std::optional<FailedWrite> failedWrite() const;
 
 protected:
     GeneratorThread();
@@ -37,10 +48,15 @@ protected:
         endPass();
         storeArguments();
         cancelRequested = false;
+        clearFailedWrite();
         start();
     }
 
     bool cancelled() const { return cancelRequested; }
+
+    // Keeps the first failed write of the pass and stops the pass as a cancel does: a disk that
+    // refused one file refuses the next ones too. From here on the progress stays below 100.
+    void writeFailed(const std::string& path, const std::string& reason);
 
     // Set the page's progress value when the pass was given one: directly, or as the sum of the
     // steps since the last reset, truncated.
@@ -53,6 +69,11 @@ protected:
     float progressSum = 0;
 
 private:
+    void clearFailedWrite();
+
     std::atomic<bool> cancelRequested = false;
     mutable std::mutex pictureMutex;
+    mutable std::mutex failedWriteMutex;
+    std::optional<FailedWrite> firstFailedWrite;
+    std::atomic<bool> anyWriteFailed = false;
 };

@@ -109,6 +109,9 @@ void RiverGenerator::runSimulation()
         const auto lock = lockPicture();
         postProcessor.process();
     }
-    const QString path = directory + "/rivers.txt";
-    riverFileWritten = postProcessor.writeRivers(QFile::encodeName(path).toStdString());
+    const std::string path = QFile::encodeName(directory + "/rivers.txt").toStdString();
+    std::string reason;
+    riverFileWritten = postProcessor.writeRivers(path, &reason);
+    if (!riverFileWritten)
+        writeFailed(path, reason);
 }

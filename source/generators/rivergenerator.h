@@ -35,7 +35,7 @@ public:
     bool stop() { return cancel(); }
 
     // Whether the last simulation wrote its river file; false while one runs, when its
-    // arguments were refused and when the file could not be written.
+    // arguments were refused and when the file could not be written (failedWrite()).
     bool riversWritten() const { return riverFileWritten; }
 
 protected:

@@ -221,11 +221,14 @@ bool RiverPostProcessor::assignCoordinates(int x, int y)
     return true;
 }
 
-bool RiverPostProcessor::writeRivers(const std::string& path) const
+bool RiverPostProcessor::writeRivers(const std::string& path, std::string* errorText) const
 {
     SettingsFile file;
-    if (!file.open(path, SettingsFile::ModeWrite))
+    if (!file.open(path, SettingsFile::ModeWrite)) {
+        if (errorText)
+            *errorText = file.errorText();
         return false;
+    }
     bool written = file.writeGroupBegin("rivers");
     const int size = cells.getSize();
     int element = 0;
@@ -246,5 +249,9 @@ bool RiverPostProcessor::writeRivers(const std::string& path) const
         }
     }
     written = written && file.writeGroupEnd();
-    return file.close() && written;
+    if (file.close() && written)
+        return true;
+    if (errorText)
+        *errorText = file.errorText();
+    return false;
 }

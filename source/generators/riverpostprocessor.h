@@ -34,9 +34,9 @@ public:
     void addBorders();
     // Spreads texture coordinates from the source cells down and across the streams.
     void computeTextureCoordinates();
-    // Writes every wet cell of a region with a source; false when the file could not be
-    // written completely.
-    bool writeRivers(const std::string& path) const;
+    // Writes every wet cell of a region with a source; false, the reason in errorText when
+    // given, when the file could not be written completely.
+    bool writeRivers(const std::string& path, std::string* errorText = nullptr) const;
 
     const RiverRegions& regions() const { return riverRegions; }
 

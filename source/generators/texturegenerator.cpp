@@ -29,6 +29,7 @@ struct TextureGenerator::TileSlot
     Image tile;
     std::vector<uint8_t> jpeg;
     bool encoded = false;
+    std::string encodeError;
     Image reduced;
 };
 
@@ -66,7 +67,6 @@ void TextureGenerator::startGenerate(Heightmap* heightmap, std::atomic<int>* pro
             PlacementRule::setFades(textures[i]);
         previewMode = false;
         workers = requestedWorkers > 0 ? requestedWorkers : OrderedWorkQueue::availableWorkers();
-        failedTileWrites = 0;
     });
 }
 
@@ -149,8 +149,8 @@ void TextureGenerator::runGenerate()
             return false;
         if (!painter.paint(i % tilesPerSide, i / tilesPerSide, slot.tile, isCancelled))
             return false;
-        std::string error;
-        slot.encoded = JpegCodec::encode(slot.tile, tileQuality, slot.jpeg, error);
+        slot.encodeError.clear();
+        slot.encoded = JpegCodec::encode(slot.tile, tileQuality, slot.jpeg, slot.encodeError);
         slot.reduced = slot.tile;
         slot.reduced.resample(overviewCells, overviewCells, Image::ResampleMode::Bilinear);
         return true;
@@ -160,7 +160,8 @@ void TextureGenerator::runGenerate()
         const int tx = i % tilesPerSide;
         const int ty = i / tilesPerSide;
         const TileSlot& slot = inFlight[size_t(i % window)];
-        writeTile(tx, ty, slot);
+        if (!writeTile(tx, ty, slot))
+            return false;
         showInOverview(tx, ty, slot.reduced);
         advanceProgress(step);
         ++tilesDone;
@@ -171,17 +172,21 @@ void TextureGenerator::runGenerate()
         setProgress(100);
 }
 
-void TextureGenerator::writeTile(int tx, int ty, const TileSlot& slot)
+bool TextureGenerator::writeTile(int tx, int ty, const TileSlot& slot)
 {
     const QString folder = directory.endsWith('/') ? directory : directory + '/';
     const QString suffix = QString::number(tx) + '_' + QString::number(ty) + ".jpg";
     // One encoding, written under both names.
     for (const QString& name : {QStringLiteral("terrain_tmp_"), QStringLiteral("terrain_")}) {
         const std::string path = QFile::encodeName(folder + name + suffix).toStdString();
+        std::string reason = slot.encodeError;
         if (!slot.encoded ||
-            !writeWholeFile(path, slot.jpeg, nullptr, AtomicFileWriter::Durability::Unsynced))
-            ++failedTileWrites;
+            !writeWholeFile(path, slot.jpeg, &reason, AtomicFileWriter::Durability::Unsynced)) {
+            writeFailed(path, reason);
+            return false;
+        }
     }
+    return true;
 }
 
 void TextureGenerator::showInOverview(int tx, int ty, const Image& reduced)

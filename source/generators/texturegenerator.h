@@ -27,7 +27,8 @@ public:
     // Paints the tiles of resolution x resolution texels into the folder and each, reduced to
     // 32 x 32 pixels, into the overview picture (24 bits, at least the heightmap's size). A map
     // whose size is 0 or not a multiple of 32, or a resolution no picture can have, writes no
-    // tile and ends at progress 100.
+    // tile and ends at progress 100. The first tile file that cannot be written ends the run
+    // (failedWrite()).
     void startGenerate(Heightmap* heightmap, std::atomic<int>* progress, Image* overview,
                        const QString& directory, int resolution, TextureRecord* records, int count);
 
@@ -39,8 +40,6 @@ public:
     // Threads that paint tiles from the next generation on; the tiles, the overview and the
     // progress values are the same for any number. Defaults to every core.
     void setWorkerCount(int count) { requestedWorkers = count; }
-    // Tile files of the current or last generation that could not be written.
-    int failedWrites() const { return failedTileWrites; }
 
 protected:
     void run() override;
@@ -51,7 +50,7 @@ private:
     bool validRecord(int index) const;
     void runPreview();
     void runGenerate();
-    void writeTile(int tx, int ty, const TileSlot& slot);
+    bool writeTile(int tx, int ty, const TileSlot& slot);
     void showInOverview(int tx, int ty, const Image& reduced);
 
     Heightmap* heightmap = nullptr;
@@ -64,5 +63,4 @@ private:
     int textureCount = 0;
     int workers = 1;
     int requestedWorkers = 0;
-    std::atomic<int> failedTileWrites = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/recordinglog.h"
 #include "support/temporarydirectory.h"
+#include "support/writefaultscope.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,6 @@ namespace {
 using Stage = AtomicFileWriter::Stage;
 
 const std::string oldBytes = "the old file\r\n";
-
-// Clears the injected fault however the test ends.
-struct FaultScope
-{
-    explicit FaultScope(AtomicFileWriter::Fault fault) { AtomicFileWriter::injectFault(fault); }
-    ~FaultScope() { AtomicFileWriter::injectFault(std::nullopt); }
-};
 
 std::vector<std::string> folderNames(const fs::path& folder = ".")
 {
@@ -100,7 +94,7 @@ TEST(AtomicFileWriterTest, AWriteInterruptedAtAnyStageLeavesTheOldFileWhole)
                          std::to_string(fault.bytesBefore) + " bytes");
             std::ofstream("landscape.txt", std::ios::binary | std::ios::trunc) << oldBytes;
             {
-                const FaultScope scope(fault);
+                const WriteFaultScope scope(fault);
                 EXPECT_FALSE(writer.write("landscape.txt"));
             }
             EXPECT_EQ(readFileBytes("landscape.txt"), oldBytes);
@@ -215,7 +209,7 @@ TEST(AtomicFileWriterTest, AFolderThatRefusesNewFilesHasItsWritableFilesWrittenI
     fs::create_directory("engine");
     std::ofstream("engine/sky.txt", std::ios::binary) << oldBytes;
     {
-        const FaultScope scope({Stage::Temporary, 0});
+        const WriteFaultScope scope(AtomicFileWriter::Fault{Stage::Temporary, 0});
         EXPECT_TRUE(writeWholeFile("engine/sky.txt", {'n', 'e', 'w'}));
         std::string reason;
         EXPECT_FALSE(writeWholeFile("engine/sea.txt", {'n'}, &reason));

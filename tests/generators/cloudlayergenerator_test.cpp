@@ -4,6 +4,7 @@
 #include "data/image.h"
 #include "generators/cirrusnoise.h"
 #include "support/temporarydirectory.h"
+#include "support/writefaultscope.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -61,7 +64,7 @@ TEST_F(CloudLayerGeneratorTest, WritesWhiteFramesWithTheDensityInAlpha)
     generation.start(generator, progress, view, engine);
     generator.wait();
     EXPECT_EQ(progress, 100);
-    EXPECT_EQ(generator.failedWrites(), 0);
+    EXPECT_FALSE(generator.failedWrite());
     EXPECT_EQ(framesWritten(cloudLayer), generation.frames);
 
     // The same seed gives the same octaves; pixel (x, y) of a frame is pixel (x, y) of its file.
@@ -95,18 +98,33 @@ TEST_F(CloudLayerGeneratorTest, WritesWhiteFramesWithTheDensityInAlpha)
     }
 }
 
-TEST_F(CloudLayerGeneratorTest, CountsFramesThatCannotBeSaved)
+TEST_F(CloudLayerGeneratorTest, TheFirstFrameThatCannotBeSavedEndsTheRunAndKeepsTheOldFrames)
 {
-    // The generators create no folders: without "cloudlayer" no frame can be written.
-    fs::create_directories(directory.path() / "engine");
-    Image view;
-    std::atomic<int> progress = 0;
-    CloudLayerGenerator generator;
-    Generation{}.start(generator, progress, view, engine);
-    generator.wait();
-    EXPECT_EQ(progress, 100);
-    EXPECT_EQ(generator.failedWrites(), Generation{}.frames);
-    EXPECT_FALSE(fs::exists(cloudLayer));
+    const fs::path firstFrame = cloudLayer / "frame_0.png";
+    // The generators create no folders.
+    for (const DiskFault& c : {diskFaults[0], diskFaults[1], missingFolder}) {
+        fs::remove_all(directory.path() / "engine");
+        fs::create_directories(c.fault ? cloudLayer : directory.path() / "engine");
+        if (c.fault)
+            std::ofstream(firstFrame, std::ios::binary) << "old frame";
+        Image view;
+        std::atomic<int> progress = -1;
+        CloudLayerGenerator generator;
+        {
+            const WriteFaultScope scope(c.fault);
+            Generation{}.start(generator, progress, view, engine);
+            generator.wait();
+        }
+        EXPECT_EQ(progress, 0) << c.what;
+        const std::optional<GeneratorThread::FailedWrite> failure = generator.failedWrite();
+        ASSERT_TRUE(failure) << c.what;
+        EXPECT_EQ(fs::path(failure->path).lexically_normal(), firstFrame) << c.what;
+        EXPECT_EQ(failure->reason, c.reason) << c.what;
+        EXPECT_EQ(framesWritten(cloudLayer), c.fault ? 1 : 0) << c.what;
+        if (c.fault) {
+            EXPECT_EQ(readFileBytes(firstFrame), "old frame") << c.what;
+        }
+    }
 }
 
 TEST_F(CloudLayerGeneratorTest, CancelStopsBeforeTheNextFrameWithoutTheFinalHundred)

@@ -7,11 +7,14 @@
 #include "generators/riversimulation.h"
 #include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
+#include "support/writefaultscope.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -143,16 +146,30 @@ TEST_F(RiverGeneratorTest, AHeightmapThatDoesNotFitTheViewEndsTheRunWithoutWriti
     }
 }
 
-TEST_F(RiverGeneratorTest, AFolderThatCannotTakeTheFileIsReported)
+TEST_F(RiverGeneratorTest, ARiverFileThatCannotBeWrittenIsReportedAndTheOldOneKept)
 {
     Heightmap heightmap = writeHeightmap(engine, 16, valley);
     Image view = viewPicture(16);
     std::vector<SourceRecord> sources = {source(2, 8)};
-    RiverGenerator generator;
-    generator.startSimulation(&heightmap, &view, folder + "missing/", sources.data(), 1);
-    generator.stop();
-    generator.wait();
-    EXPECT_FALSE(generator.riversWritten());
+    std::ofstream(engine / "rivers.txt", std::ios::binary) << "old rivers";
+    for (const DiskFault& c : {diskFaults[0], diskFaults[1], missingFolder}) {
+        const QString target = c.fault ? folder : folder + "missing/";
+        RiverGenerator generator;
+        {
+            const WriteFaultScope scope(c.fault);
+            generator.startSimulation(&heightmap, &view, target, sources.data(), 1);
+            generator.stop();
+            generator.wait();
+        }
+        EXPECT_FALSE(generator.riversWritten()) << c.what;
+        const std::optional<GeneratorThread::FailedWrite> failure = generator.failedWrite();
+        ASSERT_TRUE(failure) << c.what;
+        EXPECT_EQ(fs::path(failure->path).lexically_normal(),
+                  fs::path((target + "rivers.txt").toStdString()).lexically_normal())
+            << c.what;
+        EXPECT_EQ(failure->reason, c.reason) << c.what;
+        EXPECT_EQ(readFileBytes(engine / "rivers.txt"), "old rivers") << c.what;
+    }
 }
 
 TEST_F(RiverGeneratorTest, APreviewStartedDuringASimulationWaitsForItsFileFirst)

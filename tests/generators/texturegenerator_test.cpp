@@ -5,6 +5,7 @@
 #include "generators/texturerecord.h"
 #include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
+#include "support/writefaultscope.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,7 +116,7 @@ TEST_F(TextureGeneratorTest, WritesEveryTileTwiceWithTheColoursOfTheOnlyRecordTh
                             int(records.size()));
     generator.wait();
     EXPECT_EQ(progress, 100);
-    EXPECT_EQ(generator.failedWrites(), 0);
+    EXPECT_FALSE(generator.failedWrite());
     // Mask pixels per texel of the 512 x 512 texel texture.
     EXPECT_EQ(records[0].maskScaleX, 8.0f / 512.0f);
     EXPECT_EQ(records[1].maskScaleX, 0.25f);
@@ -265,21 +267,44 @@ TEST_F(TextureGeneratorTest, EmptyTexturesAndMasksContributeNothing)
     EXPECT_TRUE(sameColour(picture.pixelColor(10, 10), ImageColor{0, 0, 0, 255}, 0));
 }
 
-TEST_F(TextureGeneratorTest, CountsTilesThatCannotBeWritten)
+TEST_F(TextureGeneratorTest, TheFirstTileThatCannotBeWrittenEndsTheRunAndKeepsTheOldTiles)
 {
-    // The generator creates no folders.
     Heightmap heightmap = writeHeightmap(
         ".", 64, [](int, int) { return 50; }, 0, 1000);
     std::vector<TextureRecord> records = {record({1, 2, 3, 255}, 0, 3000)};
-    Image picture = overview(64);
-    std::atomic<int> progress = 0;
-    TextureGenerator generator;
-    generator.startGenerate(&heightmap, &progress, &picture, folderText(tiles), 64, records.data(),
-                            1);
-    generator.wait();
-    EXPECT_EQ(progress, 100);
-    EXPECT_EQ(generator.failedWrites(), 2 * 4);
-    EXPECT_FALSE(fs::exists(tiles));
+    // The generator creates no folders.
+    for (const DiskFault& c : {diskFaults[0], diskFaults[1], missingFolder}) {
+        fs::remove_all(tiles);
+        if (c.fault) {
+            fs::create_directories(tiles);
+            for (const char* prefix : {"terrain_tmp_", "terrain_"})
+                std::ofstream(tiles / tileName(prefix, 0, 0), std::ios::binary) << "old tile";
+        }
+        Image picture = overview(64);
+        picture.clear(77);
+        std::atomic<int> progress = -1;
+        TextureGenerator generator;
+        generator.setWorkerCount(2);
+        {
+            const WriteFaultScope scope(c.fault);
+            generator.startGenerate(&heightmap, &progress, &picture, folderText(tiles), 64,
+                                    records.data(), 1);
+            generator.wait();
+        }
+        // Stopped at the first tile: none is counted or shown.
+        EXPECT_EQ(progress, 0) << c.what;
+        EXPECT_EQ(picture.pixelColor(5, 5).r, 77) << c.what;
+        const std::optional<GeneratorThread::FailedWrite> failure = generator.failedWrite();
+        ASSERT_TRUE(failure) << c.what;
+        EXPECT_EQ(failure->path, (tiles / tileName("terrain_tmp_", 0, 0)).string()) << c.what;
+        EXPECT_EQ(failure->reason, c.reason) << c.what;
+        if (c.fault) {
+            for (const char* prefix : {"terrain_tmp_", "terrain_"})
+                EXPECT_EQ(readFileBytes(tiles / tileName(prefix, 0, 0)), "old tile") << c.what;
+            EXPECT_EQ(std::distance(fs::directory_iterator(tiles), fs::directory_iterator()), 2)
+                << c.what;
+        }
+    }
 }
 
 TEST_F(TextureGeneratorTest, CancelLeavesTheTilesWrittenSoFarInOrder)

@@ -58,6 +58,11 @@ std::optional<QString> ScriptedDialogs::text(QWidget*, const QString& label,
     return answer;
 }
 
+QString ScriptedDialogs::failedSave(const QString& lines)
+{
+    return "information: Can't save the landscape!\nThese files could not be written:\n" + lines;
+}
+
 void ScriptedDialogs::information(QWidget*, const QString& text)
 {
     messages << "information: " + text;

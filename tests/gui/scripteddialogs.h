@@ -36,6 +36,8 @@ public:
     // "information: ", "warning: " or "critical " + caption + ": " followed by the text, in the
     // order shown.
     QStringList messages;
+    // The message of a failed save as recorded, naming the lines "path: reason".
+    static QString failedSave(const QString& lines);
 
     QString openFileName(QWidget* parent, const QString& folder, const QString& filter) override;
     std::optional<SaveChoice> saveFileName(QWidget* parent, const QString& proposed,

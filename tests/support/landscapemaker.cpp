@@ -143,7 +143,7 @@ bool writeTiles(const fs::path& engine, Heightmap& heightmap, const LandscapeRec
                             QString::fromStdString(tiles.string()) + "/", recipe.tileResolution,
                             records.data(), int(records.size()));
     generator.wait();
-    return generator.failedWrites() == 0 &&
+    return !generator.failedWrite() &&
            overview.save((engine / "minimap.jpg").string(), Image::Format::Jpeg);
 }
 
@@ -235,7 +235,7 @@ bool writeCirrusFrames(const fs::path& engine, const LandscapeRecipe& recipe)
     generator.startGenerate(&progress, &view, QString::fromStdString(engine.string() + "/"),
                             recipe.cirrusResolution, 50, 4, 50, recipe.cirrusFrames);
     generator.wait();
-    return generator.failedWrites() == 0 && fs::exists(engine / "cloudlayer" / "frame_0.png");
+    return !generator.failedWrite() && fs::exists(engine / "cloudlayer" / "frame_0.png");
 }
 
 } // namespace

@@ -30,13 +30,6 @@ bool loadPicture(Image& picture, const std::string& path, Image::Format format)
     return picture.load(path, format) && (picture.bitsPerPixel() == 24 || picture.increaseBpp(24));
 }
 
-void savePicture(Image& picture, const std::string& path, Image::Format format)
-{
-    picture.setJpegQuality(jpegQuality);
-    if (!picture.save(path, format))
-        LOG_MESSAGE("Saving " + path + " failed: " + picture.lastError(), errorLevel);
-}
-
 } // namespace
 
 struct LightmapGenerator::LightImages
@@ -132,8 +125,10 @@ void LightmapGenerator::runGenerate()
     scene.ambient = objects.sky()->getAmbientColor();
     scene.sun = objects.sky()->getDiffuseColor();
 
-    if (firstTile == 0)
-        shadeCloudFrames();
+    if (firstTile == 0 && !shadeCloudFrames()) {
+        engineObjects = nullptr;
+        return;
+    }
     int sampleCount = 0;
     const Vec3* samples = objects.sky()->sun.getSamplePoints(&sampleCount);
     scene.samples.assign(samples, samples + (fastShadow ? 1 : sampleCount));
@@ -146,9 +141,14 @@ void LightmapGenerator::runGenerate()
         lightTiles(images, lighter, size / TileLighter::cellsPerTile,
                    (100 - progressSum) / float(count));
     }
-    saveLightImages(images);
-    if (!cancelled())
+    if (failedWrite()) {
+        // The light pictures keep none of this run's tiles: a later run starts again from its
+        // first tile.
+        if (currentTile)
+            *currentTile = firstTile;
+    } else if (saveLightImages(images) && !cancelled()) {
         setProgress(100);
+    }
     engineObjects = nullptr;
 }
 
@@ -166,13 +166,29 @@ void LightmapGenerator::loadLightImages(LightImages& images, int size) const
     load(images.minimap, "/minimap.jpg", 0);
 }
 
-void LightmapGenerator::saveLightImages(LightImages& images) const
+bool LightmapGenerator::saveLightImages(LightImages& images)
 {
-    savePicture(images.lightmap, engineFolder + "/lightmap.jpg", Image::Format::Jpeg);
-    savePicture(images.waterLight, engineFolder + "/waterlightmap_tmp.jpg", Image::Format::Jpeg);
+    if (!savePicture(images.lightmap, engineFolder + "/lightmap.jpg", Image::Format::Jpeg) ||
+        !savePicture(images.waterLight, engineFolder + "/waterlightmap_tmp.jpg",
+                     Image::Format::Jpeg))
+        return false;
     blurWithWrapAround(images.waterLight);
-    savePicture(images.waterLight, engineFolder + "/waterlightmap.jpg", Image::Format::Jpeg);
-    savePicture(images.minimap, engineFolder + "/minimap.jpg", Image::Format::Jpeg);
+    return savePicture(images.waterLight, engineFolder + "/waterlightmap.jpg",
+                       Image::Format::Jpeg) &&
+           savePicture(images.minimap, engineFolder + "/minimap.jpg", Image::Format::Jpeg);
+}
+
+bool LightmapGenerator::savePicture(Image& picture, const std::string& path, Image::Format format)
+{
+    picture.setJpegQuality(jpegQuality);
+    return picture.save(path, format) || saveFailed(path, picture.lastError());
+}
+
+bool LightmapGenerator::saveFailed(const std::string& path, const std::string& reason)
+{
+    LOG_MESSAGE("Saving " + path + " failed: " + reason, errorLevel);
+    writeFailed(path, reason);
+    return false;
 }
 
 std::string LightmapGenerator::tilePath(const char* prefix, int tx, int ty) const
@@ -192,6 +208,7 @@ void LightmapGenerator::lightTiles(LightImages& images, const TileLighter& light
         TileLighter::TileCells cells;
         std::vector<uint8_t> jpeg;
         bool encoded = false;
+        std::string encodeError;
     };
     const int begin = std::max(firstTile, 0);
     const int end = std::min(lastTile, tilesPerSide * tilesPerSide - 1);
@@ -218,8 +235,8 @@ void LightmapGenerator::lightTiles(LightImages& images, const TileLighter& light
         };
         if (!lighter.lightTile(tx, ty, slot.tile, slot.cells, isCancelled, rowLit))
             return false;
-        std::string error;
-        slot.encoded = JpegCodec::encode(slot.tile, jpegQuality, slot.jpeg, error);
+        slot.encodeError.clear();
+        slot.encoded = JpegCodec::encode(slot.tile, jpegQuality, slot.jpeg, slot.encodeError);
         return true;
     };
     const auto writeTile = [&](int item) {
@@ -228,9 +245,11 @@ void LightmapGenerator::lightTiles(LightImages& images, const TileLighter& light
         const int ty = index / tilesPerSide;
         const TileSlot& slot = inFlight[size_t(item % inFlightCount)];
         const std::string path = tilePath("terrain_", tx, ty);
-        if (!slot.encoded ||
-            !writeWholeFile(path, slot.jpeg, nullptr, AtomicFileWriter::Durability::Unsynced))
-            LOG_MESSAGE("Saving " + path + " failed", errorLevel);
+        if (!slot.encoded)
+            return saveFailed(path, slot.encodeError);
+        if (std::string reason;
+            !writeWholeFile(path, slot.jpeg, &reason, AtomicFileWriter::Durability::Unsynced))
+            return saveFailed(path, reason);
         copyCells(images, slot.cells, tx, ty);
         if (index < end && currentTile)
             *currentTile = index + 1;
@@ -258,31 +277,33 @@ void LightmapGenerator::copyCells(LightImages& images, const TileLighter::TileCe
     }
 }
 
-void LightmapGenerator::shadeCloudFrames()
+bool LightmapGenerator::shadeCloudFrames()
 {
     if (!engineObjects || !terrain)
-        return;
+        return true;
     SettingsFile file;
     int frames = 0;
     if (!file.open(engineFolder + "/clouds.txt", SettingsFile::ModeRead) ||
         !file.readInt("cirrusFrames", &frames))
-        return;
+        return true;
     file.close();
     const Sky& sky = *engineObjects->sky();
     const CloudFrameShader shader(sky.sun.getPosition(), terrain->size, sky.getAmbientColor(),
                                   sky.getDiffuseColor());
     for (int frame = 0; frame < frames; ++frame) {
         if (cancelled())
-            return;
+            return true;
         const std::string path =
             engineFolder + "/cloudlayer/frame_" + std::to_string(frame) + ".png";
         Image picture;
         if (!picture.load(path, Image::Format::Png))
-            return;
+            return true;
         if (picture.bitsPerPixel() != 24 && !picture.increaseBpp(24))
-            return;
+            return true;
         shader.shade(picture);
-        savePicture(picture, path, Image::Format::Png);
+        if (!savePicture(picture, path, Image::Format::Png))
+            return false;
         advanceProgress(progressPerFrame);
     }
+    return true;
 }

@@ -30,7 +30,9 @@ public:
     void startPreview(Terrain* terrain, Image* overlay, float sunX, float sunY, float sunZ);
     // Ends a running pass (a preview too), sets *currentTile to firstTile and lights the tiles
     // firstTile to lastTile of the map picture's size. While it runs, *currentTile is the lowest
-    // tile not yet written, so that a later run from it loses nothing.
+    // tile not yet written, so that a later run from it loses nothing. The first file that cannot
+    // be written ends the run (failedWrite()): no file is written after it, and a failed tile
+    // sets *currentTile back to firstTile, the light pictures having kept none of the run's tiles.
     void startGenerate(HWND window, Terrain* terrain, std::atomic<int>* progress,
                        std::atomic<int>* currentTile, Image* map, const std::string& engineFolder,
                        const std::string& texturesFolder, bool ignoreObjects, bool fastShadow,
@@ -41,8 +43,9 @@ public:
     void setWorkerCount(int count) { requestedWorkers = count; }
 
     // Shades the frames of "cloudlayer" that "clouds.txt" counts, adding 0.25 to the progress per
-    // frame; stops at the first frame that does not load. Needs the generation's sky.
-    void shadeCloudFrames();
+    // frame; stops at the first frame that does not load. Needs the generation's sky. False when
+    // a frame could not be written.
+    bool shadeCloudFrames();
 
 protected:
     void run() override;
@@ -55,7 +58,10 @@ private:
     void loadLightImages(LightImages& images, int size) const;
     void lightTiles(LightImages& images, const TileLighter& lighter, int tilesPerSide, float step);
     void copyCells(LightImages& images, const TileLighter::TileCells& cells, int tx, int ty);
-    void saveLightImages(LightImages& images) const;
+    bool saveLightImages(LightImages& images);
+    bool savePicture(Image& picture, const std::string& path, Image::Format format);
+    // Logs and keeps the failure, which ends the run; false.
+    bool saveFailed(const std::string& path, const std::string& reason);
     std::string tilePath(const char* prefix, int tx, int ty) const;
 
     Image sunIcon;

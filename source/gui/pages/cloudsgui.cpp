@@ -287,6 +287,6 @@ void CloudsGUI::cancelClicked()
     PageFrame::stopAndWait(cloudLayerGenerator);
     showGeneratorPicture();
     progressBar->setValue(progress);
-    generation.finish();
     setInputsEnabled(true);
+    generation.finish(cloudLayerGenerator);
 }

@@ -496,8 +496,8 @@ void EnviromentGUI::cancelClicked()
     bitmapNavContainer->setBitmap(GUIHelpers::toQImage(resultImage));
     progressBar->setValue(progress);
     segmentBegin->setValue(currentTile);
-    generation.finish();
     setInputsEnabled(true);
+    generation.finish(lightmapWorker->thread());
 }
 
 void EnviromentGUI::segmentBeginChanged(int value)

@@ -1,7 +1,11 @@
 #include "gui/pages/generationrun.h"
 
+#include "generators/generatorthread.h"
 #include "gui/pages/pageframe.h"
+#include "gui/pages/savereport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTimerEvent>
 #include <QWidget>
@@ -59,6 +63,18 @@ void GenerationRun::finish()
     frame.workEnded();
     waitCursor.reset();
     escapeTaker.reset();
+}
+
+void GenerationRun::finish(const GeneratorThread& worker)
+{
+    finish();
+    const std::optional<GeneratorThread::FailedWrite> failure = worker.failedWrite();
+    if (!failure)
+        return;
+    SaveReport report;
+    // The workers join folder and file names that may both bring the slash.
+    report.note(QDir::cleanPath(QFile::decodeName(failure->path.c_str())), failure->reason);
+    frame.tell(report);
 }
 
 bool GenerationRun::polls(const QTimerEvent& event) const

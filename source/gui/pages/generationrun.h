@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class GeneratorThread;
 class PageFrame;
 class QObject;
 class QTimerEvent;
@@ -29,6 +30,9 @@ public:
     void stopPolling();
     // Stops the timer when it still runs and undoes the rest of start().
     void finish();
+    // finish(), then tells the file the worker's pass could not write, and why, as the page tells a
+    // failed save. The worker's pass has ended.
+    void finish(const GeneratorThread& worker);
 
     bool isRunning() const { return timerId != -1; }
     bool polls(const QTimerEvent& event) const;

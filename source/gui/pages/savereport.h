@@ -22,6 +22,8 @@ public:
     // Closes the file opened last; a failure to store it is noted.
     bool close(SettingsFile& file);
     bool savePicture(const Image& picture, const QString& path, Image::Format format);
+    // Notes a file that another part of the program could not write.
+    void note(const QString& path, const std::string& reason);
 
     bool failed() const { return !failures.isEmpty(); }
     // Takes over the failures of a later save that this one does not list yet.
@@ -30,8 +32,6 @@ public:
     void tell(QWidget& page) const;
 
 private:
-    void note(const QString& path, const std::string& reason);
-
     QString openPath;
     QStringList failures;
 };

@@ -416,14 +416,18 @@ void TextureGUI::timerEvent(QTimerEvent* event)
         progressBar->setValue(progress);
         if (textureGenerator.isRunning())
             return;
-        {
-            const auto lock = textureGenerator.lockPicture();
-            overviewImage.setJpegQuality(100);
-            overviewImage.save(PageFrame::filePath(landscapePath + "/engine/minimap.jpg"),
-                               Image::Format::Jpeg);
-        }
         cancelClicked();
+        if (!textureGenerator.failedWrite())
+            saveMinimap();
     }
+}
+
+void TextureGUI::saveMinimap()
+{
+    overviewImage.setJpegQuality(100);
+    SaveReport report;
+    report.savePicture(overviewImage, landscapePath + "/engine/minimap.jpg", Image::Format::Jpeg);
+    report.tell(*this);
 }
 
 bool TextureGUI::acceptName(const QString& name, int index, const QString& emptyMessage)
@@ -670,8 +674,8 @@ void TextureGUI::cancelClicked()
     PageFrame::stopAndWait(textureGenerator);
     showOverview();
     progressBar->setValue(progress);
-    generation.finish();
     setInputsEnabled(true);
+    generation.finish(textureGenerator);
 }
 
 void TextureGUI::exportClicked()

@@ -117,6 +117,8 @@ private:
     void stopPreview();
     void setInputsEnabled(bool on);
     void showOverview();
+    // The overview of a generation that wrote all its tiles becomes the landscape's minimap.
+    void saveMinimap();
     QString texturePath(const QString& name) const;
     QString maskPath(const QString& name) const;
     void information(const QString& text);

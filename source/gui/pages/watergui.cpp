@@ -64,8 +64,10 @@ WaterGUI::~WaterGUI()
 {
     // The main dialog may already be gone: only the workers and the files are touched here. A
     // simulation still runs when the page was last hidden while the window was minimised.
-    if (isSimulating())
-        stopSimulation();
+    if (isSimulating()) {
+        SaveReport logOnly;
+        stopSimulation(logOnly);
+    }
     PageFrame::stopAndWait(riverGenerator);
     PageFrame::stopAndWait(seaDepthThread);
 }
@@ -642,23 +644,27 @@ void WaterGUI::cancelClicked()
 {
     if (!isSimulating())
         return;
-    stopSimulation();
+    SaveReport report;
+    stopSimulation(report);
     updateMapImage();
-    generation.finish();
     setInputsEnabled(true);
     penHelpLabel->show();
     generateHelpLabel->hide();
+    // One box at most: the heightmap is written only after the river file.
+    generation.finish(riverGenerator);
+    report.tell(*this);
 }
 
-void WaterGUI::stopSimulation()
+void WaterGUI::stopSimulation(SaveReport& report)
 {
     // The generator ends its step, finishes the rivers and writes "rivers.txt" before it ends;
     // the carved heightmap goes with that file only, so the two always agree.
     PageFrame::stopAndWait(riverGenerator);
     if (heightmap == nullptr || !riverGenerator.riversWritten())
         return;
-    if (!heightmap->save(PageFrame::filePath(landscapePath + "/engine/heightmap.png")))
-        LOG_GUI_WARNING("Can't write the heightmap " + landscapePath + "/engine/heightmap.png");
+    const QString path = landscapePath + "/engine/heightmap.png";
+    if (std::string reason; !heightmap->save(PageFrame::filePath(path), &reason))
+        report.note(path, reason);
 }
 
 void WaterGUI::exportMaskClicked()

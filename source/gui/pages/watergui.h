@@ -114,7 +114,8 @@ private:
     void endPasses();
     void setInputsEnabled(bool on);
     // Ends the simulation and writes the carved heightmap when its river file was written.
-    void stopSimulation();
+    // A carved heightmap that cannot be written goes to the report.
+    void stopSimulation(SaveReport& report);
     void writeEmptyRivers() const;
     // The map sample of a picture pixel of the preview, and back.
     QPoint sampleOf(QPoint pixel) const;

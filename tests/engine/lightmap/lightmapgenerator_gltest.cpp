@@ -14,6 +14,7 @@
 #include "engine/terrain/terrain.h"
 #include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
+#include "support/writefaultscope.h"
 
 #include "d3d9test.h"
 
@@ -23,8 +24,10 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -363,6 +366,63 @@ TEST_F(LightmapGeneratorGLTest, FailureWhileMakingTheEngineObjectsWritesNothing)
         EXPECT_EQ(gTerrain, &terrain) << c.what;
     }
     EXPECT_TRUE(log.has({"Creating sky for lightmap failed", 32}));
+}
+
+TEST_F(LightmapGeneratorGLTest, TheFirstFileThatCannotBeWrittenEndsTheRunAndKeepsTheOldFiles)
+{
+    // With cirrus frames the first file written is the first frame, without them the first tile.
+    struct Case
+    {
+        DiskFault disk;
+        int cirrusFrames;
+        std::string firstFile;
+    };
+    const Case cases[] = {
+        {diskFaults[0], 1, engine + "cloudlayer/frame_0.png"},
+        {diskFaults[1], 0, textures + "terrain_0_0.jpg"},
+    };
+    const std::vector<std::string> oldFiles = {
+        textures + "terrain_0_0.jpg", engine + "lightmap.jpg", engine + "minimap.jpg",
+        engine + "waterlightmap.jpg", engine + "cloudlayer/frame_0.png"};
+    for (const std::string& path : oldFiles)
+        writePicture(path, 8, ImageColor{10, 20, 30, 255}, Image::Format::Png, 200);
+    std::vector<std::string> oldBytes;
+    for (const std::string& path : oldFiles)
+        oldBytes.push_back(readFileBytes(path));
+    for (const Case& c : cases) {
+        writeSettings(engine + "clouds.txt", {{"cirrusFrames", c.cirrusFrames}});
+        {
+            const WriteFaultScope scope(c.disk.fault);
+            generate(0, 3, 2);
+        }
+        EXPECT_LT(progress, 100) << c.disk.what;
+        EXPECT_EQ(currentTile, 0) << c.disk.what;
+        const std::optional<GeneratorThread::FailedWrite> failure = generator.failedWrite();
+        ASSERT_TRUE(failure) << c.disk.what;
+        EXPECT_EQ(fs::path(failure->path).lexically_normal(), fs::path(c.firstFile)) << c.disk.what;
+        EXPECT_EQ(failure->reason, c.disk.reason) << c.disk.what;
+        for (size_t i = 0; i < oldFiles.size(); ++i)
+            EXPECT_EQ(readFileBytes(oldFiles[i]), oldBytes[i])
+                << c.disk.what << ": " << oldFiles[i];
+        EXPECT_FALSE(fs::exists(engine + "waterlightmap_tmp.jpg")) << c.disk.what;
+        EXPECT_FALSE(fs::exists(tilePath("terrain_", 1, 0))) << c.disk.what;
+        EXPECT_TRUE(log.has({"Saving " + failure->path + " failed: " + c.disk.reason, 32}))
+            << c.disk.what;
+    }
+}
+
+// The light pictures are written after the last tile, when the progress may already show 100.
+TEST_F(LightmapGeneratorGLTest, ALightPictureThatCannotBeWrittenLeavesTheRunUnfinished)
+{
+    fs::create_directories(engine + "lightmap.jpg");
+    generate(0, 3);
+    EXPECT_TRUE(fs::exists(tilePath("terrain_", 1, 1)));
+    EXPECT_EQ(progress, 99);
+    const std::optional<GeneratorThread::FailedWrite> failure = generator.failedWrite();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(fs::path(failure->path).lexically_normal(), fs::path(engine + "lightmap.jpg"));
+    EXPECT_EQ(failure->reason, "Is a directory");
+    EXPECT_FALSE(fs::exists(engine + "minimap.jpg"));
 }
 
 TEST_F(LightmapGeneratorGLTest, AllCoresWriteTheSameFilesAsOneThread)

@@ -3,7 +3,9 @@
 #include "finishcounter.h"
 #include "gui/pages/coolslider.h"
 #include "recordinghost.h"
+#include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
+#include "support/writefaultscope.h"
 #include "windowscript.h"
 
 #include <QApplication>
@@ -240,6 +242,33 @@ TEST_F(CloudsGUITest, StoppingAGenerationKeepsTheFramesWritten)
         }
         EXPECT_TRUE(fs::exists(file("engine/cloudlayer/frame_0.png"))) << c.name;
         EXPECT_FALSE(fs::exists(file("engine/cloudlayer/frame_49.png"))) << c.name;
+    }
+}
+
+TEST_F(CloudsGUITest, AGenerationThatCannotWriteStopsAndNamesTheFirstFrame)
+{
+    ScriptedDialogs dialogs;
+    page->show();
+    ASSERT_TRUE(waitForIdle());
+    page->cirrusFramesSlider->setValue(0, 2);
+    std::ofstream(file("engine/cloudlayer/frame_0.png"), std::ios::binary) << "old frame";
+    for (const DiskFault& c : diskFaults) {
+        dialogs.messages.clear();
+        {
+            const WriteFaultScope scope(c.fault);
+            page->generateClicked();
+            ASSERT_TRUE(waitForIdle()) << c.what;
+        }
+        EXPECT_EQ(page->finishSteps, 1) << c.what;
+        EXPECT_LT(page->progress, 100) << c.what;
+        EXPECT_TRUE(page->generateButton->isVisible()) << c.what;
+        EXPECT_EQ(dialogs.messages,
+                  QStringList{ScriptedDialogs::failedSave(
+                      "landscapes/Sky/engine/cloudlayer/frame_0.png: " + QString(c.reason))})
+            << c.what;
+        EXPECT_EQ(readFileBytes(file("engine/cloudlayer/frame_0.png")), "old frame") << c.what;
+        EXPECT_FALSE(fs::exists(file("engine/cloudlayer/frame_1.png"))) << c.what;
+        page->finishSteps = 0;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/image.h"
 #include "data/settingsfile.h"
+#include "engine/lightmap/lightmapgenerator.h"
 #include "engine/recordinglog.h"
 #include "engine/sky/skyfiles.h"
 #include "finishcounter.h"
@@ -10,6 +11,7 @@
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
+#include "support/writefaultscope.h"
 #include "windowscript.h"
 
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -528,29 +531,62 @@ TEST_F(EnviromentGUITest, AnUnusableHeightmapIsRefusedAndStartsNoPass)
     EXPECT_EQ(readFileBytes(file("engine/heightmap.png")), "no picture");
 }
 
-TEST(EnviromentGUILightmap, GeneratesTheLightFilesOfASmallLandscape)
+// A 64 x 64 landscape of 2 x 2 white tiles with a ridge along the middle, lit at 15:00, when the
+// sun stands in the south-west, 45 degrees high; the program's colour table gives the daylight.
+// Returns the engine folder.
+std::string writeSmallLandscape()
 {
-    TemporaryDirectory directory;
-    RecordingLog log;
     copySkyFiles("enginefiles");
-    // The program's colour table gives the daylight.
     fs::create_directory("guifiles");
     fs::copy_file(QUORVANT_RUN_ENGINEFILES "/../guifiles/sky.txt", "guifiles/sky.txt");
     const std::string engine = std::string(landscape) + "/engine/";
     fs::create_directories(engine + "textures");
-    // A ridge along the middle: at 15:00 the sun stands in the south-west, 45 degrees high.
     writeHeightmap(engine, 64, [](int x, int) { return std::max(0, 120 - 6 * std::abs(x - 32)); });
     for (int column = 0; column < 2; ++column)
         for (int row = 0; row < 2; ++row) {
             Image tile;
-            ASSERT_TRUE(tile.create(64, 64, 24));
+            tile.create(64, 64, 24);
             tile.clear(255);
-            ASSERT_TRUE(tile.save(engine + "textures/terrain_tmp_" + std::to_string(column) + "_" +
-                                      std::to_string(row) + ".jpg",
-                                  Image::Format::Jpeg));
+            tile.save(engine + "textures/terrain_tmp_" + std::to_string(column) + "_" +
+                          std::to_string(row) + ".jpg",
+                      Image::Format::Jpeg);
         }
     std::ofstream(std::string(landscape) + "/enviroment.txt", std::ios::binary)
         << "<time>15</time>\r\n<ignoreObjects>1</ignoreObjects>\r\n";
+    return engine;
+}
+
+// The lightmap generator, whose generation starts on a disk that fails from then on.
+class FailingDiskWorker : public LightmapWorker
+{
+public:
+    explicit FailingDiskWorker(AtomicFileWriter::Fault fault) : fault(fault) {}
+
+    void startPreview(Terrain* terrain, Image* overlay, float sunX, float sunY, float sunZ) override
+    {
+        generator.startPreview(terrain, overlay, sunX, sunY, sunZ);
+    }
+    void startGenerate(HWND window, Terrain* terrain, std::atomic<int>* progress,
+                       std::atomic<int>* currentTile, Image* map, const std::string& engineFolder,
+                       const std::string& texturesFolder, bool ignoreObjects, bool fastShadow,
+                       int firstTile, int lastTile) override
+    {
+        faultScope.emplace(fault);
+        generator.startGenerate(window, terrain, progress, currentTile, map, engineFolder,
+                                texturesFolder, ignoreObjects, fastShadow, firstTile, lastTile);
+    }
+    GeneratorThread& thread() override { return generator; }
+
+    const AtomicFileWriter::Fault fault;
+    std::optional<WriteFaultScope> faultScope;
+    LightmapGenerator generator;
+};
+
+TEST(EnviromentGUILightmap, GeneratesTheLightFilesOfASmallLandscape)
+{
+    TemporaryDirectory directory;
+    RecordingLog log;
+    const std::string engine = writeSmallLandscape();
     RecordingHost host;
     EnviromentProbe page(host);
     page.setLandscapePath(QString("./") + landscape);
@@ -572,6 +608,41 @@ TEST(EnviromentGUILightmap, GeneratesTheLightFilesOfASmallLandscape)
     EXPECT_GT(lightmap.pixelGray(24, 32), flat + 4);
     EXPECT_LT(lightmap.pixelGray(40, 32), flat - 4);
     page.hide();
+}
+
+TEST(EnviromentGUILightmap, AGenerationThatCannotWriteStopsAndNamesTheFirstFile)
+{
+    TemporaryDirectory directory;
+    RecordingLog log;
+    const std::string engine = writeSmallLandscape();
+    std::ofstream(engine + "textures/terrain_0_0.jpg", std::ios::binary) << "old tile";
+    std::ofstream(engine + "lightmap.jpg", std::ios::binary) << "old lightmap";
+    for (const DiskFault& c : diskFaults) {
+        RecordingHost host;
+        ScriptedDialogs dialogs;
+        auto worker = std::make_unique<FailingDiskWorker>(*c.fault);
+        FailingDiskWorker& failingDisk = *worker;
+        EnviromentProbe page(host, std::move(worker));
+        page.setLandscapePath(QString("./") + landscape);
+        page.show();
+        ASSERT_TRUE(waitFor([&] { return !page.isPreviewing(); }, 30000)) << c.what;
+        page.generateButton->click();
+        ASSERT_TRUE(waitFor([&] { return !page.isGenerating(); }, 120000)) << c.what;
+        failingDisk.faultScope.reset();
+        EXPECT_EQ(page.finishSteps, 1) << c.what;
+        EXPECT_LT(page.progressBar->value(), 100) << c.what;
+        EXPECT_EQ(page.segmentBegin->value(), 0) << c.what;
+        EXPECT_TRUE(page.generateButton->isVisible()) << c.what;
+        EXPECT_EQ(dialogs.messages,
+                  QStringList{ScriptedDialogs::failedSave(
+                      "landscapes/Valley/engine/textures/terrain_0_0.jpg: " + QString(c.reason))})
+            << c.what;
+        EXPECT_EQ(readFileBytes(engine + "textures/terrain_0_0.jpg"), "old tile") << c.what;
+        EXPECT_EQ(readFileBytes(engine + "lightmap.jpg"), "old lightmap") << c.what;
+        EXPECT_FALSE(fs::exists(engine + "textures/terrain_1_0.jpg")) << c.what;
+        EXPECT_FALSE(fs::exists(engine + "minimap.jpg")) << c.what;
+        page.hide();
+    }
 }
 
 } // namespace

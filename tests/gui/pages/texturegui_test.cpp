@@ -8,6 +8,7 @@
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
+#include "support/writefaultscope.h"
 #include "windowscript.h"
 
 #include <QComboBox>
@@ -452,6 +453,50 @@ TEST_F(TextureGUITest, ACancelledGenerationWritesNoMinimap)
     EXPECT_TRUE(host.tabsEnabled());
     EXPECT_TRUE(page->generateButton->isVisible());
     EXPECT_FALSE(fs::exists(file("engine/minimap.jpg")));
+}
+
+TEST_F(TextureGUITest, AGenerationThatCannotWriteStopsAndNamesTheFirstFile)
+{
+    page->show();
+    add("grass.tex.png", "grass");
+    page->resolution->setCurrentIndex(0);
+    ASSERT_TRUE(waitForIdle());
+    const std::string textures = file("engine/textures/");
+    for (const char* name : {"terrain_tmp_0_0.jpg", "terrain_0_0.jpg"})
+        std::ofstream(textures + name, std::ios::binary) << "old tile";
+    std::ofstream(file("engine/minimap.jpg"), std::ios::binary) << "old minimap";
+    for (const DiskFault& c : diskFaults) {
+        dialogs.messages.clear();
+        {
+            const WriteFaultScope scope(c.fault);
+            page->generateClicked();
+            ASSERT_TRUE(waitForIdle()) << c.what;
+        }
+        EXPECT_LT(page->progressBar->value(), 100) << c.what;
+        EXPECT_TRUE(page->generateButton->isVisible()) << c.what;
+        EXPECT_TRUE(host.tabsEnabled()) << c.what;
+        EXPECT_EQ(dialogs.messages, QStringList{ScriptedDialogs::failedSave(
+                                        "landscapes/Ground/engine/textures/terrain_tmp_0_0.jpg: " +
+                                        QString(c.reason))})
+            << c.what;
+        for (const char* name : {"terrain_tmp_0_0.jpg", "terrain_0_0.jpg"})
+            EXPECT_EQ(readFileBytes(textures + name), "old tile") << c.what << ": " << name;
+        EXPECT_FALSE(fs::exists(textures + "terrain_tmp_1_0.jpg")) << c.what;
+        EXPECT_EQ(readFileBytes(file("engine/minimap.jpg")), "old minimap") << c.what;
+    }
+}
+
+TEST_F(TextureGUITest, AMinimapThatCannotBeWrittenIsNamed)
+{
+    fs::create_directories(file("engine/minimap.jpg"));
+    page->show();
+    add("grass.tex.png", "grass");
+    page->resolution->setCurrentIndex(0);
+    page->generateClicked();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(fs::exists(file("engine/textures/terrain_1_1.jpg")));
+    EXPECT_EQ(dialogs.messages, QStringList{ScriptedDialogs::failedSave(
+                                    "./landscapes/Ground/engine/minimap.jpg: Is a directory")});
 }
 
 TEST_F(TextureGUITest, ADetailMapIsCorrectedTowardMiddleGrey)

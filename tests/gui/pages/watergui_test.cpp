@@ -6,6 +6,7 @@
 #include "scripteddialogs.h"
 #include "support/temporarydirectory.h"
 #include "support/testheightmap.h"
+#include "support/writefaultscope.h"
 #include "windowscript.h"
 
 #include <QColorDialog>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -605,6 +607,55 @@ TEST_F(WaterGUITest, EveryWayOutOfASimulationWritesTheRiversAndTheCarvedHeightma
         c.leave();
         EXPECT_TRUE(fs::exists(file("engine/rivers.txt")));
         EXPECT_TRUE(fs::exists(file("engine/heightmap.png")));
+    }
+}
+
+TEST_F(WaterGUITest, ASimulationWhoseFilesCannotBeWrittenNamesTheFirstAndKeepsThePair)
+{
+    struct Case
+    {
+        DiskFault disk;
+        QString failure;
+    };
+    const QString rivers = "landscapes/Coast/engine/rivers.txt: ";
+    const Case cases[] = {
+        {diskFaults[0], rivers + diskFaults[0].reason},
+        {diskFaults[1], rivers + diskFaults[1].reason},
+        // Without a fault the heightmap's name is taken by a folder.
+        {{"heightmap", std::nullopt, ""},
+         "./landscapes/Coast/engine/heightmap.png: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disk.what);
+        writeValley();
+        std::ofstream(file("engine/rivers.txt"), std::ios::binary) << "old rivers";
+        page = std::make_unique<WaterProbe>(host);
+        page->setLandscapePath(QString("./") + landscape);
+        page->show();
+        ASSERT_TRUE(waitForIdle());
+        pen(55, 31);
+        const std::string heights = readFileBytes(file("engine/heightmap.png"));
+        page->generateButton->click();
+        ASSERT_TRUE(page->isSimulating());
+        dialogs.messages.clear();
+        if (!c.disk.fault) {
+            fs::remove(file("engine/heightmap.png"));
+            fs::create_directory(file("engine/heightmap.png"));
+        }
+        {
+            const WriteFaultScope scope(c.disk.fault);
+            page->cancelButton->click();
+        }
+        EXPECT_FALSE(page->isSimulating());
+        EXPECT_TRUE(host.tabsEnabled());
+        EXPECT_EQ(dialogs.messages, QStringList{ScriptedDialogs::failedSave(c.failure)});
+        if (c.disk.fault) {
+            EXPECT_EQ(readFileBytes(file("engine/rivers.txt")), "old rivers");
+            EXPECT_EQ(readFileBytes(file("engine/heightmap.png")), heights);
+        } else {
+            fs::remove(file("engine/heightmap.png"));
+        }
+        page->hide();
     }
 }
 
