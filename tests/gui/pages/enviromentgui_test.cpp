@@ -645,4 +645,64 @@ TEST(EnviromentGUILightmap, AGenerationThatCannotWriteStopsAndNamesTheFirstFile)
     }
 }
 
+// A generation that runs until it is stopped and then finds its light picture refused, as a run
+// on a disk that fills while it runs does.
+class RefusedWhenStoppedWorker : public LightmapWorker
+{
+public:
+    static constexpr const char* refusedFile = "landscapes/Valley/engine/lightmap.jpg";
+
+    void startPreview(Terrain*, Image*, float, float, float) override {}
+    void startGenerate(HWND, Terrain*, std::atomic<int>*, std::atomic<int>*, Image*,
+                       const std::string&, const std::string&, bool, bool, int, int) override
+    {
+        pass.begin();
+    }
+    GeneratorThread& thread() override { return pass; }
+
+private:
+    class Pass : public GeneratorThread
+    {
+    public:
+        ~Pass() override { endPass(); }
+        void begin()
+        {
+            startPass([] {});
+        }
+
+    protected:
+        void run() override
+        {
+            while (!cancelled())
+                msleep(1);
+            writeFailed(refusedFile, "No space left on device");
+        }
+    };
+
+    Pass pass;
+};
+
+TEST(EnviromentGUILightmap, LeavingDuringAGenerationTellsItsRefusedFileWithTheSettingsInOneBox)
+{
+    TemporaryDirectory directory;
+    RecordingLog log;
+    writeSmallLandscape();
+    RecordingHost host;
+    ScriptedDialogs dialogs;
+    EnviromentProbe page(host, std::make_unique<RefusedWhenStoppedWorker>());
+    page.setLandscapePath(QString("./") + landscape);
+    page.show();
+    page.generateButton->click();
+    ASSERT_TRUE(page.isGenerating());
+    {
+        const WriteFaultScope scope(AtomicFileWriter::Fault{AtomicFileWriter::Stage::Open});
+        page.hide();
+    }
+    EXPECT_EQ(page.finishSteps, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join("; ").toStdString();
+    for (const QString& name : {QString(RefusedWhenStoppedWorker::refusedFile),
+                                QString("./") + landscape + "/enviroment.txt"})
+        EXPECT_TRUE(dialogs.messages[0].contains(name)) << name.toStdString();
+}
+
 } // namespace
