@@ -61,8 +61,11 @@ std::optional<SourceFile> readSource(const char* path)
         source.fileFormat = D3DXIFF_DDS;
         return source;
     }
+    // The engine's pictures are the program's own files: a JPEG its decoder warns about is
+    // damaged, and its made-up rest would be drawn without a word.
     Image image;
-    if (!image.loadFromMemory(bytes->data(), bytes->size())) {
+    if (!image.loadFromMemory(bytes->data(), bytes->size(), Image::Format::Unknown,
+                              Image::DecoderWarnings::Refused)) {
         LAYER_LOG(std::string("Texture file ") + path + ": " + image.lastError(), 24);
         return std::nullopt;
     }

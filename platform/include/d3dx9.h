@@ -178,7 +178,8 @@ protected:
 // Textures. Files are read by content (DDS by its magic, pictures through Image). Default sizes
 // round up to powers of two (and to 4 for DXT formats), default mip levels make the full chain,
 // an unknown format takes the file's own, and a format the device lacks becomes A8R8G8B8.
-// A missing or unreadable file gives D3DXERR_INVALIDDATA.
+// A missing or unreadable file gives D3DXERR_INVALIDDATA, as does a JPEG whose decoder warns of
+// damage in its data.
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR srcFile, UINT width,
                                      UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
                                      D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,

@@ -275,9 +275,10 @@ bool Image::load(const std::string& path, Format format)
     return loadFromMemory(bytes.data(), bytes.size(), format);
 }
 
-bool Image::loadFromMemory(const uint8_t* data, size_t size, Format format)
+bool Image::loadFromMemory(const uint8_t* data, size_t size, Format format,
+                           DecoderWarnings warnings)
 {
-    if (decode(data, size, format))
+    if (decode(data, size, format, warnings))
         return true;
     reset();
     return false;
@@ -308,7 +309,7 @@ bool Image::probeFromMemory(const uint8_t* data, size_t size) const
     }
 }
 
-bool Image::decode(const uint8_t* data, size_t size, Format format)
+bool Image::decode(const uint8_t* data, size_t size, Format format, DecoderWarnings warnings)
 {
     if (!data || size == 0)
         return fail("the file is empty");
@@ -325,7 +326,7 @@ bool Image::decode(const uint8_t* data, size_t size, Format format)
     case Format::Jpeg:
         // libjpeg-turbo refuses CMYK, for which it gives no red, green and blue; ImageMagick
         // converts them.
-        done = JpegCodec::decode(data, size, decoded, error) ||
+        done = JpegCodec::decode(data, size, decoded, error, warnings) ||
                (JpegCodec::isCmyk(data, size) &&
                 MagickCodec::decode(data, size, format, decoded, error));
         break;

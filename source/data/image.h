@@ -56,6 +56,15 @@ public:
         Xor
     };
 
+    // What a load does with a JPEG its decoder warns about (a file damaged in its data): Tolerated
+    // keeps the decoder's picture, whose damaged rest is made up; Refused fails. A file cut short
+    // fails either way.
+    enum class DecoderWarnings
+    {
+        Tolerated,
+        Refused
+    };
+
     // Pictures larger than this are neither created nor read.
     static constexpr int maximumSide = imageFuzzingLimits ? 4096 : 16384;
     static constexpr int64_t maximumPixels = int64_t(1) << (imageFuzzingLimits ? 22 : 27);
@@ -77,7 +86,8 @@ public:
     // Unknown: the format is taken from the data's magic bytes. A failure leaves an empty picture
     // and a reason in lastError().
     bool load(const std::string& path, Format format = Format::Unknown);
-    bool loadFromMemory(const uint8_t* data, size_t size, Format format = Format::Unknown);
+    bool loadFromMemory(const uint8_t* data, size_t size, Format format = Format::Unknown,
+                        DecoderWarnings warnings = DecoderWarnings::Tolerated);
     // Whether load would read the file, told quickly for JPEG and PNG: their header must read
     // and the file end in the format's end marker (of a large file only its start and end are
     // read); other formats are decoded. Leaves the picture as it is and the reason in lastError().
@@ -157,7 +167,7 @@ private:
     uint8_t nearestPaletteIndex(ImageColor color) const;
     void useGreyPalette();
     void updateGreyPalette();
-    bool decode(const uint8_t* data, size_t size, Format format);
+    bool decode(const uint8_t* data, size_t size, Format format, DecoderWarnings warnings);
     bool encode(Format format, std::vector<uint8_t>& encoded) const;
 
     int pictureWidth = 0;

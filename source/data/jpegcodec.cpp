@@ -83,7 +83,8 @@ bool JpegCodec::probe(const uint8_t* data, size_t size, std::string& error)
     return true;
 }
 
-bool JpegCodec::decode(const uint8_t* data, size_t size, Image& image, std::string& error)
+bool JpegCodec::decode(const uint8_t* data, size_t size, Image& image, std::string& error,
+                       Image::DecoderWarnings warnings)
 {
     Handle handle(tjInitDecompress());
     int width = 0, height = 0, colourSpace = 0;
@@ -102,7 +103,8 @@ bool JpegCodec::decode(const uint8_t* data, size_t size, Image& image, std::stri
     const int flags = TJFLAG_BOTTOMUP | TJFLAG_LIMITSCANS;
     if (tjDecompress2(handle.get(), data, static_cast<unsigned long>(size), picture.row(0), width,
                       picture.bytesPerRow(), height, grey ? TJPF_GRAY : TJPF_BGR, flags) != 0 &&
-        (tjGetErrorCode(handle.get()) == TJERR_FATAL || isCutShort(handle.get()))) {
+        (warnings == Image::DecoderWarnings::Refused ||
+         tjGetErrorCode(handle.get()) == TJERR_FATAL || isCutShort(handle.get()))) {
         error = describe(handle.get());
         return false;
     }

@@ -1,6 +1,7 @@
 #include "data/image.h"
 #include "data/randomgenerator.h"
 
+#include "support/damagedjpeg.h"
 #include "support/temporarydirectory.h"
 
 #include <Magick++.h>
@@ -444,6 +445,30 @@ TEST(ImageFormats, ProbeTellsWholePicturesFromDamagedFilesAsLoadDoes)
     }
     const Image probing;
     EXPECT_FALSE(probing.probe("missing.jpg"));
+}
+
+// A JPEG damaged in the middle of its data passes the probe, and its decoder only warns while it
+// makes up the rest of the picture: the engine, which refuses such warnings, once drew that rest.
+TEST(ImageFormats, JpegsDamagedInTheirDataFailLoadsThatRefuseDecoderWarnings)
+{
+    for (const JpegDamage damage : {JpegDamage::RestartMarkerRun, JpegDamage::SecondFrameHeader}) {
+        SCOPED_TRACE(int(damage));
+        const std::string bytes = damagedJpeg(damage);
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        const Image probing;
+        EXPECT_TRUE(probing.probeFromMemory(data, bytes.size())) << probing.lastError();
+        Image refusing;
+        EXPECT_FALSE(refusing.loadFromMemory(data, bytes.size(), Format::Unknown,
+                                             Image::DecoderWarnings::Refused));
+        EXPECT_FALSE(refusing.isValid());
+        EXPECT_EQ(refusing.lastError().rfind("JPEG: ", 0), 0u) << refusing.lastError();
+    }
+    // Other loads keep what the decoder made of a picture with a stray frame header.
+    const std::string bytes = damagedJpeg(JpegDamage::SecondFrameHeader);
+    Image tolerating;
+    EXPECT_TRUE(
+        tolerating.loadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_EQ(tolerating.width(), 64);
 }
 
 TEST(ImageFormats, CmykTiffAndJpegLoadInRedGreenBlue)

@@ -135,12 +135,16 @@ TEST_F(TextureGeneratorTest, WritesEveryTileTwiceWithTheColoursOfTheOnlyRecordTh
             const std::string bytes = readFileBytes(temporary);
             ASSERT_FALSE(bytes.empty()) << temporary;
             EXPECT_EQ(bytes, readFileBytes(final)) << final;
+            // The engine refuses a tile its decoder warns about.
+            Image tile;
+            ASSERT_TRUE(tile.loadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                            bytes.size(), Image::Format::Jpeg,
+                                            Image::DecoderWarnings::Refused))
+                << final << ": " << tile.lastError();
             // Tiles 3 and 4 of each row hold the border between the plains.
             if (tx == 3 || tx == 4)
                 continue;
             const ImageColor expected = underWhiteMask(tx < 3 ? low : high);
-            Image tile;
-            ASSERT_TRUE(tile.load(temporary.string()));
             ASSERT_EQ(tile.width(), 64);
             ASSERT_EQ(tile.height(), 64);
             for (int y : {0, 31, 63})

@@ -14,6 +14,7 @@
 #include "enginehooks.h"
 #include "filetree.h"
 #include "scripteddialogs.h"
+#include "support/damagedjpeg.h"
 #include "support/temporarydirectory.h"
 #include "windowscript.h"
 
@@ -282,6 +283,30 @@ TEST_F(PreviewGUIGLTest, EscapeInTheFullScreenWindowEndsTheEngine)
     ASSERT_FALSE(page->engine->windowed);
     tapKey(page->fullscreenDialog.get(), Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return !page->engine; }, 60000));
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(page->exitCodes.empty());
+}
+
+// A tile damaged in the middle of its data passes the page's probe; its decoder warns and once
+// filled the rest with grey, which the view drew without a word.
+TEST_F(PreviewGUIGLTest, ATileDamagedInItsDataIsToldOnThePageByName)
+{
+    writeSmallLandscape("landscapes/Hills");
+    writeFile("landscapes/Hills/engine/textures/terrain_0_0.jpg",
+              damagedJpeg(JpegDamage::SecondFrameHeader));
+    copyEngineFiles();
+    showPage("./landscapes/Hills");
+    ASSERT_TRUE(page->window->isEnabled());
+    ASSERT_TRUE(dialogs.messages.isEmpty());
+
+    page->window->click();
+    ASSERT_TRUE(waitFor([&] { return !dialogs.messages.isEmpty(); }, 60000));
+    const QString message = dialogs.messages[0];
+    EXPECT_TRUE(message.startsWith("warning: The part \"Terrain\" of this landscape could not be "
+                                   "loaded, nor the parts loaded after it. The log file says:\n"))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("engine/textures/terrain_0_0.jpg: JPEG: "))
+        << message.toStdString();
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(page->exitCodes.empty());
 }

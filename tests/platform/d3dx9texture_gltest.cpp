@@ -4,6 +4,7 @@
 #include "data/image.h"
 #include "ddswriter.h"
 #include "devicefixture.h"
+#include "support/damagedjpeg.h"
 #include "support/temporarydirectory.h"
 
 #include <cstdlib>
@@ -364,8 +365,12 @@ TEST_F(D3DXTextureGLTest, MissingOrBrokenFilesFailWithInvalidData)
         cube[113] = 0x02; // cube map flag in caps2
         std::ofstream("cube.dds", std::ios::binary)
             .write(reinterpret_cast<const char*>(cube.data()), std::streamsize(cube.size()));
+        // Its decoder warns and would make up the rest of the picture.
+        std::ofstream("damaged.jpg", std::ios::binary)
+            << damagedJpeg(JpegDamage::SecondFrameHeader);
     }
-    for (const char* file : {"missing.jpg", "garbage.png", "short.dds", "cube.dds"}) {
+    for (const char* file :
+         {"missing.jpg", "garbage.png", "short.dds", "cube.dds", "damaged.jpg"}) {
         IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(0x1);
         EXPECT_EQ(load(file, D3DFMT_UNKNOWN, &texture), D3DXERR_INVALIDDATA) << file;
         EXPECT_EQ(texture, nullptr) << file;
