@@ -100,14 +100,17 @@ std::map<std::string, std::string> filesBelow(const fs::path& folder)
     return files;
 }
 
-// Opens the demo on the page, waits until its first preview passes end, as a user's look takes
-// time, then leaves the page by the step given and ends the dialog.
+// Opens the demo on the page as the program's start does, waits until its first preview passes
+// end, as a user's look takes time, then leaves the page by the step given and ends the dialog.
+// Opened another way, the start's timer would find no landscape to open and bring up the manager.
 void visit(int page, const std::function<void(QuorvantDialog&)>& leave)
 {
     QuorvantDialog dialog;
+    dialog.setStartLandscape("Demo", page);
     dialog.show();
-    ASSERT_TRUE(dialog.loadLandscape("Demo", page));
-    ASSERT_TRUE(waitFor([&] { return dialog.menuBar->isEnabled(); }, 60000));
+    ASSERT_TRUE(
+        waitFor([&] { return dialog.startTimerId == -2 && dialog.menuBar->isEnabled(); }, 60000));
+    ASSERT_EQ(dialog.landscapeName, "Demo");
     leave(dialog);
 }
 
