@@ -1,5 +1,5 @@
 // The 3D page with the real engine on the layer's headless device: Window on a small generated
-// landscape, a few hundred frames, a screenshot entered on the console, Escape back to the page.
+// landscape, its scene loaded, a screenshot entered on the console, Escape back to the page.
 #include "gui/previewgui.h"
 
 #include "data/image.h"
@@ -164,7 +164,9 @@ TEST_F(PreviewGUIGLTest, WindowRunsTheEngineAndAConsoleScreenshotIsWritten)
 
     page->window->click();
     ASSERT_NE(page->engine, nullptr);
-    runFrames(300);
+    // The frames the scene takes to load depend on the machine; what follows needs it loaded.
+    waitForTheScene();
+    runFrames(5);
     ASSERT_NE(gCamera, nullptr);
     EXPECT_EQ(gCamera->created, 1);
     EXPECT_FALSE(page->renderTarget->findChildren<QWidget*>().isEmpty());
