@@ -427,7 +427,7 @@ void TextureGUI::saveMinimap()
     overviewImage.setJpegQuality(100);
     SaveReport report;
     report.savePicture(overviewImage, landscapePath + "/engine/minimap.jpg", Image::Format::Jpeg);
-    report.tell(*this);
+    frame.tell(report);
 }
 
 bool TextureGUI::acceptName(const QString& name, int index, const QString& emptyMessage)

@@ -652,7 +652,7 @@ void WaterGUI::cancelClicked()
     generateHelpLabel->hide();
     // One box at most: the heightmap is written only after the river file.
     generation.finish(riverGenerator);
-    report.tell(*this);
+    frame.tell(report);
 }
 
 void WaterGUI::stopSimulation(SaveReport& report)

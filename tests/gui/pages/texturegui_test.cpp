@@ -486,17 +486,27 @@ TEST_F(TextureGUITest, AGenerationThatCannotWriteStopsAndNamesTheFirstFile)
     }
 }
 
+// Told when the generation ends, or, while the window is minimised, when the user leaves the page.
 TEST_F(TextureGUITest, AMinimapThatCannotBeWrittenIsNamed)
 {
+    const QStringList told{
+        ScriptedDialogs::failedSave("./landscapes/Ground/engine/minimap.jpg: Is a directory")};
     fs::create_directories(file("engine/minimap.jpg"));
     page->show();
     add("grass.tex.png", "grass");
     page->resolution->setCurrentIndex(0);
-    page->generateClicked();
-    ASSERT_TRUE(waitForIdle());
-    EXPECT_TRUE(fs::exists(file("engine/textures/terrain_1_1.jpg")));
-    EXPECT_EQ(dialogs.messages, QStringList{ScriptedDialogs::failedSave(
-                                    "./landscapes/Ground/engine/minimap.jpg: Is a directory")});
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "minimised" : "shown");
+        dialogs.messages.clear();
+        host.minimised = minimised;
+        page->generateClicked();
+        ASSERT_TRUE(waitForIdle());
+        EXPECT_TRUE(fs::exists(file("engine/textures/terrain_1_1.jpg")));
+        EXPECT_EQ(dialogs.messages, minimised ? QStringList() : told);
+    }
+    host.minimised = false;
+    page->hide();
+    EXPECT_EQ(dialogs.messages, told);
 }
 
 TEST_F(TextureGUITest, ADetailMapIsCorrectedTowardMiddleGrey)

@@ -1,5 +1,6 @@
 #include "gui/pages/watergui.h"
 
+#include "engine/recordinglog.h"
 #include "gui/pages/bitmapnav.h"
 #include "gui/pages/coolslider.h"
 #include "recordinghost.h"
@@ -656,6 +657,38 @@ TEST_F(WaterGUITest, ASimulationWhoseFilesCannotBeWrittenNamesTheFirstAndKeepsTh
             fs::remove(file("engine/heightmap.png"));
         }
         page->hide();
+    }
+}
+
+// Leaving stops the simulation: a carved map it cannot write is told in the leaving's one box, and
+// only logged when the program ends.
+TEST_F(WaterGUITest, ACarvedMapThatCannotBeWrittenOnLeavingIsToldOnceOrLogged)
+{
+    const QString failure = "./landscapes/Coast/engine/heightmap.png: Is a directory";
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "the program ends" : "another tab");
+        RecordingLog log;
+        writeValley();
+        page = std::make_unique<WaterProbe>(host);
+        page->setLandscapePath(QString("./") + landscape);
+        page->show();
+        ASSERT_TRUE(waitForIdle());
+        pen(55, 31);
+        page->generateButton->click();
+        ASSERT_TRUE(page->isSimulating());
+        dialogs.messages.clear();
+        fs::remove(file("engine/heightmap.png"));
+        fs::create_directory(file("engine/heightmap.png"));
+        host.closing = closing;
+        page->hide();
+        host.closing = false;
+        EXPECT_FALSE(page->isSimulating());
+        const QStringList told =
+            closing ? QStringList() : QStringList{ScriptedDialogs::failedSave(failure)};
+        EXPECT_EQ(dialogs.messages, told);
+        EXPECT_EQ(log.count({"Can't save " + failure.toStdString(), 20}), 1);
+        page.reset();
+        fs::remove(file("engine/heightmap.png"));
     }
 }
 
