@@ -77,6 +77,18 @@ protected:
 
     // A pen click on the shown picture, row 0 at its top.
     void pen(int x, int y) { emit page->bitmapNavContainer->positionWithPenClicked({x, y}); }
+
+    // A new page on the landscape as it is, with a simulation running from one source.
+    void startSimulation()
+    {
+        page = std::make_unique<WaterProbe>(host);
+        page->setLandscapePath(QString("./") + landscape);
+        page->show();
+        ASSERT_TRUE(waitForIdle());
+        pen(55, 31);
+        page->generateButton->click();
+        ASSERT_TRUE(page->isSimulating());
+    }
     void rubber(int x, int y) { emit page->bitmapNavContainer->positionWithRubberClicked({x, y}); }
 
     TemporaryDirectory directory;
@@ -596,13 +608,7 @@ TEST_F(WaterGUITest, EveryWayOutOfASimulationWritesTheRiversAndTheCarvedHeightma
         SCOPED_TRACE(c.what);
         writeValley();
         fs::remove(file("engine/heightmap_tmp.png"));
-        page = std::make_unique<WaterProbe>(host);
-        page->setLandscapePath(QString("./") + landscape);
-        page->show();
-        ASSERT_TRUE(waitForIdle());
-        pen(55, 31);
-        page->generateButton->click();
-        ASSERT_TRUE(page->isSimulating());
+        ASSERT_NO_FATAL_FAILURE(startSimulation());
         fs::remove(file("engine/heightmap.png"));
         fs::remove(file("engine/rivers.txt"));
         c.leave();
@@ -630,14 +636,8 @@ TEST_F(WaterGUITest, ASimulationWhoseFilesCannotBeWrittenNamesTheFirstAndKeepsTh
         SCOPED_TRACE(c.disk.what);
         writeValley();
         std::ofstream(file("engine/rivers.txt"), std::ios::binary) << "old rivers";
-        page = std::make_unique<WaterProbe>(host);
-        page->setLandscapePath(QString("./") + landscape);
-        page->show();
-        ASSERT_TRUE(waitForIdle());
-        pen(55, 31);
         const std::string heights = readFileBytes(file("engine/heightmap.png"));
-        page->generateButton->click();
-        ASSERT_TRUE(page->isSimulating());
+        ASSERT_NO_FATAL_FAILURE(startSimulation());
         dialogs.messages.clear();
         if (!c.disk.fault) {
             fs::remove(file("engine/heightmap.png"));
@@ -669,13 +669,7 @@ TEST_F(WaterGUITest, ACarvedMapThatCannotBeWrittenOnLeavingIsToldOnceOrLogged)
         SCOPED_TRACE(closing ? "the program ends" : "another tab");
         RecordingLog log;
         writeValley();
-        page = std::make_unique<WaterProbe>(host);
-        page->setLandscapePath(QString("./") + landscape);
-        page->show();
-        ASSERT_TRUE(waitForIdle());
-        pen(55, 31);
-        page->generateButton->click();
-        ASSERT_TRUE(page->isSimulating());
+        ASSERT_NO_FATAL_FAILURE(startSimulation());
         dialogs.messages.clear();
         fs::remove(file("engine/heightmap.png"));
         fs::create_directory(file("engine/heightmap.png"));
