@@ -647,39 +647,25 @@ TEST(EnviromentGUILightmap, AGenerationThatCannotWriteStopsAndNamesTheFirstFile)
 
 // A generation that runs until it is stopped and then finds its light picture refused, as a run
 // on a disk that fills while it runs does.
-class RefusedWhenStoppedWorker : public LightmapWorker
+class RefusedWhenStoppedGenerator : public GeneratorThread
 {
 public:
     static constexpr const char* refusedFile = "landscapes/Valley/engine/lightmap.jpg";
 
-    void startPreview(Terrain*, Image*, float, float, float) override {}
-    void startGenerate(HWND, Terrain*, std::atomic<int>*, std::atomic<int>*, Image*,
-                       const std::string&, const std::string&, bool, bool, int, int) override
+    ~RefusedWhenStoppedGenerator() override { endPass(); }
+    template <typename... Arguments> void startPreview(Arguments...) {}
+    template <typename... Arguments> void startGenerate(Arguments...)
     {
-        pass.begin();
+        startPass([] {});
     }
-    GeneratorThread& thread() override { return pass; }
 
-private:
-    class Pass : public GeneratorThread
+protected:
+    void run() override
     {
-    public:
-        ~Pass() override { endPass(); }
-        void begin()
-        {
-            startPass([] {});
-        }
-
-    protected:
-        void run() override
-        {
-            while (!cancelled())
-                msleep(1);
-            writeFailed(refusedFile, "No space left on device");
-        }
-    };
-
-    Pass pass;
+        while (!cancelled())
+            msleep(1);
+        writeFailed(refusedFile, "No space left on device");
+    }
 };
 
 TEST(EnviromentGUILightmap, LeavingDuringAGenerationTellsItsRefusedFileWithTheSettingsInOneBox)
@@ -689,7 +675,7 @@ TEST(EnviromentGUILightmap, LeavingDuringAGenerationTellsItsRefusedFileWithTheSe
     writeSmallLandscape();
     RecordingHost host;
     ScriptedDialogs dialogs;
-    EnviromentProbe page(host, std::make_unique<RefusedWhenStoppedWorker>());
+    EnviromentProbe page(host, std::make_unique<LightmapWorkerOf<RefusedWhenStoppedGenerator>>());
     page.setLandscapePath(QString("./") + landscape);
     page.show();
     page.generateButton->click();
@@ -700,7 +686,7 @@ TEST(EnviromentGUILightmap, LeavingDuringAGenerationTellsItsRefusedFileWithTheSe
     }
     EXPECT_EQ(page.finishSteps, 1);
     ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join("; ").toStdString();
-    for (const QString& name : {QString(RefusedWhenStoppedWorker::refusedFile),
+    for (const QString& name : {QString(RefusedWhenStoppedGenerator::refusedFile),
                                 QString("./") + landscape + "/enviroment.txt"})
         EXPECT_TRUE(dialogs.messages[0].contains(name)) << name.toStdString();
 }
